@@ -1,0 +1,121 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/FrameClock.h"
+
+namespace deepdeck::platform {
+
+class RoutineScheduler;
+
+/// A timed routine, written top to bottom as a coroutine:
+///
+///     Routine DataCenter::WaitForIt() {
+///         co_await WaitForSeconds(0.4);
+///         Battle();
+///     }
+///
+/// Start it with RoutineScheduler::start(owner, WaitForIt()). Take parameters by value: a routine
+/// outlives the call that made it. Never write a capturing lambda coroutine.
+class Routine {
+public:
+    struct promise_type {
+        RoutineScheduler* scheduler = nullptr;
+        Micros wakeTime = 0;             // resume once the clock reads at least this...
+        std::uint64_t wakeFrame = 0;     // ...and this frame has begun
+        std::exception_ptr failure;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { failure = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : handle_(h) {}
+    Handle release() { return std::exchange(handle_, {}); }
+
+    Handle handle_;
+};
+
+/// Suspends the routine until the frame clock has advanced by this many seconds (and at least one
+/// frame has begun). The deadline is absolute: it is taken when the wait starts.
+struct WaitForSeconds {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Suspends the routine until the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// Runs the timed routines. Every routine has an owner and dies with it: an owner calls
+/// stopAll(this) when it is destroyed (the scheduler's own destruction drops every routine).
+///
+/// Order: start() runs the routine's first step at once, before it returns. tick() is called once
+/// per frame, after the per-frame step, and resumes the routines whose wait is over in the order
+/// they were started. A routine started during tick() has run its first step and waits at least
+/// until the next frame.
+class RoutineScheduler {
+public:
+    using Id = std::uint64_t;
+
+    explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Starts a routine; returns its id, or 0 when it finished within its first step.
+    /// An exception escaping the routine is rethrown here or from tick().
+    Id start(const void* owner, Routine routine);
+    void tick();
+
+    /// Drops a routine without resuming it again; a finished or unknown id is ignored.
+    void stop(Id id);
+    /// Drops every routine of this owner.
+    void stopAll(const void* owner);
+    /// Drops every routine.
+    void clear();
+
+    /// Routines that are waiting.
+    std::size_t count() const;
+    std::size_t countFor(const void* owner) const;
+
+    const FrameClock& clock() const { return clock_; }
+
+private:
+    struct Entry {
+        Id id;
+        const void* owner;
+        Routine::Handle handle;
+        bool stopped = false;
+    };
+
+    void resume(std::size_t index);
+    void compact();
+
+    const FrameClock& clock_;
+    std::vector<Entry> entries_;
+    Id nextId_ = 1;
+    int running_ = 0;  // nesting depth of resumes; destruction is deferred while above 0
+};
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Installs what the build, the tests and the game need, and nothing that is already there.
+# Quick when everything is present: one dpkg query and one file check.
+set -eu
+cd "$(dirname "$0")/.."
+
+PACKAGES="cmake make g++ pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsqlite3-dev nlohmann-json3-dev libcli11-dev
+  fonts-nanum fontconfig
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  ca-certificates openssl"
+
+missing=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null \
+  | awk '$2 == "ii" { print $1 }' | sort > /tmp/deepdeck-installed.$$; \
+  for p in $PACKAGES; do grep -qx "$p" /tmp/deepdeck-installed.$$ || echo "$p"; done; \
+  rm -f /tmp/deepdeck-installed.$$)
+
+# npm may come with a nodejs package from outside Debian; only ask Debian for it when absent.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
+
+if [ -n "$missing" ]; then
+  echo "setup: installing $(echo $missing | tr '\n' ' ')"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# The art: a pinned release of the game-icons set, unpacked into the build tree (never committed).
+ICONS_VERSION="1.2.4"
+ICONS_INTEGRITY="sha512-/HDDZxowXgDJcOEwPspUCq5RuDdl25OyZKdtxqqiPJQNTrWIym7r4StLzIVs77DyNzOWWhH5wDqwYR3WHeDfkg=="
+ICONS_DIR="build/vendor/game-icons"
+if [ "$(cat "$ICONS_DIR/.version" 2>/dev/null || true)" != "$ICONS_VERSION" ]; then
+  echo "setup: fetching @iconify-json/game-icons@$ICONS_VERSION"
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  (cd "$tmp" && npm pack --silent "@iconify-json/game-icons@$ICONS_VERSION" >/dev/null)
+  tarball=$(ls "$tmp"/*.tgz)
+  actual="sha512-$(openssl dgst -sha512 -binary "$tarball" | base64 -w0)"
+  if [ "$actual" != "$ICONS_INTEGRITY" ]; then
+    echo "setup: $tarball does not match the pinned integrity $ICONS_INTEGRITY" >&2
+    exit 1
+  fi
+  rm -rf "$ICONS_DIR"
+  mkdir -p "$ICONS_DIR"
+  tar -xzf "$tarball" -C "$ICONS_DIR" --strip-components=1
+  echo "$ICONS_VERSION" > "$ICONS_DIR/.version"
+fi

@@ -1,0 +1,43 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace deepdeck {
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    Options& o = parsed.options;
+
+    CLI::App cli{"Deepdeck: a dungeon told as a stream of cards.", "deepdeck"};
+    cli.add_flag("--headless", o.headless, "Run without a window or audio device, on the virtual frame clock");
+    cli.add_flag("--render", o.render, "With --headless: draw offscreen so that screenshots work");
+    cli.add_option("--store", o.storePath, "The save file (default: the user's data folder for the game)")
+        ->type_name("PATH");
+    cli.add_option("--lang", o.language, "Language of the texts, instead of the system locale")
+        ->check(CLI::IsMember({"en", "ko"}))
+        ->type_name("en|ko");
+    cli.add_option("--seed", o.seed, "Seed of the random source (default: from the clock)")->type_name("N");
+    cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        parsed.exitCode = 0;
+        parsed.message = cli.help();
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        parsed.exitCode = 2;
+        parsed.message = std::string("deepdeck: ") + e.what() + "\nRun 'deepdeck --help' for the flags.";
+        return parsed;
+    }
+    if ((o.render || o.scriptPath) && !o.headless) {
+        parsed.exitCode = 2;
+        parsed.message = std::string("deepdeck: ") + (o.render ? "--render" : "--script") +
+                         " needs --headless\nRun 'deepdeck --help' for the flags.";
+    }
+    return parsed;
+}
+
+}  // namespace deepdeck

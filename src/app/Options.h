@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace deepdeck {
+
+/// The command line of the deepdeck program.
+struct Options {
+    bool headless = false;                 ///< no window, no audio device, virtual clock
+    bool render = false;                   ///< headless with the offscreen renderer (screenshots)
+    std::optional<std::string> storePath;  ///< the store file; headless without it keeps the store in memory
+    std::optional<std::string> language;   ///< "ko" or "en"; otherwise the locale decides
+    std::optional<std::uint64_t> seed;     ///< seed of the random source; otherwise from the clock
+    std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
+};
+
+struct ParsedOptions {
+    Options options;
+    /// Set when the program must end at once: 0 after --help, 2 after a bad flag.
+    std::optional<int> exitCode;
+    /// What to print before ending: the help text (standard output) or the error (standard error).
+    std::string message;
+};
+
+/// Parses the flags; never throws and never exits the process itself.
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+}  // namespace deepdeck

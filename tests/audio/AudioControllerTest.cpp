@@ -1,0 +1,140 @@
+#include "audio/AudioController.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/BgAudioController.h"
+#include "audio/SoundSet.h"
+#include "audio/SoundSetDisplay.h"
+#include "support/TestServices.h"
+
+using namespace deepdeck;
+
+namespace {
+
+struct Audio : ::testing::Test {
+    Audio() {
+        effects.Start();
+        music.Start();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            t.clock.beginFrame();
+            t.routines.tick();
+        }
+    }
+    test::TestServices t;
+    AudioController effects{t.services};
+    BgAudioController music{t.services};
+};
+
+}  // namespace
+
+TEST_F(Audio, RandomChoosersMapEachDrawToItsClip) {
+    struct Case {
+        void (AudioController::*op)();
+        int draw;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {&AudioController::RandomHit, 0, "weapon1"},      {&AudioController::RandomHit, 1, "weapon1"},
+        {&AudioController::RandomHit, 2, "weapon2"},      {&AudioController::RandomHit, 3, "weapon3"},
+        {&AudioController::RandomHit, 4, "manAttack1"},   {&AudioController::RandomHit, 5, "manAttack3"},
+        {&AudioController::RandomHelp, 0, "helpMe"},      {&AudioController::RandomHelp, 1, "leave"},
+        {&AudioController::RandomHitMiss, 0, "whoosh1"},  {&AudioController::RandomHitMiss, 1, "whoosh3"},
+        {&AudioController::RandomHitMiss, 2, "hit1"},     {&AudioController::RandomGoblin, 0, "goblin1"},
+        {&AudioController::RandomGoblin, 2, "goblin3"},   {&AudioController::RandomGold, 0, "pickUpGold1"},
+        {&AudioController::RandomGold, 1, "pickUpGold2"}, {&AudioController::RandomGold, 2, "coins1"},
+        {&AudioController::RandomIventory, 0, "inventory1"}, {&AudioController::RandomIventory, 1, "inventory2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        t.random.push(c.draw);
+        (effects.*c.op)();
+        EXPECT_EQ(t.effects.takeRecent(), std::vector<std::string>{c.clip});
+    }
+    EXPECT_TRUE(t.random.takeErrors().empty());
+}
+
+TEST_F(Audio, BlackSmithStrikesRepeatEveryPointFourSecondsUntilTheCountReachesTwo) {
+    for (auto [start, strikes] : {std::pair{1, 2}, std::pair{0, 3}, std::pair{2, 1}, std::pair{5, 1}}) {
+        SCOPED_TRACE(start);
+        t.effects.takeRecent();
+        effects.ClipBlackSmith(start);
+        EXPECT_EQ(t.effects.takeRecent().size(), 1u);  // the first strike is immediate
+        for (int strike = 2; strike <= strikes; ++strike) {
+            frames(23);
+            EXPECT_TRUE(t.effects.takeRecent().empty()) << "struck before 0.4 s";
+            frames(1);
+            EXPECT_EQ(t.effects.takeRecent(), std::vector<std::string>{"blackSmith1"});
+        }
+        frames(60);
+        EXPECT_TRUE(t.effects.takeRecent().empty());
+        EXPECT_EQ(t.routines.count(), 0u);
+    }
+}
+
+TEST_F(Audio, MusicChoosersStopThenPlayTheirPieceFromItsPosition) {
+    struct Case {
+        void (BgAudioController::*op)();
+        int draw;  // -1: no draw
+        const char* piece;
+        float position;
+    };
+    const Case cases[] = {
+        {&BgAudioController::RandomBgm, 0, "medievalRondo", 0},
+        {&BgAudioController::RandomBgm, 1, "farmTown", 9},
+        {&BgAudioController::RandomBgm, 2, "minuetInD", 0},
+        {&BgAudioController::RandomBattleBgm, 0, "somethingIsNear", 0},
+        {&BgAudioController::RandomBattleBgm, 1, "smallEpic", 7},
+        {&BgAudioController::RandomEndingBgm, -1, "introOfDragons", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        t.music.setPosition(33);  // wherever the previous piece had got to
+        if (c.draw >= 0) {
+            t.random.push(c.draw);
+        }
+        (music.*c.op)();
+        EXPECT_EQ(t.music.clip(), c.piece);
+        EXPECT_TRUE(t.music.isPlaying());
+        EXPECT_FLOAT_EQ(t.music.position(), c.position);
+    }
+    EXPECT_EQ(t.random.pending(), 0u);
+}
+
+TEST_F(Audio, SlidersStoreTheVolumesAndSetSliderReappliesThem) {
+    SoundSet handlers(t.services);
+    SoundSetDisplay display(t.services);
+    platform::SliderNode bgm("BgmSlider"), effect("SoundEffectSlider"), boxBgm("SetBoxBgmSlider"),
+        boxEffect("SetBoxSoundEffectSlider");
+    display.BgmSlider = &bgm;
+    display.SoundEffectSlider = &effect;
+    display.SetBoxBgmSlider = &boxBgm;
+    display.SetBoxSoundEffectSlider = &boxEffect;
+
+    // Nothing stored: the sources keep their volumes and the sliders show them.
+    t.music.setVolume(0.8f);
+    display.SetSlider();
+    EXPECT_FLOAT_EQ(bgm.value(), 0.8f);
+    EXPECT_FLOAT_EQ(boxEffect.value(), 1.0f);
+    EXPECT_FALSE(t.store.hasKey("BgmVolume"));
+
+    handlers.BgmSoundSlide(0.0f);
+    handlers.EffectSoundSlide(0.25f);
+    EXPECT_FLOAT_EQ(t.music.volume(), 0.0f);  // silenced at once
+    EXPECT_FLOAT_EQ(t.store.getFloat("BgmVolume", -1), 0.0f);
+    EXPECT_FLOAT_EQ(t.store.getFloat("SoundEffectVolume", -1), 0.25f);
+
+    // A later start finds the sources elsewhere; the stored volumes win.
+    t.music.setVolume(1.0f);
+    t.effects.setVolume(1.0f);
+    display.SetSlider();
+    EXPECT_FLOAT_EQ(t.music.volume(), 0.0f);
+    EXPECT_FLOAT_EQ(t.effects.volume(), 0.25f);
+    for (auto* s : {&bgm, &boxBgm}) {
+        EXPECT_FLOAT_EQ(s->value(), 0.0f);
+    }
+    for (auto* s : {&effect, &boxEffect}) {
+        EXPECT_FLOAT_EQ(s->value(), 0.25f);
+    }
+}

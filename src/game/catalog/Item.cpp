@@ -1,0 +1,150 @@
+#include "game/catalog/Item.h"
+
+#include <array>
+#include <cassert>
+#include <string_view>
+#include <utility>
+
+#include "game/catalog/LanguageManager.h"
+
+namespace deepdeck {
+
+Item* Item::instance = nullptr;
+
+namespace {
+
+using T = Item::ItemType;
+using Shape = Item::ItemShape;
+
+struct ItemRow {
+    int id;
+    std::string_view korean;
+    std::string_view english;
+    Item::ItemType type;
+    int value;
+    int itemClass;
+    Item::ItemProperty property;
+    Item::ItemShape shape;
+    std::string_view image;
+};
+
+// Each id equals its position in the list, but callers look items up by id all the same.
+constexpr std::array<ItemRow, 13> kItems{{
+    {1, "용사의 갑옷", "Warrior's Armor", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/armor"},
+    {2, "용사의 투구", "Warrior's Helmets", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/helmets"},
+    {3, "용사의 신발", "Warrior's Boots", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/boots"},
+    {4, "용사의 망토", "Warrior's Cloaks", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/cloaks"},
+    {5, "용사의 장갑", "Warrior's Gloves", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/gloves"},
+    {6, "용사의 바지", "Warrior's Pants", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
+     "RPG_inventory/pants"},
+    {7, "고블린의 목걸이", "Goblin's Necklace", T::Ice, 1, 2, Item::ItemProperty::up, Shape::accessory,
+     "RPG_inventory/necklace"},
+    {8, "용사의 검", "Warrior's Sword", T::DoubleDamage, 2, 3, Item::ItemProperty::up, Shape::weapon,
+     "RPG_inventory/sword"},
+    {9, "고블린의 반지", "Goblin's Ring", T::Arcane, 1, 3, Item::ItemProperty::up, Shape::accessory,
+     "IconBronze/Icons/Ring_01"},
+    {10, "잃어버린 마법서", "Lost Spellbook", T::Nature, 1, 3, Item::ItemProperty::up, Shape::accessory,
+     "RPG_inventory/book"},
+    {11, "고블린의 보석", "Goblin's Jewel", T::BattleBeforeMana, 2, 4, Item::ItemProperty::up,
+     Shape::accessory, "RPG_inventory/gem"},
+    {12, "신비로운 횃불", "Mysterious Torch", T::Fire, 1, 4, Item::ItemProperty::up, Shape::accessory,
+     "MedievalSigns/torch"},
+    {13, "불타는 도끼", "Burning Ax", T::Physics, 1, 4, Item::ItemProperty::up, Shape::weapon,
+     "MedievalSigns/bloody-axe"},
+}};
+
+consteval bool everyRowFilled() {
+    for (const ItemRow& row : kItems) {
+        if (row.id == 0 || row.english.empty() || row.korean.empty() || row.image.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(everyRowFilled(), "the item catalog has a row without an id, a name or a picture");
+
+std::list<Item> makeCatalog(const platform::Services& services) {
+    const bool korean = services.language == platform::Language::korean;
+    std::list<Item> list;
+    for (const ItemRow& row : kItems) {
+        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), row.type,
+                          row.value, row.itemClass, row.property, row.shape, row.image);
+    }
+    return list;
+}
+
+}  // namespace
+
+Item::Item(const platform::Services& services) : itemList(makeCatalog(services)) {
+    instance = this;
+}
+
+Item::Item(const platform::SpriteLibrary& sprites, int itemId, std::string itemName, ItemType itemType,
+           int itemValue, int itemClass, ItemProperty itemProperty, ItemShape itemShape,
+           std::string_view imagePath)
+    : itemId(itemId),
+      itemName(std::move(itemName)),
+      itemImg(sprites.sprite(imagePath)),
+      itemType(itemType),
+      itemValue(itemValue),
+      itemClass(itemClass),
+      itemProperty(itemProperty),
+      itemShape(itemShape) {}
+
+Item::~Item() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+std::string Item::ItemTypeExpert(ItemType type) const {
+    // The text table is made before the catalogs and outlives them.
+    assert(LanguageManager::instance != nullptr);
+    if (LanguageManager::instance == nullptr) {
+        return {};
+    }
+    const LanguageManager& t = *LanguageManager::instance;
+    switch (type) {
+        case ItemType::Hp:
+            return {};
+        case ItemType::Damage:
+            return t.itemStr2;
+        case ItemType::Armor:
+            return t.itemStr1;
+        case ItemType::Fire:
+            return t.itemStr3;
+        case ItemType::Ice:
+            return t.itemStr4;
+        case ItemType::Lightning:
+            return t.itemStr5;
+        case ItemType::Holy:
+            return t.itemStr6;
+        case ItemType::Arcane:
+            return t.itemStr8;
+        case ItemType::Physics:
+            return t.itemStr7;
+        case ItemType::Nature:
+            return t.itemStr9;
+        case ItemType::BattleBeforeMana:
+            return t.itemStr10;
+        case ItemType::DoubleDamage:
+            return t.itemStr11;
+    }
+    return {};
+}
+
+const Item* Item::findItem(int id) const {
+    for (const Item& item : itemList) {
+        if (item.itemId == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace deepdeck

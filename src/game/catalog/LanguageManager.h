@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Services.h"
+
+namespace deepdeck {
+
+/// The game's translated texts. Every field is filled once, at creation, with its Korean text on a
+/// Korean device and its English text on every other device; no field mixes languages and none
+/// changes afterwards. Readers take a field by name and never write it.
+class LanguageManager {
+public:
+    static LanguageManager* instance;
+
+    explicit LanguageManager(const platform::Services& services);
+    ~LanguageManager();
+    LanguageManager(const LanguageManager&) = delete;
+    LanguageManager& operator=(const LanguageManager&) = delete;
+
+    std::string firstPageStr1;
+    std::string dataCenterStr1;
+    std::string dataCenterStr2;
+    std::string dataCenterStr3;
+    std::string dataCenterStr4;
+    std::string dataCenterStr5;
+    std::string dataCenterStr6;
+    std::string dataCenterStr7;
+    std::string dataCenterStr8;
+    std::string dataCenterStr9;
+    std::string dataCenterStr10;
+    std::string dataCenterStr11;
+    std::string dataCenterStr12;
+    std::string dataCenterStr13;
+    std::string dataCenterStr14;
+    std::string dataCenterStr15;
+    std::string dataCenterStr16;
+    std::string dataCenterStr17;
+    std::string skillStr1;
+    std::string skillStr2;
+    std::string skillStr3;
+    std::string skillStr4;
+    std::string skillStr5;
+    std::string skillStr6;
+    std::string skillStr7;
+    std::string skillStr8;
+    std::string skillStr9;
+    std::string skillStr10;
+    std::string skillStr11;
+    std::string skillStr12;
+    std::string skillStr13;
+    std::string skillStr14;
+    std::string skillStr15;
+    std::string skillStr16;
+    std::string skillStr17;
+    std::string skillStr18;
+    std::string skillStr19;
+    std::string skillStr20;
+    std::string itemStr1;
+    std::string itemStr2;
+    std::string itemStr3;
+    std::string itemStr4;
+    std::string itemStr5;
+    std::string itemStr6;
+    std::string itemStr7;
+    std::string itemStr8;
+    std::string itemStr9;
+    std::string itemStr10;
+    std::string itemStr11;
+    std::string monsterStr1;
+    std::string monsterStr2;
+    std::string goldChargeStr1;
+    std::string goldChargeStr2;
+    std::string goldChargeStr3;
+    std::string goldChargeStr4;
+    std::string goldChargeStr5;
+    std::string mobileAdsStr1;
+    std::string mobileAdsStr2;
+    std::string levelUpCardStr1;
+};
+
+}  // namespace deepdeck

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "platform/Services.h"
+#include "platform/SpriteLibrary.h"
+
+namespace deepdeck {
+
+/// A skill record, and the catalog of all of them.
+///
+/// The scene object (made from the services) registers `instance` and holds the fifteen records in
+/// `skillList`, named in the device language of its creation. The records are further `Skill`
+/// objects made by the record constructor; they never touch `instance`, and their own `skillList`
+/// stays empty. The catalog never changes after creation, so the hero's and the monster's lists
+/// keep plain pointers into it.
+class Skill {
+public:
+    enum class SkillType { attack = 0, heal = 1 };
+    enum class SkillProperty {
+        physics = 0,
+        ice = 1,
+        fire = 2,
+        lightning = 3,
+        holy = 4,
+        arcane = 5,
+        nature = 6
+    };
+    enum class SkillSpecial {
+        freeze = 0,
+        armor = 1,
+        fullArmor = 2,
+        fireDot = 3,
+        healDot = 4,
+        mana = 5,
+        manaDot = 6,
+        manaBurn = 7,
+        fireBurf = 8,
+        iceBurf = 9,
+        lightningBurf = 10,
+        holyBurf = 11,
+        physicsBurf = 12,
+        arcaneBurf = 13,
+        natureBurf = 14,
+    };
+
+    static Skill* instance;
+
+    /// The catalog holder of the scene.
+    explicit Skill(const platform::Services& services);
+    /// One record; loads "SpellBook/SpellBookPreface_<image>" from the sprite library.
+    Skill(const platform::SpriteLibrary& sprites, int skillId, std::string skillName, int skillValue,
+          int skillClass, int skillPercent, SkillType skillType, SkillProperty skillProperty, int image,
+          SkillSpecial skillSpecial);
+    ~Skill();
+    // Records are shared by address, never copied.
+    Skill(const Skill&) = delete;
+    Skill& operator=(const Skill&) = delete;
+
+    /// The shown name of an element; the empty text for a value outside the enumeration.
+    std::string SkillPropertyExpert(SkillProperty property) const;
+    /// "[ Lv5 Enhanced skill ]" (or its Korean form) followed by the special's own line, which
+    /// starts with a newline; the first line alone for a value outside the enumeration.
+    std::string SkillSpecialDes(SkillSpecial special) const;
+
+    /// The first record of the catalog with this id, or null: ids are not contiguous.
+    const Skill* findSkill(int id) const;
+
+    int skillId = 0;
+    std::string skillName;
+    int skillValue = 0;
+    int skillClass = 0;
+    platform::Sprite skillImg;
+    int skillPercent = 0;
+    SkillType skillType = SkillType::attack;
+    SkillProperty skillProperty = SkillProperty::physics;
+    SkillSpecial skillSpecial = SkillSpecial::freeze;
+    /// The catalog, in table order (on the catalog holder only). A const list: no record is added,
+    /// removed or moved after creation, so pointers to records stay valid as long as the holder.
+    const std::list<Skill> skillList;
+};
+
+}  // namespace deepdeck

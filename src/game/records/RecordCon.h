@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/records/Record.h"
+#include "platform/Services.h"
+
+namespace deepdeck {
+
+/// Files a kill record on each defeat and keeps the ten best, highest kill count first, in
+/// `Player::recordList`; saves the list whenever an insertion changed it.
+class RecordCon {
+public:
+    static RecordCon* instance;
+
+    explicit RecordCon(const platform::Services& services);
+    ~RecordCon();
+    RecordCon(const RecordCon&) = delete;
+    RecordCon& operator=(const RecordCon&) = delete;
+
+    /// Files the present kill count with the present local time.
+    void InsertRecord();
+    /// Places a record in a full list: it enters before the first record with a strictly lower kill
+    /// count, the records below move down one and the last drops out.
+    void listValueCheck(int _id, Record _record);
+
+    /// Set when an inserted record beats every earlier one; the defeat message reads and clears it.
+    bool highestScore = false;
+
+private:
+    void appendRecord(Record record);
+
+    const platform::Services& services_;
+    bool insertRecordCheck = false;
+    bool lowerScore = false;
+};
+
+}  // namespace deepdeck

@@ -1,0 +1,522 @@
+#include "game/state/Player.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "game/catalog/Item.h"
+#include "game/catalog/Skill.h"
+
+namespace deepdeck {
+
+Player* Player::instance = nullptr;
+
+namespace {
+
+constexpr std::string_view kSkillIdKey = "playerSkillId";
+constexpr std::string_view kUpgradeSkillIdKey = "playerUpgradeSkillId";
+constexpr std::string_view kItemIdKey = "playerItemId";
+
+// Sums and differences of stored values are taken in 64 bits and kept in the store's 32-bit range.
+int saturate(long long value) {
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+long long wide(int value) {
+    return value;
+}
+
+// A whole piece as a decimal integer, or nothing: no trailing text, no empty piece, no overflow.
+std::optional<int> parseInt(std::string_view piece) {
+    int value = 0;
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The pieces between "." separators; "1.5" gives "1" and "5", "" gives one empty piece.
+template <typename Visit>
+void forEachPiece(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = text.find('.', start);
+        visit(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) {
+            return;
+        }
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+Player::Player(const platform::Services& services) : services_(services) {
+    instance = this;
+}
+
+Player::~Player() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Player::start() {
+    PlayerSkillIdSplit();
+    SkillBox();
+    PlayerItemIdSplit();
+    ItemBox();
+    PlayerUpgradeSkillIdSplit();
+}
+
+int Player::readInt(std::string_view key, int fallback) const {
+    return services_.store.getInt(key, fallback);
+}
+
+void Player::writeInt(std::string_view key, int value) {
+    services_.store.setInt(key, value);
+}
+
+int Player::playerMaxHp() const {
+    return readInt("playerMaxHp", 6);
+}
+void Player::playerMaxHp(int value) {
+    writeInt("playerMaxHp", value);
+}
+int Player::playerHp() const {
+    return readInt("playerHp", playerMaxHp());
+}
+void Player::playerHp(int value) {
+    writeInt("playerHp", value);
+}
+int Player::playerMaxMp() const {
+    return readInt("playerMaxMp", 6);
+}
+void Player::playerMaxMp(int value) {
+    writeInt("playerMaxMp", value);
+}
+int Player::playerMp() const {
+    return readInt("playerMp", playerMaxMp());
+}
+void Player::playerMp(int value) {
+    writeInt("playerMp", value);
+}
+int Player::playerMaxArmor() const {
+    return readInt("playerMaxArmor", 1);
+}
+void Player::playerMaxArmor(int value) {
+    writeInt("playerMaxArmor", value);
+}
+int Player::playerArmor() const {
+    return readInt("playerArmor", playerMaxArmor());
+}
+void Player::playerArmor(int value) {
+    writeInt("playerArmor", value);
+}
+int Player::playerMaxDmg() const {
+    return readInt("playerMaxDmg", 1);
+}
+void Player::playerMaxDmg(int value) {
+    writeInt("playerMaxDmg", value);
+}
+int Player::playerDmg() const {
+    return readInt("playerDmg", 1);
+}
+void Player::playerDmg(int value) {
+    writeInt("playerDmg", value);
+}
+int Player::maxGold() const {
+    return readInt("maxGold", 6);
+}
+void Player::maxGold(int value) {
+    writeInt("maxGold", value);
+}
+int Player::gold() const {
+    return readInt("gold", 1);
+}
+void Player::gold(int value) {
+    writeInt("gold", value);
+}
+int Player::maxHitRatio() const {
+    return readInt("maxHitRatio", 30);
+}
+void Player::maxHitRatio(int value) {
+    writeInt("maxHitRatio", value);
+}
+int Player::hitRatio() const {
+    return readInt("hitRatio", 15);
+}
+void Player::hitRatio(int value) {
+    writeInt("hitRatio", value);
+}
+int Player::killCount() const {
+    return readInt("killCount", 0);
+}
+void Player::killCount(int value) {
+    writeInt("killCount", value);
+}
+int Player::playerLevel() const {
+    return readInt("playerLevel", 1);
+}
+void Player::playerLevel(int value) {
+    writeInt("playerLevel", value);
+}
+std::string Player::playerSkillId() const {
+    return services_.store.getString(kSkillIdKey, "1.5");
+}
+void Player::playerSkillId(std::string_view value) {
+    services_.store.setString(kSkillIdKey, value);
+}
+std::string Player::playerUpgradeSkillId() const {
+    return services_.store.getString(kUpgradeSkillIdKey, "1u1.5u1");
+}
+void Player::playerUpgradeSkillId(std::string_view value) {
+    services_.store.setString(kUpgradeSkillIdKey, value);
+}
+std::string Player::playerItemId() const {
+    return services_.store.getString(kItemIdKey, "1");
+}
+void Player::playerItemId(std::string_view value) {
+    services_.store.setString(kItemIdKey, value);
+}
+int Player::IceBurf() const {
+    return readInt("IceBurf", 0);
+}
+void Player::IceBurf(int value) {
+    writeInt("IceBurf", value);
+}
+int Player::FireBurf() const {
+    return readInt("FireBurf", 0);
+}
+void Player::FireBurf(int value) {
+    writeInt("FireBurf", value);
+}
+int Player::LightningBurf() const {
+    return readInt("LightningBurf", 0);
+}
+void Player::LightningBurf(int value) {
+    writeInt("LightningBurf", value);
+}
+int Player::HolyBurf() const {
+    return readInt("HolyBurf", 0);
+}
+void Player::HolyBurf(int value) {
+    writeInt("HolyBurf", value);
+}
+int Player::PhysicsBurf() const {
+    return readInt("PhysicsBurf", 0);
+}
+void Player::PhysicsBurf(int value) {
+    writeInt("PhysicsBurf", value);
+}
+int Player::ArcaneBurf() const {
+    return readInt("ArcaneBurf", 0);
+}
+void Player::ArcaneBurf(int value) {
+    writeInt("ArcaneBurf", value);
+}
+int Player::NatureBurf() const {
+    return readInt("NatureBurf", 0);
+}
+void Player::NatureBurf(int value) {
+    writeInt("NatureBurf", value);
+}
+int Player::BattleBeforeMana() const {
+    return readInt("BattleBeforeMana", 0);
+}
+void Player::BattleBeforeMana(int value) {
+    writeInt("BattleBeforeMana", value);
+}
+int Player::DoubleDamage() const {
+    return readInt("DoubleDamage", 0);
+}
+void Player::DoubleDamage(int value) {
+    writeInt("DoubleDamage", value);
+}
+
+void Player::addPlayerHp(int addHp) {
+    playerHp(saturate(std::min(wide(playerHp()) + addHp, wide(playerMaxHp()))));
+}
+
+void Player::subPlayerHp(int subHp) {
+    playerHp(saturate(std::max(wide(playerHp()) - subHp, 0LL)));
+}
+
+void Player::addPlayerMaxHp(int addHp) {
+    playerMaxHp(saturate(wide(playerMaxHp()) + addHp));
+}
+
+void Player::subPlayerMaxHp(int subHp) {
+    playerMaxHp(saturate(wide(playerMaxHp()) - subHp));
+    if (playerHp() > playerMaxHp()) {
+        playerHp(playerMaxHp());
+    }
+}
+
+void Player::subPlayerArmorHp(int subHp) {
+    const long long rest = wide(playerArmor()) - subHp;
+    subPlayerArmor(subHp);
+    if (rest < 0) {
+        subPlayerHp(saturate(-rest));
+    }
+}
+
+void Player::addPlayerMp(int addMp) {
+    playerMp(saturate(std::min(wide(playerMp()) + addMp, wide(playerMaxMp()))));
+}
+
+void Player::subPlayerMp(int subMp) {
+    playerMp(saturate(std::max(wide(playerMp()) - subMp, 0LL)));
+}
+
+void Player::addPlayerMaxMp(int addMp) {
+    playerMaxMp(saturate(wide(playerMaxMp()) + addMp));
+}
+
+void Player::subPlayerMaxMp(int subMp) {
+    playerMaxMp(saturate(wide(playerMaxMp()) - subMp));
+    if (playerMp() > playerMaxMp()) {
+        playerMp(playerMaxMp());
+    }
+}
+
+void Player::addPlayerArmor(int addArmor) {
+    playerArmor(saturate(std::min(wide(playerArmor()) + addArmor, wide(playerMaxArmor()))));
+}
+
+void Player::subPlayerArmor(int subArmor) {
+    playerArmor(saturate(std::max(wide(playerArmor()) - subArmor, 0LL)));
+}
+
+void Player::addPlayerDmg(int addDmg) {
+    playerDmg(saturate(std::min(wide(playerDmg()) + addDmg, wide(playerMaxDmg()))));
+}
+
+void Player::subPlayerDmg(int subDmg) {
+    playerDmg(saturate(std::max(wide(playerDmg()) - subDmg, 0LL)));
+}
+
+void Player::addGold(int addGold) {
+    gold(saturate(std::min(wide(gold()) + addGold, wide(maxGold()))));
+}
+
+void Player::subGold(int subGold) {
+    gold(saturate(std::max(wide(gold()) - subGold, 0LL)));
+}
+
+void Player::addHitRatio(int addHit) {
+    hitRatio(saturate(std::min(wide(hitRatio()) + addHit, wide(maxHitRatio()))));
+}
+
+void Player::subHitRatio(int subHit) {
+    hitRatio(saturate(std::max(wide(hitRatio()) - subHit, 0LL)));
+}
+
+void Player::PlayerLevelUp() {
+    if (killCount() % 11 != 0) {
+        return;
+    }
+    // At the hit-ratio cap the level stops rising too.
+    if (hitRatio() < maxHitRatio()) {
+        addHitRatio(2);
+        playerLevel(saturate(wide(playerLevel()) + 1));
+    }
+}
+
+void Player::playerDataReset() {
+    playerUpgradeSkillIdList.clear();
+    upgradeSkillLevelList.clear();
+    playerSkillIdList.clear();
+    playerSkillList.clear();
+    playerItemIdList.clear();
+    playerItemList.clear();
+    start();
+}
+
+void Player::logBadPiece(std::string_view key, std::string_view piece, std::string_view text) const {
+    const std::string where = std::string(key) + " piece \"" + std::string(piece) + "\"";
+    services_.log.once("player:" + where, platform::Log::Level::warning,
+                       "player: stored \"" + std::string(key) + "\" = \"" + std::string(text) +
+                           "\" has a malformed piece \"" + std::string(piece) +
+                           "\"; skipping it and leaving the stored text as it is");
+}
+
+void Player::splitIds(std::string_view key, const std::string& text, std::vector<int>& ids) const {
+    forEachPiece(text, [&](std::string_view piece) {
+        if (const std::optional<int> id = parseInt(piece)) {
+            ids.push_back(*id);
+        } else {
+            logBadPiece(key, piece, text);
+        }
+    });
+}
+
+void Player::PlayerSkillIdSplit() {
+    splitIds(kSkillIdKey, playerSkillId(), playerSkillIdList);
+}
+
+void Player::PlayerItemIdSplit() {
+    splitIds(kItemIdKey, playerItemId(), playerItemIdList);
+}
+
+void Player::PlayerUpgradeSkillIdSplit() {
+    const std::string text = playerUpgradeSkillId();
+    forEachPiece(text, [&](std::string_view piece) {
+        const std::size_t u = piece.find('u');
+        const std::optional<int> id =
+            u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(0, u));
+        const std::optional<int> level =
+            u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(u + 1));
+        if (!id || !level) {
+            logBadPiece(kUpgradeSkillIdKey, piece, text);
+            return;
+        }
+        playerUpgradeSkillIdList.push_back(*id);
+        upgradeSkillLevelList.push_back(*level);
+    });
+}
+
+void Player::SkillBox() {
+    if (Skill::instance == nullptr) {
+        return;
+    }
+    for (int id : playerSkillIdList) {
+        if (const Skill* skill = Skill::instance->findSkill(id)) {
+            playerSkillList.push_back(skill);
+        }
+    }
+}
+
+void Player::ItemBox() {
+    if (Item::instance == nullptr) {
+        return;
+    }
+    for (int id : playerItemIdList) {
+        if (const Item* item = Item::instance->findItem(id)) {
+            playerItemList.push_back(item);
+        }
+    }
+}
+
+void Player::addSkill(int id) {
+    if (std::find(playerSkillIdList.begin(), playerSkillIdList.end(), id) != playerSkillIdList.end()) {
+        return;
+    }
+    playerSkillId(playerSkillId() + "." + std::to_string(id));
+    playerSkillIdList.push_back(id);
+    if (Skill::instance != nullptr) {
+        if (const Skill* skill = Skill::instance->findSkill(id)) {
+            playerSkillList.push_back(skill);
+        }
+    }
+}
+
+void Player::addUpgradeSkill(int id) {
+    const auto found = std::find(playerUpgradeSkillIdList.begin(), playerUpgradeSkillIdList.end(), id);
+    if (found == playerUpgradeSkillIdList.end()) {
+        playerUpgradeSkillId(playerUpgradeSkillId() + "." + std::to_string(id) + "u2");
+        playerUpgradeSkillIdList.push_back(id);
+        upgradeSkillLevelList.push_back(2);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(found - playerUpgradeSkillIdList.begin());
+    int& level = upgradeSkillLevelList[index];
+    level = saturate(wide(level) + 1);
+    // The string is written out again from the lists, entry by entry.
+    std::string text;
+    for (std::size_t i = 0; i < playerUpgradeSkillIdList.size(); ++i) {
+        if (i > 0) {
+            text += '.';
+        }
+        text += std::to_string(playerUpgradeSkillIdList[i]) + "u" + std::to_string(upgradeSkillLevelList[i]);
+    }
+    playerUpgradeSkillId(text);
+}
+
+bool Player::checkUpgradeSkill(int skillId) {
+    for (std::size_t i = 0; i < playerUpgradeSkillIdList.size(); ++i) {
+        if (playerUpgradeSkillIdList[i] == skillId) {
+            skillLevel_ = upgradeSkillLevelList[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+int Player::GetSkillLevel(int skillId) {
+    return checkUpgradeSkill(skillId) ? skillLevel_ : 1;
+}
+
+void Player::addItem(int id) {
+    // An item is owned at most once, so its effect is applied at most once.
+    if (std::find(playerItemIdList.begin(), playerItemIdList.end(), id) != playerItemIdList.end()) {
+        return;
+    }
+    playerItemId(playerItemId() + "." + std::to_string(id));
+    playerItemIdList.push_back(id);
+    const Item* item = Item::instance != nullptr ? Item::instance->findItem(id) : nullptr;
+    if (item == nullptr) {
+        return;
+    }
+    playerItemList.push_back(item);
+    GetItem(*item);
+}
+
+void Player::GetItem(const Item& item) {
+    const int v = item.itemValue;
+    if (item.itemProperty != Item::ItemProperty::up) {
+        if (item.itemType == Item::ItemType::Hp) {
+            subPlayerMaxHp(v);
+        }
+        return;
+    }
+    // Raising a bonus writes its key even from 0: the battle tests whether some of these exist.
+    switch (item.itemType) {
+        case Item::ItemType::Hp:
+            playerMaxHp(saturate(wide(playerMaxHp()) + v));
+            break;
+        case Item::ItemType::Damage:
+            playerMaxDmg(saturate(wide(playerMaxDmg()) + v));
+            playerDmg(playerMaxDmg());
+            break;
+        case Item::ItemType::Armor:
+            playerMaxArmor(saturate(wide(playerMaxArmor()) + v));
+            addPlayerArmor(v);
+            break;
+        case Item::ItemType::Fire:
+            FireBurf(saturate(wide(FireBurf()) + v));
+            break;
+        case Item::ItemType::Ice:
+            IceBurf(saturate(wide(IceBurf()) + v));
+            break;
+        case Item::ItemType::Lightning:
+            LightningBurf(saturate(wide(LightningBurf()) + v));
+            break;
+        case Item::ItemType::Holy:
+            HolyBurf(saturate(wide(HolyBurf()) + v));
+            break;
+        case Item::ItemType::Arcane:
+            ArcaneBurf(saturate(wide(ArcaneBurf()) + v));
+            break;
+        case Item::ItemType::Physics:
+            PhysicsBurf(saturate(wide(PhysicsBurf()) + v));
+            break;
+        case Item::ItemType::Nature:
+            NatureBurf(saturate(wide(NatureBurf()) + v));
+            break;
+        case Item::ItemType::BattleBeforeMana:
+            BattleBeforeMana(saturate(wide(BattleBeforeMana()) + v));
+            break;
+        case Item::ItemType::DoubleDamage:
+            DoubleDamage(saturate(wide(DoubleDamage()) + v));
+            break;
+    }
+}
+
+}  // namespace deepdeck

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/records/Record.h"
+#include "platform/Services.h"
+
+namespace deepdeck {
+
+class Skill;
+class Item;
+
+/// The hero.
+///
+/// Every stat lives in the preference store under a key equal to the property's name, and nothing is
+/// cached: `playerHp()` reads the key "playerHp" (with its default when the key is missing) and
+/// `playerHp(v)` writes it at once. Monster follows the same scheme. So a run survives the closing
+/// of the game at any moment, and a new game only has to delete keys.
+///
+/// Stat operations come in add/sub pairs: add caps at the matching maximum, sub floors at 0, and
+/// neither checks the sign of its argument. Sums are taken in 64 bits and kept within 32-bit range,
+/// so a stored extreme value saturates instead of overflowing.
+///
+/// The owned skills, skill levels and items are mirrored from three stored id strings into the
+/// lists below; `addSkill`, `addUpgradeSkill` and `addItem` change string and lists together.
+class Player {
+public:
+    static Player* instance;
+
+    explicit Player(const platform::Services& services);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// The scene-start step: builds the lists from the stored strings.
+    void start();
+
+    // Persisted properties. Current hit points, mana and armor whose own key is missing read as
+    // their maximum as it stands at the moment of the read.
+    int playerMaxHp() const;
+    void playerMaxHp(int value);
+    int playerHp() const;  // default: playerMaxHp()
+    void playerHp(int value);
+    int playerMaxMp() const;
+    void playerMaxMp(int value);
+    int playerMp() const;  // default: playerMaxMp()
+    void playerMp(int value);
+    int playerMaxArmor() const;
+    void playerMaxArmor(int value);
+    int playerArmor() const;  // default: playerMaxArmor()
+    void playerArmor(int value);
+    int playerMaxDmg() const;
+    void playerMaxDmg(int value);
+    int playerDmg() const;
+    void playerDmg(int value);
+    int maxGold() const;
+    void maxGold(int value);
+    int gold() const;
+    void gold(int value);
+    int maxHitRatio() const;
+    void maxHitRatio(int value);
+    /// In 36ths of a draw of two numbers from 1 to 6.
+    int hitRatio() const;
+    void hitRatio(int value);
+    int killCount() const;
+    void killCount(int value);
+    int playerLevel() const;
+    void playerLevel(int value);
+    std::string playerSkillId() const;
+    void playerSkillId(std::string_view value);
+    std::string playerUpgradeSkillId() const;
+    void playerUpgradeSkillId(std::string_view value);
+    std::string playerItemId() const;
+    void playerItemId(std::string_view value);
+    int IceBurf() const;
+    void IceBurf(int value);
+    int FireBurf() const;
+    void FireBurf(int value);
+    int LightningBurf() const;
+    void LightningBurf(int value);
+    int HolyBurf() const;
+    void HolyBurf(int value);
+    int PhysicsBurf() const;
+    void PhysicsBurf(int value);
+    int ArcaneBurf() const;
+    void ArcaneBurf(int value);
+    int NatureBurf() const;
+    void NatureBurf(int value);
+    /// The battle grants this mana only while the key exists.
+    int BattleBeforeMana() const;
+    void BattleBeforeMana(int value);
+    /// The battle tries an additional attack only while the key exists.
+    int DoubleDamage() const;
+    void DoubleDamage(int value);
+
+    void addPlayerHp(int addHp);
+    void subPlayerHp(int subHp);
+    void addPlayerMaxHp(int addHp);
+    /// The maximum is not floored; the current hit points follow it down when above it.
+    void subPlayerMaxHp(int subHp);
+    /// Damage: armor takes it first, what armor did not absorb comes off the hit points.
+    void subPlayerArmorHp(int subHp);
+    void addPlayerMp(int addMp);
+    void subPlayerMp(int subMp);
+    void addPlayerMaxMp(int addMp);
+    /// The current mana follows the maximum down when above it.
+    void subPlayerMaxMp(int subMp);
+    void addPlayerArmor(int addArmor);
+    void subPlayerArmor(int subArmor);
+    void addPlayerDmg(int addDmg);
+    void subPlayerDmg(int subDmg);
+    void addGold(int addGold);
+    void subGold(int subGold);
+    void addHitRatio(int addHit);
+    void subHitRatio(int subHit);
+
+    /// After each won battle, once killCount has been raised: on every 11th kill the hit ratio
+    /// rises by 2 and the level by 1, unless the hit ratio is already at its maximum.
+    void PlayerLevelUp();
+    /// Rebuilds the lists from the (already reset) store, as at scene start.
+    void playerDataReset();
+
+    /// Parse the stored strings into the id lists. The lists are appended to, not cleared.
+    /// A piece the game never writes (empty, not a number, out of range, an upgrade without "u") is
+    /// skipped and logged once; the stored text is left as it is.
+    void PlayerSkillIdSplit();
+    void PlayerItemIdSplit();
+    void PlayerUpgradeSkillIdSplit();
+    /// Resolve the id lists in the catalogs, by first matching id; an unknown id gets no record.
+    /// No item effect is applied here: effects were applied once, when the item was gained.
+    void SkillBox();
+    void ItemBox();
+
+    /// Adds an owned skill; an owned one is ignored.
+    void addSkill(int id);
+    /// Raises the skill's level by 1; a skill without an entry goes from level 1 to 2. No upper
+    /// limit, and ownership is not checked.
+    void addUpgradeSkill(int id);
+    /// Whether the skill has a level entry; on true `skillLevel` holds that level, on false it
+    /// keeps the level of the last skill found.
+    bool checkUpgradeSkill(int skillId);
+    /// The level found by the last successful checkUpgradeSkill; 1 before the first. The skill
+    /// box reads it right after a true checkUpgradeSkill.
+    int skillLevel() const { return skillLevel_; }
+    /// The skill's level: its entry's level, or 1 without an entry.
+    int GetSkillLevel(int skillId);
+    /// Adds an owned item and applies its effect once; an owned one is ignored. An id without a
+    /// catalog item is still stored and listed, with no record and no effect.
+    void addItem(int id);
+    /// Applies one item's effect to the stats. Only `Hp` has a `down` effect.
+    void GetItem(const Item& item);
+
+    std::vector<int> playerUpgradeSkillIdList;
+    std::vector<int> upgradeSkillLevelList;  // parallel to playerUpgradeSkillIdList
+    std::vector<int> playerSkillIdList;
+    std::vector<const Skill*> playerSkillList;  // records of the skill catalog, not owned
+    std::vector<int> playerItemIdList;
+    std::vector<const Item*> playerItemList;  // records of the item catalog, not owned
+    /// The kill records; a new game leaves them alone.
+    std::vector<Record> recordList;
+
+private:
+    int readInt(std::string_view key, int fallback) const;
+    void writeInt(std::string_view key, int value);
+    void logBadPiece(std::string_view key, std::string_view piece, std::string_view text) const;
+    void splitIds(std::string_view key, const std::string& text, std::vector<int>& ids) const;
+
+    const platform::Services& services_;
+    int skillLevel_ = 1;
+};
+
+}  // namespace deepdeck

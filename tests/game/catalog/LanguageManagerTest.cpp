@@ -1,0 +1,151 @@
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/catalog/LanguageManager.h"
+#include "support/TestScene.h"
+
+namespace deepdeck {
+namespace {
+
+using Lang = platform::Language;
+using Field = std::string LanguageManager::*;
+
+const std::vector<Field>& allFields() {
+    static const std::vector<Field> fields{
+        &LanguageManager::firstPageStr1,   &LanguageManager::dataCenterStr1,
+        &LanguageManager::dataCenterStr2,  &LanguageManager::dataCenterStr3,
+        &LanguageManager::dataCenterStr4,  &LanguageManager::dataCenterStr5,
+        &LanguageManager::dataCenterStr6,  &LanguageManager::dataCenterStr7,
+        &LanguageManager::dataCenterStr8,  &LanguageManager::dataCenterStr9,
+        &LanguageManager::dataCenterStr10, &LanguageManager::dataCenterStr11,
+        &LanguageManager::dataCenterStr12, &LanguageManager::dataCenterStr13,
+        &LanguageManager::dataCenterStr14, &LanguageManager::dataCenterStr15,
+        &LanguageManager::dataCenterStr16, &LanguageManager::dataCenterStr17,
+        &LanguageManager::skillStr1,       &LanguageManager::skillStr2,
+        &LanguageManager::skillStr3,       &LanguageManager::skillStr4,
+        &LanguageManager::skillStr5,       &LanguageManager::skillStr6,
+        &LanguageManager::skillStr7,       &LanguageManager::skillStr8,
+        &LanguageManager::skillStr9,       &LanguageManager::skillStr10,
+        &LanguageManager::skillStr11,      &LanguageManager::skillStr12,
+        &LanguageManager::skillStr13,      &LanguageManager::skillStr14,
+        &LanguageManager::skillStr15,      &LanguageManager::skillStr16,
+        &LanguageManager::skillStr17,      &LanguageManager::skillStr18,
+        &LanguageManager::skillStr19,      &LanguageManager::skillStr20,
+        &LanguageManager::itemStr1,        &LanguageManager::itemStr2,
+        &LanguageManager::itemStr3,        &LanguageManager::itemStr4,
+        &LanguageManager::itemStr5,        &LanguageManager::itemStr6,
+        &LanguageManager::itemStr7,        &LanguageManager::itemStr8,
+        &LanguageManager::itemStr9,        &LanguageManager::itemStr10,
+        &LanguageManager::itemStr11,       &LanguageManager::monsterStr1,
+        &LanguageManager::monsterStr2,     &LanguageManager::goldChargeStr1,
+        &LanguageManager::goldChargeStr2,  &LanguageManager::goldChargeStr3,
+        &LanguageManager::goldChargeStr4,  &LanguageManager::goldChargeStr5,
+        &LanguageManager::mobileAdsStr1,   &LanguageManager::mobileAdsStr2,
+        &LanguageManager::levelUpCardStr1,
+    };
+    return fields;
+}
+
+// Hangul syllables are U+AC00..U+D7A3, three bytes in UTF-8 starting with 0xEA..0xED.
+bool hasHangul(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c >= 0xEA && c <= 0xED) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isAscii(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(LanguageManager, OneLanguageForTheWholeTable) {
+    {
+        test::TestScene english(Lang::english);
+        for (std::size_t i = 0; i < allFields().size(); ++i) {
+            const std::string& text = LanguageManager::instance->*allFields()[i];
+            EXPECT_FALSE(text.empty()) << "field " << i;
+            EXPECT_TRUE(isAscii(text)) << "field " << i << ": " << text;
+        }
+    }
+    test::TestScene korean(Lang::korean);
+    for (std::size_t i = 0; i < allFields().size(); ++i) {
+        EXPECT_TRUE(hasHangul(LanguageManager::instance->*allFields()[i])) << "field " << i;
+    }
+}
+
+TEST(LanguageManager, TextsAsQuoted) {
+    struct Case {
+        Field field;
+        const char* korean;
+        const char* english;
+    };
+    const std::vector<Case> cases{
+        {&LanguageManager::firstPageStr1, "무작위 스킬을 레벨업시킵니다", "Level up random skill"},
+        {&LanguageManager::dataCenterStr2, "아이템발동 마나회복", "Mana"},
+        {&LanguageManager::dataCenterStr11, "마나재생", "Mana"},
+        {&LanguageManager::dataCenterStr6, "승리", "win"},
+        {&LanguageManager::skillStr2, "\n다음 턴 몬스터에게 빙결 (공격불가)", "\nNext Turn Freezing"},
+        {&LanguageManager::skillStr9, "\n모든 번개스킬 +1", "\nLightning Skill +1"},
+        {&LanguageManager::skillStr16, "번개", "Lighting"},
+        {&LanguageManager::itemStr5, "모든 번개스킬", "Lightning Skill"},
+        {&LanguageManager::itemStr11, "기본공격 추가발동 확률", "Additonal Attack Rate"},
+        {&LanguageManager::goldChargeStr5, "Armor 충전", "Charge Armor"},
+        {&LanguageManager::mobileAdsStr1, "[ 용사의 검 획득 ]", "[ Get Warrior's Sword ]"},
+        {&LanguageManager::levelUpCardStr1, "[ 스킬 강화 완료 ]", "[ Enhanced ]"},
+    };
+    test::TestServices ts;
+    for (Lang language : {Lang::korean, Lang::english}) {
+        const LanguageManager texts(ts.servicesIn(language));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.english);
+            EXPECT_EQ(texts.*c.field, language == Lang::korean ? c.korean : c.english);
+        }
+    }
+}
+
+// The device's locale decides; every language but Korean reads English.
+TEST(LanguageManager, DevicesInOtherLanguagesGetEnglish) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        unsetenv(name);
+    }
+    struct Case {
+        const char* locale;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"ja_JP.UTF-8", "Battle"}, Case{"zh_CN.UTF-8", "Battle"},
+                          Case{"de_DE.UTF-8", "Battle"}, Case{"ko_KR.UTF-8", "전투 중"}}) {
+        SCOPED_TRACE(c.locale);
+        setenv("LANG", c.locale, 1);
+        test::TestServices ts(platform::detectLanguage(std::nullopt));
+        const LanguageManager texts(ts.services);
+        EXPECT_EQ(texts.dataCenterStr1, c.expected);
+    }
+    for (const Saved& s : saved) {
+        if (s.value) {
+            setenv(s.name, s.value->c_str(), 1);
+        } else {
+            unsetenv(s.name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace deepdeck

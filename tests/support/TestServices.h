@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/FrameClock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/RandomSource.h"
+#include "platform/Routine.h"
+#include "platform/ScriptedAdService.h"
+#include "platform/Services.h"
+#include "platform/Sound.h"
+#include "platform/SpriteLibrary.h"
+
+namespace deepdeck::test {
+
+/// A full set of headless services for one test: an in-memory store, a 60 fps virtual clock, a
+/// seeded random source behind a script, the real sprite manifest, recording sound, scripted ads,
+/// a fixed date (2026/12/23 06:17:19) and a quiet log. Build scenes on `services`; they must not
+/// outlive this object. A second scene on the same object sees the same store, as after a restart.
+class TestServices {
+public:
+    explicit TestServices(platform::Language language = platform::Language::english, std::uint64_t seed = 1);
+    TestServices(const TestServices&) = delete;
+    TestServices& operator=(const TestServices&) = delete;
+
+    /// The same services with another device language (for a restart in another language).
+    platform::Services servicesIn(platform::Language language) const;
+
+    /// Log lines so far that contain the text.
+    std::vector<std::string> logLinesWith(const std::string& text) const;
+
+    platform::MemoryPreferenceStore store;
+    platform::VirtualFrameClock clock;
+    platform::RoutineScheduler routines{clock};
+    platform::SeededRandom seeded;
+    /// Push values here to script the next draws; the seeded source answers the rest.
+    platform::ScriptedRandom random{seeded};
+    platform::Log log{false};
+    platform::SpriteLibrary sprites{log};
+    platform::HeadlessEffectSource effects;
+    platform::HeadlessMusicSource music;
+    platform::MainThreadQueue mainThread;
+    platform::ScriptedAdService ads{mainThread};
+    platform::FixedDateTime dateTime;
+    /// Empty unless assets/sprites.json could not be loaded (the fixture then fails the test).
+    std::string manifestError;
+    platform::Services services;
+};
+
+}  // namespace deepdeck::test

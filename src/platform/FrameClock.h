@@ -9,7 +9,9 @@ namespace deepdeck::platform {
 /// Game time in whole microseconds. Deadlines are absolute times in this unit, so waits never drift.
 using Micros = std::int64_t;
 
-constexpr Micros secondsToMicros(double seconds) { return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5)); }
+constexpr Micros secondsToMicros(double seconds) {
+    return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5));
+}
 
 /// The frame clock: the time stays constant within a frame, and only the main loop moves it on.
 class FrameClock {
@@ -50,8 +52,9 @@ public:
 
     void beginFrame() override {
         ++frame_;
-        now_ = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
-                   .count();
+        now_ =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+                .count();
     }
     Micros now() const override { return now_; }
     std::uint64_t frame() const override { return frame_; }

@@ -1,5 +1,7 @@
 #include "platform/MainThreadQueue.h"
 
+#include <exception>
+
 namespace deepdeck::platform {
 
 void MainThreadQueue::post(std::function<void()> task) {
@@ -13,8 +15,19 @@ void MainThreadQueue::drain() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
+    // A task that throws must not cost the others their turn: run them all, then report the first.
+    std::exception_ptr failure;
     for (auto& task : batch) {
-        task();
+        try {
+            task();
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

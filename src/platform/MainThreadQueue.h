@@ -12,7 +12,7 @@ class MainThreadQueue {
 public:
     void post(std::function<void()> task);
     /// Runs every task posted before the call, in posting order. Tasks posted while draining wait
-    /// for the next frame.
+    /// for the next frame. If tasks throw, the rest still run and the first exception is rethrown.
     void drain();
     std::size_t pending() const;
 

@@ -25,11 +25,13 @@ class Routine {
 public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        Micros wakeTime = 0;             // resume once the clock reads at least this...
-        std::uint64_t wakeFrame = 0;     // ...and this frame has begun
+        Micros wakeTime = 0;          // resume once the clock reads at least this...
+        std::uint64_t wakeFrame = 0;  // ...and this frame has begun
         std::exception_ptr failure;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

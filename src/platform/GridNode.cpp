@@ -1,0 +1,41 @@
+#include "platform/GridNode.h"
+
+namespace deepdeck::platform {
+
+void GridNode::setCellSize(Vec2 size) {
+    cellSize_ = size;
+    layoutChildren();
+}
+
+void GridNode::setSpacing(Vec2 spacing) {
+    spacing_ = spacing;
+    layoutChildren();
+}
+
+void GridNode::setColumns(int columns) {
+    columns_ = columns < 1 ? 1 : columns;
+    layoutChildren();
+}
+
+Vec2 GridNode::cellCentre(std::size_t index) const {
+    const auto columns = static_cast<std::size_t>(columns_);
+    const auto column = static_cast<float>(index % columns);
+    const auto row = static_cast<float>(index / columns);
+    const Vec2 topLeft{-size().x / 2, size().y / 2};
+    return {topLeft.x + column * (cellSize_.x + spacing_.x) + cellSize_.x / 2,
+            topLeft.y - row * (cellSize_.y + spacing_.y) - cellSize_.y / 2};
+}
+
+std::unique_ptr<Node> GridNode::cloneSelf() const {
+    return std::unique_ptr<Node>(new GridNode(*this));
+}
+
+void GridNode::layoutChildren() {
+    const std::vector<Node*> cells = laidOutChildren();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Vec2 centre = cellCentre(i);
+        cells[i]->setPosition({centre.x, centre.y, cells[i]->position().z});
+    }
+}
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,410 @@
+#include "platform/Node.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+
+namespace deepdeck::platform {
+
+namespace {
+
+constexpr std::array<std::pair<NodeKind, std::string_view>, 6> kKindNames{{
+    {NodeKind::panel, "panel"},
+    {NodeKind::text, "text"},
+    {NodeKind::image, "image"},
+    {NodeKind::button, "button"},
+    {NodeKind::slider, "slider"},
+    {NodeKind::grid, "grid"},
+}};
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Splits "A/B/C" into its names; nullopt for an empty path or an empty name ("A//B", "/A", "A/").
+std::optional<std::vector<std::string_view>> splitPath(std::string_view path) {
+    std::vector<std::string_view> names;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t slash = path.find('/', start);
+        std::string_view name =
+            path.substr(start, slash == std::string_view::npos ? path.size() - start : slash - start);
+        if (name.empty()) {
+            return std::nullopt;
+        }
+        names.push_back(name);
+        if (slash == std::string_view::npos) {
+            return names;
+        }
+        start = slash + 1;
+    }
+}
+
+std::string joinPaths(const std::vector<std::string>& paths) {
+    std::string out;
+    for (const auto& p : paths) {
+        if (!out.empty()) {
+            out += ", ";
+        }
+        out += p;
+    }
+    return out;
+}
+
+struct Lookup {
+    const std::vector<std::string_view>& names;
+    std::vector<const std::string*> stack;  // names from the search base down to the current node
+    std::vector<Node*> exact;
+    std::vector<Node*> suffix;
+    std::vector<Node*> sameLastName;
+
+    void visit(Node* node) {
+        stack.push_back(&node->name());
+        if (equalsIgnoringCase(node->name(), names.back())) {
+            sameLastName.push_back(node);
+        }
+        if (node->name() == names.back() && stack.size() >= names.size()) {
+            bool match = true;
+            for (std::size_t i = 0; match && i + 1 < names.size(); ++i) {
+                match = *stack[stack.size() - names.size() + i] == names[i];
+            }
+            if (match) {
+                (stack.size() == names.size() ? exact : suffix).push_back(node);
+            }
+        }
+        for (Node* child : node->children()) {
+            visit(child);
+        }
+        stack.pop_back();
+    }
+};
+
+}  // namespace
+
+std::string_view kindName(NodeKind kind) {
+    for (const auto& [k, name] : kKindNames) {
+        if (k == kind) {
+            return name;
+        }
+    }
+    return "panel";
+}
+
+std::optional<NodeKind> parseKind(std::string_view name) {
+    for (const auto& [kind, n] : kKindNames) {
+        if (n == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string wrongKindMessage(std::string_view path, NodeKind found, NodeKind wanted) {
+    auto withArticle = [](NodeKind kind) {
+        return std::string(kind == NodeKind::image ? "an " : "a ") + std::string(kindName(kind));
+    };
+    return "\"" + std::string(path) + "\" is " + withArticle(found) + ", wanted " + withArticle(wanted);
+}
+
+Node::Node(const Node& other)
+    : name_(other.name_),
+      kind_(other.kind_),
+      shown_(other.shown_),
+      template_(other.template_),
+      position_(other.position_),
+      size_(other.size_),
+      rotation_(other.rotation_),
+      animator_(other.animator_ ? std::make_unique<Animator>(*other.animator_, *this) : nullptr) {}
+
+Node::~Node() = default;
+
+Node* Node::child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+std::vector<Node*> Node::children() const {
+    std::vector<Node*> out;
+    out.reserve(children_.size());
+    for (const auto& c : children_) {
+        out.push_back(c.get());
+    }
+    return out;
+}
+
+Node* Node::findChild(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
+Node* Node::addChild(std::unique_ptr<Node> child) {
+    if (!child) {
+        return nullptr;
+    }
+    Node* raw = child.get();
+    raw->parent_ = this;
+    raw->scene_ = nullptr;
+    // Subtrees it destroyed while it stood alone now wait for this tree's collection.
+    if (!raw->graveyard_.empty()) {
+        Node* t = top();
+        for (auto& dead : raw->graveyard_) {
+            t->graveyard_.push_back(std::move(dead));
+        }
+        raw->graveyard_.clear();
+    }
+    children_.push_back(std::move(child));
+    layoutChildren();
+    return raw;
+}
+
+std::string Node::path() const {
+    std::vector<const std::string*> names;
+    for (const Node* n = this; n->parent_; n = n->parent_) {
+        names.push_back(&n->name_);
+    }
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!out.empty()) {
+            out += '/';
+        }
+        out += **it;
+    }
+    return out;
+}
+
+Node* Node::find(std::string_view path, std::string* error) const {
+    const Scene* owner = parent_ ? nullptr : scene_;
+    const std::string where =
+        owner ? "in " + owner->source() : "under \"" + (parent_ ? this->path() : name_) + "\"";
+    auto names = splitPath(path);
+    if (!names) {
+        if (error) {
+            *error = "\"" + std::string(path) + "\" is not a node path " + where +
+                     ": give node names joined by single \"/\"";
+        }
+        return nullptr;
+    }
+    Lookup lookup{*names, {}, {}, {}, {}};
+    for (Node* c : children()) {
+        lookup.visit(c);
+    }
+    if (lookup.exact.size() == 1) {
+        return lookup.exact.front();
+    }
+    if (lookup.exact.empty() && lookup.suffix.size() == 1) {
+        return lookup.suffix.front();
+    }
+    if (!error) {
+        return nullptr;
+    }
+    // Candidate paths are given from the search base, the way the caller wrote the path.
+    auto relative = [this](const std::vector<Node*>& nodes) {
+        std::vector<std::string> out;
+        for (const Node* n : nodes) {
+            std::string rel;
+            for (const Node* m = n; m && m != this; m = m->parent_) {
+                rel = rel.empty() ? m->name_ : m->name_ + "/" + rel;
+            }
+            out.push_back(rel);
+        }
+        return out;
+    };
+    const std::string quoted = "\"" + std::string(path) + "\"";
+    if (lookup.exact.empty() && lookup.suffix.empty()) {
+        const std::string last(names->back());
+        *error = "no node " + quoted + " " + where;
+        if (lookup.sameLastName.empty()) {
+            *error += ", and no node there is named \"" + last + "\"";
+        } else {
+            *error += "; nodes named \"" + last + "\": " + joinPaths(relative(lookup.sameLastName));
+        }
+        return nullptr;
+    }
+    // Reached only with several candidates: two exact ones (duplicate sibling names) or, with no
+    // exact one, several suffix matches.
+    const auto& candidates = lookup.exact.size() > 1 ? lookup.exact : lookup.suffix;
+    *error = quoted + " is ambiguous " + where + ": it names " + joinPaths(relative(candidates)) +
+             "; give more of the path";
+    return nullptr;
+}
+
+Node* Node::top() {
+    Node* n = this;
+    while (n->parent_) {
+        n = n->parent_;
+    }
+    return n;
+}
+
+const Node* Node::top() const {
+    const Node* n = this;
+    while (n->parent_) {
+        n = n->parent_;
+    }
+    return n;
+}
+
+void Node::destroy() {
+    if (destroyed_ || !parent_) {
+        return;
+    }
+    Node* parent = parent_;
+    Node* t = top();
+    auto it = std::find_if(parent->children_.begin(), parent->children_.end(),
+                           [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    parent->children_.erase(it);
+    destroyed_ = true;
+    parent_ = nullptr;
+    t->graveyard_.push_back(std::move(self));
+    parent->layoutChildren();
+}
+
+void Node::destroyChildren(std::size_t keep) {
+    if (keep >= children_.size()) {
+        return;
+    }
+    Node* t = top();
+    for (std::size_t i = keep; i < children_.size(); ++i) {
+        children_[i]->destroyed_ = true;
+        children_[i]->parent_ = nullptr;
+        t->graveyard_.push_back(std::move(children_[i]));
+    }
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(keep), children_.end());
+    layoutChildren();
+}
+
+std::size_t Node::collectGarbage() {
+    // Move the list out first: a freed subtree's destructor must not find it half-cleared.
+    std::vector<std::unique_ptr<Node>> dead = std::move(graveyard_);
+    graveyard_.clear();
+    return dead.size();
+}
+
+bool Node::visible() const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (!n->shown_ || n->template_ || n->destroyed_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Node::setTemplate(bool isTemplate) {
+    if (template_ == isTemplate) {
+        return;
+    }
+    template_ = isTemplate;
+    if (parent_) {
+        parent_->layoutChildren();
+    }
+}
+
+std::string Node::indexName() const {
+    std::size_t index = laidOutChildren().size();
+    while (findChild(std::to_string(index))) {
+        ++index;
+    }
+    return std::to_string(index);
+}
+
+Node* Node::instantiate(Node& parent) const {
+    std::unique_ptr<Node> copy = cloneTree();
+    copy->template_ = false;
+    copy->name_ = parent.indexName();
+    return parent.addChild(std::move(copy));
+}
+
+std::unique_ptr<Node> Node::cloneTree() const {
+    std::unique_ptr<Node> copy = cloneSelf();
+    for (const auto& c : children_) {
+        copy->addChild(c->cloneTree());
+    }
+    return copy;
+}
+
+std::unique_ptr<Node> Node::cloneSelf() const {
+    return std::unique_ptr<Node>(new Node(*this));
+}
+
+std::vector<Node*> Node::laidOutChildren() const {
+    std::vector<Node*> out;
+    for (const auto& c : children_) {
+        if (!c->template_) {
+            out.push_back(c.get());
+        }
+    }
+    return out;
+}
+
+void Node::setSize(Vec2 size) {
+    size_ = size;
+    layoutChildren();
+}
+
+float Node::screenRotation() const {
+    float sum = 0;
+    for (const Node* n = this; n; n = n->parent_) {
+        sum += n->rotation_;
+    }
+    return sum;
+}
+
+Vec2 Node::screenPosition() const {
+    Vec2 sum{0, 0};
+    const Node* n = this;
+    for (; n->parent_; n = n->parent_) {
+        sum = sum + Vec2{n->position_.x, n->position_.y};
+    }
+    return n->origin_ + Vec2{n->position_.x, n->position_.y} + sum;
+}
+
+void Node::setScreenPosition(Vec2 screen) {
+    const Vec2 base = parent_ ? parent_->screenPosition() : origin_;
+    position_.x = screen.x - base.x;
+    position_.y = screen.y - base.y;
+}
+
+Animator& Node::addAnimator() {
+    if (!animator_) {
+        animator_ = std::make_unique<Animator>(*this);
+    }
+    return *animator_;
+}
+
+nlohmann::json Node::toJson() const {
+    const Vec2 screen = screenPosition();
+    nlohmann::json out = {
+        {"kind", kindName(kind_)},        {"shown", shown_},
+        {"visible", visible()},           {"pos", {position_.x, position_.y, position_.z}},
+        {"screen", {screen.x, screen.y}}, {"rot", rotation_},
+        {"children", children_.size()},
+    };
+    if (template_) {
+        out["template"] = true;
+    }
+    if (animator_) {
+        out["animator"] = animator_->toJson();
+    }
+    writeJson(out);
+    return out;
+}
+
+void Node::writeJson(nlohmann::json&) const {}
+
+Scene* Node::scene() const {
+    return top()->scene_;
+}
+
+}  // namespace deepdeck::platform

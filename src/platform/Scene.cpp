@@ -1,0 +1,64 @@
+#include "platform/Scene.h"
+
+#include "platform/SceneLoader.h"
+
+namespace deepdeck::platform {
+
+Scene::Scene() {
+    adopt(std::make_unique<Node>("Canvas"), kReferenceLayout, "scene");
+}
+
+Scene::~Scene() = default;
+
+bool Scene::load(const std::string& file, const SpriteLibrary& sprites, std::string& error) {
+    SceneLoader loader(sprites);
+    std::optional<LoadedScene> doc = loader.loadFile(file, error);
+    if (!doc) {
+        return false;
+    }
+    adopt(std::move(doc->root), doc->layout, file);
+    return true;
+}
+
+bool Scene::loadText(std::string_view text, std::string source, const SpriteLibrary& sprites,
+                     std::string& error) {
+    SceneLoader loader(sprites);
+    std::optional<LoadedScene> doc = loader.parse(text, source, error);
+    if (!doc) {
+        return false;
+    }
+    adopt(std::move(doc->root), doc->layout, std::move(source));
+    return true;
+}
+
+void Scene::setRoot(std::unique_ptr<Node> root) {
+    if (root) {
+        adopt(std::move(root), layout_, "scene");
+    }
+}
+
+void Scene::adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source) {
+    root_ = std::move(root);
+    root_->scene_ = this;
+    root_->origin_ = {layout.x / 2, layout.y / 2};
+    layout_ = layout;
+    source_ = std::move(source);
+}
+
+void Scene::walk(const std::function<void(const std::string& path, const Node& node)>& visit) const {
+    std::function<void(const Node&, const std::string&)> step = [&](const Node& node,
+                                                                    const std::string& prefix) {
+        for (const Node* c : node.children()) {
+            const std::string path = prefix.empty() ? c->name() : prefix + "/" + c->name();
+            visit(path, *c);
+            step(*c, path);
+        }
+    };
+    step(*root_, "");
+}
+
+std::size_t Scene::collectGarbage() {
+    return root_->collectGarbage();
+}
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/FrameClock.h"
+#include "platform/Node.h"
+
+namespace deepdeck::platform {
+
+class SpriteLibrary;
+
+/// The scene: owns the tree the controllers show, hide, fill and instantiate into. The layout comes
+/// from a scene file loaded at start; nothing else creates panels.
+///
+/// The main loop calls collectGarbage() at the end of each frame, after every handler and routine
+/// has run: only then is the memory of destroyed nodes freed.
+class Scene {
+public:
+    /// An empty scene: a root panel named "Canvas" at the centre of the reference layout.
+    Scene();
+    /// Frees the whole tree, collected or not.
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// Replaces the tree with the one in a scene file, resolving sprites through the library. On
+    /// failure returns false, fills error with one line naming the file and the node, and keeps the
+    /// tree it had. Pointers into the old tree are dangling after a successful load: bind after it.
+    bool load(const std::string& file, const SpriteLibrary& sprites, std::string& error);
+    /// As load(), from the text of a scene file; source names it in messages.
+    bool loadText(std::string_view text, std::string source, const SpriteLibrary& sprites,
+                  std::string& error);
+    /// Replaces the tree with a root built in code.
+    void setRoot(std::unique_ptr<Node> root);
+
+    /// The root: its own name is not part of paths.
+    Node& root() { return *root_; }
+    const Node& root() const { return *root_; }
+    /// The file the tree came from ("scene" for a tree built in code), for messages.
+    const std::string& source() const { return source_; }
+    /// The layout's size in reference units; the root sits at its centre.
+    Vec2 layoutSize() const { return layout_; }
+
+    /// The node a path from the root names (see Node::find): null and a one-line error listing the
+    /// candidates when the path is unknown or ambiguous.
+    Node* find(std::string_view path, std::string* error = nullptr) const { return root_->find(path, error); }
+    /// As find(), and null with an error naming the kind found and the kind wanted for a node of
+    /// another kind.
+    template <typename T>
+    T* findAs(std::string_view path, std::string* error = nullptr) const {
+        return root_->findAs<T>(path, error);
+    }
+
+    /// Calls visit on every node below the root, parents before children, in child order, with its
+    /// full path. Templates are included; destroyed nodes are not.
+    void walk(const std::function<void(const std::string& path, const Node& node)>& visit) const;
+
+    /// Frees the nodes destroyed since the previous call; returns how many subtrees it freed.
+    std::size_t collectGarbage();
+
+    /// The clock animators read when they start playing; none by default (they record time 0).
+    void setClock(const FrameClock* clock) { clock_ = clock; }
+    /// The clock animators read, or null.
+    const FrameClock* clock() const { return clock_; }
+
+private:
+    void adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source);
+
+    std::unique_ptr<Node> root_;
+    std::string source_ = "scene";
+    Vec2 layout_ = kReferenceLayout;
+    const FrameClock* clock_ = nullptr;
+};
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Node.h"
+
+namespace deepdeck::platform {
+
+/// Horizontal alignment of a label's lines within its width.
+enum class TextAlign { left, center, right };
+
+/// "left", "center" or "right".
+std::string_view alignName(TextAlign align);
+std::optional<TextAlign> parseAlign(std::string_view name);
+
+/// A text label. The text is UTF-8 (Korean included); lines wrap at the node's width unless wrapping
+/// is turned off.
+class TextNode : public Node {
+public:
+    /// The kind typed lookups want.
+    static constexpr NodeKind kKind = NodeKind::text;
+
+    /// An empty white label, centred, wrapping.
+    explicit TextNode(std::string name) : Node(std::move(name), kKind) {}
+
+    /// The UTF-8 text shown.
+    const std::string& text() const { return text_; }
+    /// Replaces the text shown.
+    void setText(std::string text) { text_ = std::move(text); }
+    /// The colour of the glyphs, bytes.
+    Color color() const { return color_; }
+    /// Recolours the glyphs.
+    void setColor(Color color) { color_ = color; }
+    /// Font size in reference units (the height of a line's em box).
+    float fontSize() const { return fontSize_; }
+    /// Resizes the glyphs; the node's box stays.
+    void setFontSize(float size) { fontSize_ = size; }
+    /// How lines sit within the width.
+    TextAlign align() const { return align_; }
+    /// Aligns lines left, centre or right.
+    void setAlign(TextAlign align) { align_ = align; }
+    /// True when lines wrap at the width (the default); false lets them run on.
+    bool wrap() const { return wrap_; }
+    /// Turns wrapping on or off.
+    void setWrap(bool wrap) { wrap_ = wrap; }
+
+protected:
+    TextNode(const TextNode&) = default;
+    std::unique_ptr<Node> cloneSelf() const override;
+    void writeJson(nlohmann::json& out) const override;
+
+private:
+    std::string text_;
+    Color color_ = Color::white();
+    float fontSize_ = 32;
+    TextAlign align_ = TextAlign::center;
+    bool wrap_ = true;
+};
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,108 @@
+#include "platform/GridNode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ButtonNode.h"
+#include "platform/Scene.h"
+#include "platform/TextNode.h"
+
+using namespace deepdeck::platform;
+
+namespace {
+
+// A 300 x 200 grid of 100 x 50 cells, 10 apart across and 20 apart down, two columns, holding a
+// template row (a button with a caption) as its first child. Cell centres, from the top-left
+// corner (-150, 100): (-100, 75), (10, 75), (-100, 5), (10, 5).
+struct GridFixture : ::testing::Test {
+    GridFixture() {
+        grid = scene.root().add<GridNode>("Grid");
+        grid->setSize({300, 200});
+        grid->setCellSize({100, 50});
+        grid->setSpacing({10, 20});
+        grid->setColumns(2);
+        unit = grid->add<ButtonNode>("Unit");
+        unit->setPosition({500, 500, 0});
+        unit->setTemplate(true);
+        unit->add<TextNode>("Text")->setText("row");
+        unit->onPress([this] { ++templatePresses; });
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (Node* c : grid->children()) {
+            out.push_back(c->name());
+        }
+        return out;
+    }
+
+    Scene scene;
+    GridNode* grid = nullptr;
+    ButtonNode* unit = nullptr;
+    int templatePresses = 0;
+};
+
+}  // namespace
+
+TEST_F(GridFixture, InstancesAreNamedByIndexAndLaidOutFromTheTopLeft) {
+    std::vector<Node*> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(unit->instantiate(*grid));
+    }
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"Unit", "0", "1", "2"}));
+    EXPECT_EQ(made[0]->position(), (Vec3{-100, 75, 0}));
+    EXPECT_EQ(made[1]->position(), (Vec3{10, 75, 0}));
+    EXPECT_EQ(made[2]->position(), (Vec3{-100, 5, 0}));
+    EXPECT_EQ(made[2]->screenPosition(), (Vec2{260, 645}));
+    // The template keeps its place and stays undrawn; the copies are ordinary, drawn nodes.
+    EXPECT_EQ(unit->position(), (Vec3{500, 500, 0}));
+    EXPECT_FALSE(unit->visible());
+    EXPECT_TRUE(made[0]->visible());
+    EXPECT_FALSE(made[0]->isTemplate());
+
+    // A deep copy: its caption is its own, reachable by a unique path.
+    auto* caption = scene.findAs<TextNode>("Grid/1/Text");
+    ASSERT_NE(caption, nullptr);
+    caption->setText("changed");
+    EXPECT_EQ(unit->label()->text(), "row");
+    EXPECT_EQ(made[1]->find("Text"), caption);
+
+    // Listeners stay with the template; each copy is wired on its own.
+    auto* button = static_cast<ButtonNode*>(made[0]);
+    EXPECT_EQ(button->kind(), NodeKind::button);
+    EXPECT_TRUE(button->press());
+    EXPECT_EQ(templatePresses, 0);
+}
+
+TEST_F(GridFixture, DestroyingARowMovesTheLaterOnesUpAndNewNamesStayUnique) {
+    unit->instantiate(*grid);
+    unit->instantiate(*grid);
+    Node* third = unit->instantiate(*grid);
+    grid->findChild("1")->destroy();
+
+    EXPECT_EQ(third->position(), (Vec3{10, 75, 0}));
+    // Two laid-out rows remain, but "2" is taken: the new row takes the next free number.
+    Node* fourth = unit->instantiate(*grid);
+    EXPECT_EQ(fourth->name(), "3");
+    EXPECT_EQ(fourth->position(), (Vec3{-100, 5, 0}));
+
+    // Clearing the rows but keeping the template, as a list refresh does.
+    grid->destroyChildren(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Unit"}));
+    EXPECT_EQ(unit->instantiate(*grid)->name(), "0");
+    scene.collectGarbage();
+}
+
+TEST_F(GridFixture, ChangingTheGridLaysTheRowsOutAgain) {
+    Node* a = unit->instantiate(*grid);
+    Node* b = unit->instantiate(*grid);
+    grid->setColumns(1);
+    EXPECT_EQ(b->position(), (Vec3{-100, 5, 0}));
+    grid->setSize({500, 200});
+    EXPECT_EQ(a->position(), (Vec3{-200, 75, 0}));
+    grid->setColumns(0);  // taken as one column, never a division by zero
+    EXPECT_EQ(grid->columns(), 1);
+}

@@ -1,11 +1,13 @@
 #include "app/GameScene.h"
 
+#include "ads/AdsRewardBox.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
+#include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
 
@@ -33,6 +35,8 @@ GameScene::GameScene(const platform::Services& services, std::string sceneFile) 
     player_ = std::make_unique<Player>(services_);
     dataCenter_ = std::make_unique<DataCenter>(services_);
     panelController_ = std::make_unique<PanelController>(services_);
+    goldFullCharge_ = std::make_unique<GoldFullCharge>(services_);
+    adsRewardBox_ = std::make_unique<AdsRewardBox>(services_);
 
     platform::SceneBinder binder(scene_);
     bindNodes(binder);
@@ -45,6 +49,8 @@ GameScene::~GameScene() {
     // Routines belong to the controllers; none may run once they are gone.
     services_.routines.clear();
     // Explicitly, so the order does not hang on the member list alone.
+    adsRewardBox_.reset();
+    goldFullCharge_.reset();
     panelController_.reset();
     dataCenter_.reset();
     player_.reset();
@@ -69,6 +75,29 @@ void GameScene::bindNodes(platform::SceneBinder& b) {
     pc.CardSkillGrid = b.bind<GridNode>("MainOpenCard/CardSkillGrid");
     pc.MainOpenCard = b.bind<Node>("MainPagePanel/MainOpenCard");
     pc.BackCard = b.bind<Node>("MainPagePanel/BackCard");
+
+    GoldFullCharge& gc = *goldFullCharge_;
+    gc.GoldChargePanel = b.bind<Node>("GoldChargePanel");
+    gc.FirstGoldUnit = b.bind<Node>("GoldChargePanel/FirstGoldUnit");
+    gc.SecondGoldUnit = b.bind<Node>("GoldChargePanel/SecondGoldUnit");
+    gc.ThirdGoldUnit = b.bind<Node>("GoldChargePanel/ThirdGoldUnit");
+    gc.FourthGoldUnit = b.bind<Node>("GoldChargePanel/FourthGoldUnit");
+    gc.FifthGoldUnit = b.bind<Node>("GoldChargePanel/FifthGoldUnit");
+    gc.FirstInfoPanel = b.bind<Node>("GoldChargePanel/FirstInfoPanel");
+    gc.SecondInfoPanel = b.bind<Node>("GoldChargePanel/SecondInfoPanel");
+    gc.infoText = b.bind<TextNode>("FirstGoldUnit/infoText");
+    gc.ChargeHpTxt = b.bind<TextNode>("SecondGoldUnit/ChargeHpTxt");
+    gc.ChargeMpTxt = b.bind<TextNode>("ThirdGoldUnit/ChargeMpTxt");
+    gc.ChargeArmorTxt = b.bind<TextNode>("FourthGoldUnit/ChargeArmorTxt");
+    gc.HitRateUpTxt = b.bind<TextNode>("FifthGoldUnit/HitRateUpTxt");
+    gc.FirstInfoText = b.bind<TextNode>("FirstInfoPanel/FirstInfoText");
+    gc.SecondInfoText = b.bind<TextNode>("SecondInfoPanel/SecondInfoText");
+
+    AdsRewardBox& ab = *adsRewardBox_;
+    ab.AdsRewardPanel = b.bind<Node>("AdsRewardPanel");
+    ab.AdsRewardCardImg = b.bind<ImageNode>("AdsRewardPanel/AdsRewardCardImg");
+    ab.AdsRewardCardTitle = b.bind<TextNode>("AdsRewardPanel/AdsRewardCardTitle");
+    ab.AdsRewardCardDes = b.bind<TextNode>("AdsRewardPanel/AdsRewardCardDes");
 }
 
 void GameScene::start() {

@@ -10,9 +10,11 @@
 
 namespace deepdeck {
 
+class AdsRewardBox;
 class AudioController;
 class BgAudioController;
 class DataCenter;
+class GoldFullCharge;
 class Item;
 class LanguageManager;
 class PanelController;
@@ -70,6 +72,8 @@ private:
     std::unique_ptr<Player> player_;
     std::unique_ptr<DataCenter> dataCenter_;
     std::unique_ptr<PanelController> panelController_;
+    std::unique_ptr<GoldFullCharge> goldFullCharge_;
+    std::unique_ptr<AdsRewardBox> adsRewardBox_;
 };
 
 }  // namespace deepdeck

@@ -1,1 +1,56 @@
-int main() { return 0; }
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include "app/DesktopApp.h"
+#include "app/HeadlessDriver.h"
+#include "app/Options.h"
+#include "app/Runtime.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+
+using namespace deepdeck;
+
+int main(int argc, char** argv) {
+    ParsedOptions parsed = parseOptions(argc, argv);
+    if (parsed.exitCode) {
+        (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
+        return *parsed.exitCode;
+    }
+    const Options& options = parsed.options;
+
+    platform::Log log;
+    Runtime::Config config;
+    config.headless = options.headless;
+    config.storePath = options.storePath;
+    config.language = platform::detectLanguage(options.language);
+    config.seed = options.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    config.assetsDir = DEEPDECK_ASSETS_DIR;
+
+    std::string error;
+    std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
+    if (!runtime) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+
+    if (!options.headless) {
+        return runDesktop(*runtime);
+    }
+
+    HeadlessDriver driver(*runtime, std::cout);
+    if (!driver.open(error)) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+    if (options.scriptPath) {
+        std::ifstream script(*options.scriptPath);
+        if (!script) {
+            std::cerr << "deepdeck: cannot read the script " << *options.scriptPath << '\n';
+            return 1;
+        }
+        return driver.run(script);
+    }
+    return driver.run(std::cin);
+}

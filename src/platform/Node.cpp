@@ -403,6 +403,12 @@ nlohmann::json Node::toJson() const {
 
 void Node::writeJson(nlohmann::json&) const {}
 
+bool Node::contains(Vec2 screen) const {
+    const Vec2 c = screenPosition();
+    return screen.x >= c.x - size_.x / 2 && screen.x <= c.x + size_.x / 2 && screen.y >= c.y - size_.y / 2 &&
+           screen.y <= c.y + size_.y / 2;
+}
+
 Scene* Node::scene() const {
     return top()->scene_;
 }

@@ -154,6 +154,11 @@ public:
     void dragTo(Vec2 screen) const { drag_.raise(screen); }
     void endDrag(Vec2 screen) const { dragEnd_.raise(screen); }
     void tap(Vec2 screen) const { tap_.raise(screen); }
+    /// Whether anyone listens for drags or taps on this node (what the input layer hit-tests for).
+    bool draggable() const { return !dragBegin_.empty() || !drag_.empty() || !dragEnd_.empty(); }
+    bool tappable() const { return !tap_.empty(); }
+    /// Whether the point (screen units) lies inside the node's rectangle, its rotation ignored.
+    bool contains(Vec2 screen) const;
 
     /// The node's state for dumps: {"kind", "shown", "visible", "pos": [x,y,z], "screen": [x,y],
     /// "rot", "children": count} and the fields of its kind ("text", "color": [r,g,b,a], "sprite",

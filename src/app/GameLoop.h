@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/GameScene.h"
+#include "app/Runtime.h"
+
+namespace deepdeck {
+
+/// One frame of the game, the same for the desktop front-end and the headless driver:
+///
+/// 1. beginFrame(): the frame clock moves on; the work other threads handed to the main thread
+///    (ad service events) runs.
+/// 2. The caller delivers input (pointer, keys, driver commands).
+/// 3. endFrame(): the per-frame step of the scene; the timed routines whose wait is over, in start
+///    order; nodes destroyed during the frame are freed; the store commits the frame's writes.
+///
+/// An exception escaping a handler or routine is logged and the game goes on: a fault in one
+/// frame must not take the player's run with it.
+class GameLoop {
+public:
+    explicit GameLoop(Runtime& runtime) : runtime_(runtime) {}
+
+    /// The scene the frames run; null between a close and the next open.
+    void setScene(GameScene* scene) { scene_ = scene; }
+    GameScene* scene() const { return scene_; }
+
+    void beginFrame();
+    void endFrame();
+    void frame() {
+        beginFrame();
+        endFrame();
+    }
+
+private:
+    void guarded(const char* what, void (GameLoop::*step)());
+    void updateScene();
+    void tickRoutines();
+
+    Runtime& runtime_;
+    GameScene* scene_ = nullptr;
+};
+
+}  // namespace deepdeck

@@ -1,0 +1,486 @@
+#include "app/HeadlessDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/ButtonNode.h"
+#include "platform/SliderNode.h"
+
+namespace deepdeck {
+
+using nlohmann::json;
+
+struct HeadlessDriver::Answer {
+    std::string text;  // "ok", a JSON value or "error: ..."
+    bool error = false;
+
+    static Answer ok() { return {"ok", false}; }
+    static Answer value(const json& j) { return {j.dump(), false}; }
+    static Answer fail(std::string message) { return {"error: " + std::move(message), true}; }
+};
+
+namespace {
+
+std::vector<std::string> splitWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    std::string w;
+    while (in >> w) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+// The text after the first n words of a line, without its leading blanks: messages and string
+// values may hold spaces.
+std::string restAfter(std::string_view line, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t w = 0; w < n; ++w) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        }
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        }
+    }
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) {
+        ++i;
+    }
+    std::string rest(line.substr(i));
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
+        rest.pop_back();
+    }
+    return rest;
+}
+
+bool parseInt(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseFloat(const std::string& text, double& out) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool parsePoint(const std::string& text, platform::Vec2& out) {
+    const auto comma = text.find(',');
+    double x = 0;
+    double y = 0;
+    if (comma == std::string::npos || !parseFloat(text.substr(0, comma), x) ||
+        !parseFloat(text.substr(comma + 1), y)) {
+        return false;
+    }
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+// Floats of the game are 32-bit; printed as doubles they grow noise digits (0.1 becomes
+// 0.10000000149011612). Six significant digits say what the game holds.
+void tidy(json& j) {
+    if (j.is_number_float()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", j.get<double>());
+        j = std::strtod(buf, nullptr);
+    } else if (j.is_structured()) {
+        for (auto& child : j) {
+            tidy(child);
+        }
+    }
+}
+
+json storedJson(const platform::StoredValue& value) {
+    if (const int* i = std::get_if<int>(&value)) {
+        return {{"type", "int"}, {"value", *i}};
+    }
+    if (const float* f = std::get_if<float>(&value)) {
+        return {{"type", "float"}, {"value", *f}};
+    }
+    return {{"type", "string"}, {"value", std::get<std::string>(value)}};
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out), loop_(runtime) {}
+
+HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
+
+bool HeadlessDriver::open(std::string& error) {
+    try {
+        scene_ = std::make_unique<GameScene>(runtime_.services());
+        scene_->start();
+    } catch (const std::exception& e) {
+        scene_.reset();
+        error = e.what();
+        return false;
+    }
+    loop_.setScene(scene_.get());
+    return true;
+}
+
+int HeadlessDriver::run(std::istream& in) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        std::string answer = execute(line);
+        if (!answer.empty()) {
+            out_ << answer << '\n';
+            out_.flush();
+        }
+    }
+    runtime_.store().commitFrame();
+    runtime_.store().flush();
+    return failed_ ? 1 : 0;
+}
+
+std::string HeadlessDriver::execute(std::string_view line) {
+    std::vector<std::string> words = splitWords(line);
+    if (words.empty() || words[0][0] == '#') {
+        return {};
+    }
+    Answer answer;
+    try {
+        answer = dispatch(words, line);
+    } catch (const std::exception& e) {
+        answer = Answer::fail(words[0] + " failed: " + e.what());
+    }
+    // A scripted draw that did not fit its range belongs to the command that made the draw.
+    std::vector<std::string> drawErrors = runtime_.scriptedRandom().takeErrors();
+    if (!drawErrors.empty() && !answer.error) {
+        std::string joined;
+        for (const auto& e : drawErrors) {
+            joined += (joined.empty() ? "" : "; ") + e;
+        }
+        answer = Answer::fail(joined);
+    }
+    if (answer.error) {
+        failed_ = true;
+    }
+    return answer.text;
+}
+
+HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& words, std::string_view line) {
+    const std::string& cmd = words[0];
+    if (cmd == "quit") {
+        quit_ = true;
+        return Answer::ok();
+    }
+    if (cmd == "rolls") {
+        return rolls(words);
+    }
+    if (cmd == "advance") {
+        return advance(words);
+    }
+    if (cmd == "frames") {
+        return frames(words);
+    }
+    if (cmd == "store") {
+        return store(words, line);
+    }
+    if (cmd == "ad") {
+        return ad(words, line);
+    }
+    if (cmd == "restart") {
+        return restart();
+    }
+    if (cmd == "screenshot") {
+        return Answer::fail("no renderer");
+    }
+    if (!scene_) {
+        return Answer::fail("no scene is open");
+    }
+    if (cmd == "dump") {
+        return Answer::value(dump());
+    }
+    if (cmd == "get") {
+        return get(words);
+    }
+    if (cmd == "tap") {
+        return tap(words);
+    }
+    if (cmd == "drag") {
+        return drag(words);
+    }
+    if (cmd == "swipe") {
+        return swipe(words);
+    }
+    if (cmd == "slide") {
+        return slide(words);
+    }
+    return Answer::fail("unknown command \"" + cmd +
+                        "\" (commands: rolls, tap, drag, swipe, slide, advance, frames, dump, get, store, ad, "
+                        "restart, screenshot, quit)");
+}
+
+platform::Node* HeadlessDriver::node(const std::string& path, std::string& error) {
+    platform::Node* n = scene_->scene().find(path, &error);
+    return n;
+}
+
+void HeadlessDriver::runFrames(long long count) {
+    for (long long i = 0; i < count; ++i) {
+        loop_.frame();
+    }
+}
+
+HeadlessDriver::Answer HeadlessDriver::rolls(const std::vector<std::string>& words) {
+    if (words.size() < 2) {
+        return Answer::fail("rolls needs at least one value: rolls V1 V2 ...");
+    }
+    std::vector<int> values;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        long long v = 0;
+        if (!parseInt(words[i], v) || v < INT32_MIN || v > INT32_MAX) {
+            return Answer::fail("rolls: \"" + words[i] + "\" is not a 32-bit integer; no value was queued");
+        }
+        values.push_back(static_cast<int>(v));
+    }
+    for (int v : values) {
+        runtime_.scriptedRandom().push(v);
+    }
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::tap(const std::vector<std::string>& words) {
+    if (words.size() != 2) {
+        return Answer::fail("usage: tap PATH");
+    }
+    std::string error;
+    platform::Node* n = node(words[1], error);
+    if (!n) {
+        return Answer::fail(error);
+    }
+    if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
+        button->press();  // a button that is not interactable ignores the press, as on screen
+    } else {
+        n->tap(n->screenPosition());
+    }
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::drag(const std::vector<std::string>& words) {
+    if (words.size() < 4) {
+        return Answer::fail("usage: drag PATH X0,Y0 X1,Y1 ... (at least two points)");
+    }
+    std::vector<platform::Vec2> points;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        platform::Vec2 p;
+        if (!parsePoint(words[i], p)) {
+            return Answer::fail("drag: \"" + words[i] + "\" is not a point X,Y");
+        }
+        points.push_back(p);
+    }
+    std::string error;
+    platform::Node* n = node(words[1], error);
+    if (!n) {
+        return Answer::fail(error);
+    }
+    n->beginDrag(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        n->dragTo(points[i]);
+        loop_.frame();
+    }
+    n->endDrag(points.back());
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::swipe(const std::vector<std::string>& words) {
+    if (words.size() != 3 || (words[2] != "left" && words[2] != "right")) {
+        return Answer::fail("usage: swipe PATH left|right");
+    }
+    std::string error;
+    platform::Node* n = node(words[1], error);
+    if (!n) {
+        return Answer::fail(error);
+    }
+    const platform::Vec2 from = n->screenPosition();
+    const float width = scene_->scene().layoutSize().x;
+    const platform::Vec2 to{(words[2] == "left" ? 0.05f : 0.95f) * width, from.y};
+    n->beginDrag(from);
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float f = static_cast<float>(i) / kSteps;
+        n->dragTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        loop_.frame();
+    }
+    n->endDrag(to);
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& words) {
+    double value = 0;
+    if (words.size() != 3 || !parseFloat(words[2], value)) {
+        return Answer::fail("usage: slide PATH VALUE");
+    }
+    std::string error;
+    auto* slider = scene_->scene().findAs<platform::SliderNode>(words[1], &error);
+    if (!slider) {
+        return Answer::fail(error);
+    }
+    slider->setValue(static_cast<float>(value));
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::advance(const std::vector<std::string>& words) {
+    double seconds = 0;
+    if (words.size() != 2 || !parseFloat(words[1], seconds) || seconds < 0 || seconds > 86400) {
+        return Answer::fail("usage: advance SECONDS (0 to 86400)");
+    }
+    const platform::Micros target = runtime_.clock().now() + platform::secondsToMicros(seconds);
+    while (runtime_.clock().now() < target) {
+        loop_.frame();
+    }
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::frames(const std::vector<std::string>& words) {
+    long long n = 0;
+    if (words.size() != 2 || !parseInt(words[1], n) || n < 0 || n > 10'000'000) {
+        return Answer::fail("usage: frames N (0 to 10000000)");
+    }
+    runFrames(n);
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::get(const std::vector<std::string>& words) {
+    if (words.size() != 2) {
+        return Answer::fail("usage: get PATH");
+    }
+    std::string error;
+    platform::Node* n = node(words[1], error);
+    if (!n) {
+        return Answer::fail(error);
+    }
+    json j = n->toJson();
+    tidy(j);
+    return Answer::value(j);
+}
+
+HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& words, std::string_view line) {
+    platform::PreferenceStore& s = runtime_.store();
+    if (words.size() == 3 && words[1] == "get") {
+        for (const auto& entry : s.entries()) {
+            if (entry.key == words[2]) {
+                json j = storedJson(entry.value);
+                tidy(j);
+                return Answer::value(j);
+            }
+        }
+        return Answer::value(nullptr);
+    }
+    if (words.size() == 3 && words[1] == "del") {
+        s.deleteKey(words[2]);
+        return Answer::ok();
+    }
+    if (words.size() >= 4 && words[1] == "set") {
+        const std::string& key = words[2];
+        const std::string& type = words[3];
+        const std::string value = restAfter(line, 4);
+        if (type == "string") {
+            s.setString(key, value);
+            return Answer::ok();
+        }
+        if (type == "int") {
+            long long v = 0;
+            if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX) {
+                return Answer::fail("store set: \"" + value + "\" is not a 32-bit integer");
+            }
+            s.setInt(key, static_cast<int>(v));
+            return Answer::ok();
+        }
+        if (type == "float") {
+            double v = 0;
+            if (!parseFloat(value, v)) {
+                return Answer::fail("store set: \"" + value + "\" is not a number");
+            }
+            s.setFloat(key, static_cast<float>(v));
+            return Answer::ok();
+        }
+    }
+    return Answer::fail("usage: store set KEY int|float|string VALUE, store del KEY, store get KEY");
+}
+
+HeadlessDriver::Answer HeadlessDriver::ad(const std::vector<std::string>& words, std::string_view line) {
+    platform::ScriptedAdService& ads = runtime_.scriptedAds();
+    if (words.size() < 2) {
+        return Answer::fail("usage: ad loaded|failed-to-load MSG|opening|failed-to-show MSG|earned TYPE AMOUNT|closed");
+    }
+    const std::string& event = words[1];
+    bool delivered = false;
+    if (event == "loaded" && words.size() == 2) {
+        delivered = ads.raiseLoaded();
+    } else if (event == "failed-to-load") {
+        delivered = ads.raiseFailedToLoad(restAfter(line, 2));
+    } else if (event == "opening" && words.size() == 2) {
+        delivered = ads.raiseOpening();
+    } else if (event == "failed-to-show") {
+        delivered = ads.raiseFailedToShow(restAfter(line, 2));
+    } else if (event == "earned" && words.size() == 4) {
+        double amount = 0;
+        if (!parseFloat(words[3], amount)) {
+            return Answer::fail("ad earned: \"" + words[3] + "\" is not a number");
+        }
+        delivered = ads.raiseUserEarnedReward(words[2], amount);
+    } else if (event == "closed" && words.size() == 2) {
+        delivered = ads.raiseClosed();
+    } else {
+        return Answer::fail("usage: ad loaded|failed-to-load MSG|opening|failed-to-show MSG|earned TYPE AMOUNT|closed");
+    }
+    if (!delivered) {
+        return Answer::fail("the game holds no ad object to raise \"" + event + "\" on");
+    }
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::restart() {
+    // As closing and reopening the game: the store stays, everything else is made anew.
+    loop_.setScene(nullptr);
+    scene_.reset();
+    runtime_.store().commitFrame();
+    std::string error;
+    if (!open(error)) {
+        return Answer::fail("restart: " + error);
+    }
+    return Answer::ok();
+}
+
+json HeadlessDriver::dump() {
+    json nodes = json::object();
+    scene_->scene().walk([&nodes](const std::string& path, const platform::Node& n) { nodes[path] = n.toJson(); });
+    json store = json::object();
+    for (const auto& entry : runtime_.store().entries()) {
+        store[entry.key] = storedJson(entry.value);
+    }
+    const platform::HeadlessMusicSource& music = runtime_.music();
+    const platform::Vec2 layout = scene_->scene().layoutSize();
+    json state = {
+        {"time", runtime_.clock().seconds()},
+        {"layout", {layout.x, layout.y}},
+        {"nodes", std::move(nodes)},
+        {"store", std::move(store)},
+        {"sounds", runtime_.effects().takeRecent()},
+        {"music",
+         {{"clip", music.clip()},
+          {"playing", music.isPlaying()},
+          {"loop", music.loop()},
+          {"volume", music.volume()},
+          {"position", music.position()}}},
+        {"effectVolume", runtime_.effects().volume()},
+        {"ads", runtime_.scriptedAds().takeCalls()},
+        {"log", runtime_.log().takeRecent()},
+        {"routines", runtime_.routines().count()},
+    };
+    tidy(state);
+    return state;
+}
+
+}  // namespace deepdeck

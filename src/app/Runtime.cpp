@@ -1,0 +1,73 @@
+#include "app/Runtime.h"
+
+#include <filesystem>
+
+#include "platform/DataFolder.h"
+#include "platform/MemoryPreferenceStore.h"
+#include "platform/SqlitePreferenceStore.h"
+
+namespace deepdeck {
+
+namespace {
+
+std::unique_ptr<platform::FrameClock> makeClock(bool headless) {
+    if (headless) {
+        return std::make_unique<platform::VirtualFrameClock>(60);
+    }
+    return std::make_unique<platform::SystemFrameClock>();
+}
+
+}  // namespace
+
+Runtime::Runtime(const Config& config, platform::Log& log)
+    : config_(config),
+      log_(log),
+      clock_(makeClock(config.headless)),
+      routines_(*clock_),
+      seeded_(config.seed),
+      scripted_(seeded_),
+      sprites_(log),
+      ads_(mainThread_) {}
+
+std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& log, std::string& error) {
+    std::unique_ptr<Runtime> rt(new Runtime(config, log));
+
+    std::optional<std::string> path = config.storePath;
+    if (!path && !config.headless) {
+        if (auto folder = platform::userDataFolder()) {
+            path = *folder + "store.sqlite";
+        } else {
+            error = "no user data folder for the save file; pass --store PATH";
+            return nullptr;
+        }
+    }
+    if (path) {
+        // The log file sits beside the store; open it first so that a recovery of the store is in it.
+        std::filesystem::path folder = std::filesystem::path(*path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder, ignored);
+        }
+        log.openFile((folder / "deepdeck.log").string());
+        rt->store_ = platform::SqlitePreferenceStore::open(*path, log, error);
+        if (!rt->store_) {
+            return nullptr;
+        }
+        rt->storeLocation_ = *path;
+    } else {
+        rt->store_ = std::make_unique<platform::MemoryPreferenceStore>();
+        rt->storeLocation_ = "memory";
+    }
+
+    if (!rt->sprites_.loadManifest(config.assetsDir + "/sprites.json", error)) {
+        return nullptr;
+    }
+    return rt;
+}
+
+platform::Services Runtime::services() {
+    return platform::Services{*store_,  *clock_,  routines_,  scripted_,       sprites_, effects_,
+                              music_,   ads_,     dateTime_,  log_,            config_.language};
+}
+
+}  // namespace deepdeck

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Device.h"
+#include "platform/FrameClock.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/PreferenceStore.h"
+#include "platform/RandomSource.h"
+#include "platform/Routine.h"
+#include "platform/ScriptedAdService.h"
+#include "platform/Services.h"
+#include "platform/Sound.h"
+#include "platform/SpriteLibrary.h"
+
+namespace deepdeck {
+
+/// Owns one set of services for a run of the program: the headless set (virtual clock, in-memory or
+/// file store, recording sound, scripted ads) or the desktop set (real clock, file store).
+/// Outlives every scene made on it, so `restart` can build a new scene on the same store.
+class Runtime {
+public:
+    struct Config {
+        bool headless = true;
+        /// The store file; without one a headless run keeps its store in memory and a desktop run
+        /// uses the user's data folder.
+        std::optional<std::string> storePath;
+        platform::Language language = platform::Language::english;
+        std::uint64_t seed = 0;
+        std::string assetsDir;
+    };
+
+    /// Builds the services. Returns null and a one-line error when the store cannot be opened or
+    /// the sprite manifest cannot be read; nothing stored is touched then.
+    static std::unique_ptr<Runtime> create(const Config& config, platform::Log& log, std::string& error);
+
+    platform::Services services();
+
+    platform::PreferenceStore& store() { return *store_; }
+    platform::FrameClock& clock() { return *clock_; }
+    platform::RoutineScheduler& routines() { return routines_; }
+    platform::ScriptedRandom& scriptedRandom() { return scripted_; }
+    platform::MainThreadQueue& mainThread() { return mainThread_; }
+    platform::ScriptedAdService& scriptedAds() { return ads_; }
+    platform::HeadlessEffectSource& effects() { return effects_; }
+    platform::HeadlessMusicSource& music() { return music_; }
+    platform::SpriteLibrary& sprites() { return sprites_; }
+    platform::Log& log() { return log_; }
+    const Config& config() const { return config_; }
+    /// Where the store lives: a file path, or "memory".
+    const std::string& storeLocation() const { return storeLocation_; }
+
+private:
+    Runtime(const Config& config, platform::Log& log);
+
+    Config config_;
+    platform::Log& log_;
+    std::unique_ptr<platform::PreferenceStore> store_;
+    std::string storeLocation_;
+    std::unique_ptr<platform::FrameClock> clock_;
+    platform::RoutineScheduler routines_;
+    platform::SeededRandom seeded_;
+    platform::ScriptedRandom scripted_;
+    platform::SpriteLibrary sprites_;
+    platform::HeadlessEffectSource effects_;
+    platform::HeadlessMusicSource music_;
+    platform::MainThreadQueue mainThread_;
+    platform::ScriptedAdService ads_;
+    platform::SystemDateTime dateTime_;
+};
+
+}  // namespace deepdeck

@@ -1,0 +1,17 @@
+#include "platform/DataFolder.h"
+
+#include <SDL.h>
+
+namespace deepdeck::platform {
+
+std::optional<std::string> userDataFolder() {
+    char* path = SDL_GetPrefPath("Deepdeck", "deepdeck");
+    if (!path) {
+        return std::nullopt;
+    }
+    std::string out(path);
+    SDL_free(path);
+    return out;
+}
+
+}  // namespace deepdeck::platform

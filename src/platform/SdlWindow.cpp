@@ -1,0 +1,154 @@
+#include "platform/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace deepdeck::platform {
+
+namespace {
+
+SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
+SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->layout_ = layout;
+    // Half the reference size fits a laptop screen; the player may resize it.
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2),
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) {
+        w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(ren(w->renderer_), SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) {
+        SDL_DestroyRenderer(ren(renderer_));
+    }
+    if (window_) {
+        SDL_DestroyWindow(win(window_));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+float SdlWindow::scale() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
+    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
+}
+
+Vec2 SdlWindow::offset() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
+    const float s = scale();
+    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - layout_.y * s) / 2};
+}
+
+Vec2 SdlWindow::toReference(int x, int y) const {
+    // Window points to output pixels (they differ on high-DPI screens), then to reference units.
+    int ww = 0;
+    int wh = 0;
+    int ow = 0;
+    int oh = 0;
+    SDL_GetWindowSize(win(window_), &ww, &wh);
+    SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh);
+    const float px = ww > 0 ? static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww) : 0;
+    const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
+    const float s = scale();
+    const Vec2 o = offset();
+    return {(px - o.x) / s, layout_.y - (py - o.y) / s};
+}
+
+std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
+    SDL_Event e;
+    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) != 0 : SDL_PollEvent(&e) != 0;
+    // Skip the events the game does not use (window moves and the like) without waiting again.
+    for (; got; got = SDL_PollEvent(&e) != 0) {
+        if (auto event = translate(&e)) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+    WindowEvent out;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.type = WindowEvent::Type::quit;
+            return out;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerDown;
+            out.position = toReference(e.button.x, e.button.y);
+            return out;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerMove;
+            out.position = toReference(e.motion.x, e.motion.y);
+            return out;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerUp;
+            out.position = toReference(e.button.x, e.button.y);
+            return out;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 0;
+            int wh = 0;
+            SDL_GetWindowSize(win(window_), &ww, &wh);
+            out.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::pointerDown
+                       : e.type == SDL_FINGERUP ? WindowEvent::Type::pointerUp
+                                                : WindowEvent::Type::pointerMove;
+            out.position = toReference(static_cast<int>(e.tfinger.x * static_cast<float>(ww)),
+                                       static_cast<int>(e.tfinger.y * static_cast<float>(wh)));
+            return out;
+        }
+        case SDL_KEYDOWN:
+            out.type = WindowEvent::Type::key;
+            out.key = e.key.keysym.sym;
+            return out;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+void SdlWindow::clear() {
+    SDL_SetRenderDrawColor(ren(renderer_), 18, 16, 24, 255);
+    SDL_RenderClear(ren(renderer_));
+}
+
+void SdlWindow::present() { SDL_RenderPresent(ren(renderer_)); }
+
+}  // namespace deepdeck::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Math.h"
+
+namespace deepdeck::platform {
+
+/// What the window reports between frames, in the layout's reference units.
+struct WindowEvent {
+    enum class Type { quit, pointerDown, pointerMove, pointerUp, key };
+    Type type = Type::quit;
+    Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
+    int key = 0;      ///< key events: the SDL key code
+};
+
+/// The desktop window: a portrait window that shows the layout's reference size scaled to fit and
+/// letterboxed, resizable and high-DPI aware, presented with vsync.
+class SdlWindow {
+public:
+    /// Opens the window; null with a one-line error when no display is available.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// The next pending event, waiting at most timeoutMs for one (0: do not wait).
+    std::optional<WindowEvent> poll(int timeoutMs);
+    /// Clears to the letterbox colour and presents the frame drawn since the last present.
+    void clear();
+    void present();
+
+    /// The renderer, for drawing backends of the platform (an SDL_Renderer*).
+    void* renderer() const { return renderer_; }
+    /// Window pixels per reference unit, and the offset of the layout in window pixels.
+    float scale() const;
+    Vec2 offset() const;
+    Vec2 layout() const { return layout_; }
+
+private:
+    SdlWindow() = default;
+    Vec2 toReference(int x, int y) const;
+    std::optional<WindowEvent> translate(const void* sdlEvent) const;
+
+    void* window_ = nullptr;
+    void* renderer_ = nullptr;
+    Vec2 layout_;
+};
+
+}  // namespace deepdeck::platform

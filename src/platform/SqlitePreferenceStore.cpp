@@ -1,0 +1,645 @@
+#include "platform/SqlitePreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include <unistd.h>
+
+#include "platform/Device.h"
+
+namespace deepdeck::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 'DDck' in the header's application_id field marks a file as ours; user_version is the schema.
+constexpr int kApplicationId = 0x4444636B;
+constexpr int kSchemaVersion = 1;
+
+constexpr auto kCheckpointInterval = std::chrono::seconds(1);
+// A burst of writes (a loader, a benchmark) wakes the checkpointer early, once the log has grown by
+// this many pages (400 KB): syncing a large log stalls the file system for every thread, the main one
+// included. At one page a frame and 60 frames a second, the interval comes first.
+constexpr int kCheckpointPages = 100;
+
+// The value column has no declared type, so SQLite keeps the storage class each value was bound
+// with: INTEGER for an int, REAL for a float (1.0 included), TEXT for a string ("12" included).
+constexpr const char* kCreateSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+
+// The companions SQLite may keep beside the database; a file moved aside takes them along, or a
+// stale log would be replayed into the fresh store.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+enum class Verdict { fresh, ours, notOurs, failed };
+
+// Codes that say the file could not be reached, as opposed to read and found wrong. These must
+// never lead to moving a file aside.
+bool isAccessProblem(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+        case SQLITE_PROTOCOL:
+        case SQLITE_NOLFS:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string describe(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    // The OS error is only current for a failed file operation; elsewhere it may be stale.
+    switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+            if (const int err = sqlite3_system_errno(db); err != 0) {
+                text += std::string(" (") + std::strerror(err) + ")";
+            }
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+// Runs one statement of constant text, handing each row to onRow. Returns the SQLite code, with the
+// message in message when it is not SQLITE_OK.
+template <typename OnRow>
+int query(sqlite3* db, const char* sql, std::string& message, OnRow&& onRow) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            onRow(stmt);
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else {
+        message = describe(db);
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int exec(sqlite3* db, const char* sql, std::string& message) {
+    return query(db, sql, message, [](sqlite3_stmt*) {});
+}
+
+std::string columnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+// Turns one stored row into a value; nullopt for a value no build of ours writes.
+std::optional<StoredValue> readValue(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                return std::nullopt;
+            }
+            return StoredValue(static_cast<int>(v));
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(stmt, column);
+            // Narrowing a finite double beyond float's range is undefined; we never write one.
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+                return std::nullopt;
+            }
+            return StoredValue(static_cast<float>(v));
+        }
+        case SQLITE_TEXT:
+            return StoredValue(columnText(stmt, column));
+        default:
+            return std::nullopt;
+    }
+}
+
+// Decides whether db holds one of our stores and, when it does, loads its values. Only reads.
+Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, std::vector<std::string>& skipped) {
+    int appId = 0;
+    int version = 0;
+    int objects = 0;
+    auto firstInt = [](int& out) { return [&out](sqlite3_stmt* s) { out = sqlite3_column_int(s, 0); }; };
+    // On a file that is not a database, the first read of the header is where SQLite says so.
+    int rc = query(db, "PRAGMA application_id", reason, firstInt(appId));
+    if (rc == SQLITE_OK) {
+        rc = query(db, "PRAGMA user_version", reason, firstInt(version));
+    }
+    if (rc == SQLITE_OK) {
+        rc = query(db, "SELECT count(*) FROM sqlite_master", reason, firstInt(objects));
+    }
+    if (rc != SQLITE_OK) {
+        return isAccessProblem(rc) ? Verdict::failed : Verdict::notOurs;
+    }
+    if (appId == 0 && version == 0 && objects == 0) {
+        return Verdict::fresh;
+    }
+    if (appId != kApplicationId) {
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08" PRIx32, static_cast<std::uint32_t>(appId));
+        reason = appId == 0 ? std::string("it is another program's database")
+                            : std::string("it belongs to another program (application id ") + id + ")";
+        return Verdict::notOurs;
+    }
+    if (version != kSchemaVersion) {
+        reason = "it has schema version " + std::to_string(version) + " and this build reads version " +
+                 std::to_string(kSchemaVersion);
+        return Verdict::notOurs;
+    }
+    std::string problem;
+    rc = query(db, "PRAGMA quick_check(1)", reason, [&problem](sqlite3_stmt* s) { problem = columnText(s, 0); });
+    if (rc == SQLITE_OK && problem != "ok") {
+        reason = "it is damaged: " + problem;
+        return Verdict::notOurs;
+    }
+    if (rc == SQLITE_OK) {
+        rc = query(db, "SELECT key, value FROM prefs", reason, [&](sqlite3_stmt* s) {
+            std::string key = columnText(s, 0);
+            if (auto value = readValue(s, 1)) {
+                into.set(key, std::move(*value));
+            } else {
+                skipped.push_back(std::move(key));
+            }
+        });
+    }
+    if (rc != SQLITE_OK) {
+        return isAccessProblem(rc) ? Verdict::failed : Verdict::notOurs;
+    }
+    return Verdict::ours;
+}
+
+// Opens a connection that will not checkpoint when closed: closing after inspecting another
+// program's WAL database must not rewrite that file or delete its log before we move them aside.
+sqlite3* openConnection(const std::string& path, int flags, std::string& error) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? describe(db) : std::string(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+bool createSchema(sqlite3* db, std::string& error) {
+    const std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    // One transaction, so a store killed while being created reopens as fresh, never half made.
+    if (exec(db, "BEGIN IMMEDIATE", error) != SQLITE_OK) {
+        return false;
+    }
+    if (exec(db, kCreateSchema, error) == SQLITE_OK &&
+        sqlite3_exec(db, stamp.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+        exec(db, "COMMIT", error) == SQLITE_OK) {
+        return true;
+    }
+    if (error.empty()) {
+        error = describe(db);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+bool useWal(sqlite3* db, std::string& error) {
+    std::string mode;
+    if (query(db, "PRAGMA journal_mode = WAL", error, [&mode](sqlite3_stmt* s) { mode = columnText(s, 0); }) !=
+        SQLITE_OK) {
+        return false;
+    }
+    if (mode != "wal") {
+        error = "cannot use write-ahead logging (journal mode stays " + mode + ")";
+        return false;
+    }
+    return true;
+}
+
+bool pathTaken(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
+}
+
+// Looks at the file before SQLite does. SQLite treats any file with a log beside it as a WAL database:
+// it rebuilds the -shm over whatever is there, and deletes the log of an empty file. Catching
+// what is plainly not ours here keeps such files as they were.
+Verdict precheck(const std::string& path, std::string& reason) {
+    // The log and its index are created beside the file, so the folder must be writable too.
+    const fs::path folder = fs::path(path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
+        reason = "the folder " + (folder.empty() ? std::string(".") : folder.string()) + " cannot be written (" +
+                 std::strerror(errno) + ")";
+        return Verdict::failed;
+    }
+    if (!pathTaken(path)) {
+        return Verdict::fresh;
+    }
+    if (::access(path.c_str(), R_OK | W_OK) != 0) {
+        reason = std::string("it cannot be read and written (") + std::strerror(errno) + ")";
+        return Verdict::failed;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return Verdict::failed;
+    }
+    char magic[16] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, file);
+    std::fclose(file);
+    if (got == 0) {
+        std::error_code ec;
+        if (pathTaken(path + "-wal") && fs::file_size(path + "-wal", ec) > 0) {
+            reason = "it is empty but has a write-ahead log beside it";
+            return Verdict::notOurs;
+        }
+        return Verdict::fresh;
+    }
+    if (got < sizeof magic || std::memcmp(magic, "SQLite format 3", sizeof magic) != 0) {
+        reason = "it is not an SQLite database";
+        return Verdict::notOurs;
+    }
+    return Verdict::ours;
+}
+
+struct MovedAside {
+    std::string to;          // the new name of the main file
+    std::string companions;  // "-wal and -shm", or empty
+};
+
+// Moves path and its companions to `<name>.corrupt-<stamp>`, never over an existing file. On failure,
+// gives nullopt (with error) and leaves everything where it was.
+std::optional<MovedAside> moveAside(const std::string& path, std::string& error) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string stamp = ".corrupt-" + formatDateTime(local, "yyyyMMddTHHmmss");
+
+    auto taken = [&path](const std::string& suffix) {
+        if (pathTaken(path + suffix)) {
+            return true;
+        }
+        for (const char* companion : kCompanions) {
+            if (pathTaken(path + companion + suffix)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string suffix = stamp;
+    for (int n = 2; taken(suffix); ++n) {
+        suffix = stamp + "-" + std::to_string(n);
+    }
+
+    std::vector<std::pair<std::string, std::string>> moved;
+    auto move = [&](const std::string& from) {
+        std::error_code ec;
+        fs::rename(from, from + suffix, ec);
+        if (ec) {
+            error = "cannot move " + from + " to " + from + suffix + ": " + ec.message();
+            return false;
+        }
+        moved.emplace_back(from, from + suffix);
+        return true;
+    };
+    bool ok = move(path);
+    std::vector<std::string> companions;
+    for (const char* companion : kCompanions) {
+        if (ok && pathTaken(path + companion)) {
+            ok = move(path + companion);
+            companions.emplace_back(companion);
+        }
+    }
+    if (!ok) {
+        for (const auto& [from, to] : moved) {
+            std::error_code ec;
+            fs::rename(to, from, ec);
+        }
+        return std::nullopt;
+    }
+    MovedAside result{path + suffix, {}};
+    for (std::size_t i = 0; i < companions.size(); ++i) {
+        result.companions += (i == 0 ? "" : i + 1 == companions.size() ? " and " : ", ") + companions[i];
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
+                                                                   std::string& error) {
+    auto fail = [&](const std::string& reason) {
+        error = "store: cannot open " + path + ": " + reason;
+        return nullptr;
+    };
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        return fail("it is a directory");
+    }
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        if (pathTaken(parent)) {
+            return fail(parent.string() + " is not a folder");
+        }
+        fs::create_directories(parent, ec);
+        if (ec) {
+            return fail("cannot create the folder " + parent.string() + ": " + ec.message());
+        }
+    }
+
+    std::string reason;
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(path, log));
+    std::vector<std::string> skipped;
+    sqlite3* db = nullptr;
+    Verdict verdict = precheck(path, reason);
+    if (verdict == Verdict::failed) {
+        return fail(reason);
+    }
+    if (verdict != Verdict::notOurs) {
+        db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
+        if (!db) {
+            return fail(reason);
+        }
+        // SQLite quietly falls back to read-only when it may not write; a store that cannot save is an error.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            sqlite3_close(db);
+            return fail("it is read-only");
+        }
+        verdict = inspect(db, reason, store->cache_, skipped);
+    }
+    if (verdict == Verdict::notOurs) {
+        sqlite3_close(db);
+        std::string moveError;
+        const auto movedTo = moveAside(path, moveError);
+        if (!movedTo) {
+            return fail("it is not a valid preference store (" + reason + ") and " + moveError);
+        }
+        const std::string along = movedTo->companions.empty() ? "" : " (its " + movedTo->companions + " too)";
+        log.warning("store: " + path + " is not a valid preference store (" + reason + "); moved it to " +
+                    movedTo->to + along + " and started empty");
+        store->cache_ = MemoryPreferenceStore();
+        skipped.clear();
+        db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
+        if (!db) {
+            return fail(reason);
+        }
+        verdict = inspect(db, reason, store->cache_, skipped);
+        if (verdict != Verdict::fresh) {
+            sqlite3_close(db);
+            return fail("a new store cannot be created there: " + reason);
+        }
+    }
+    if (verdict == Verdict::failed) {
+        sqlite3_close(db);
+        return fail(reason);
+    }
+    store->db_ = db;
+    if (!useWal(db, reason) || (verdict == Verdict::fresh && !createSchema(db, reason))) {
+        return fail(reason);
+    }
+    // Commits append to the log without syncing; the background thread checkpoints and syncs. The
+    // automatic checkpoint is off because it would run inside a frame's commit.
+    if (exec(db, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK ||
+        exec(db, "PRAGMA wal_autocheckpoint = 0", reason) != SQLITE_OK ||
+        !store->prepareStatements(reason)) {
+        return fail(reason);
+    }
+    // Replaces the automatic checkpoint's own hook, which the pragma above has already turned off.
+    sqlite3_wal_hook(db, &SqlitePreferenceStore::onCommit, store.get());
+    // Ours now: closing may checkpoint and remove the log again.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
+    if (!store->checkpointDb_ || exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
+        return fail("cannot open a second connection for checkpoints: " + reason);
+    }
+    sqlite3_db_config(store->checkpointDb_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    for (const std::string& key : skipped) {
+        log.warning("store: " + path + " holds a value for \"" + key +
+                    "\" that this build cannot read; it is kept on disk and reads give the default");
+    }
+    store->checkpointThread_ = std::thread(&SqlitePreferenceStore::runCheckpoints, store.get());
+    return store;
+}
+
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // A store that failed half way through open() has nothing to save and no thread to stop.
+    if (checkpointThread_.joinable()) {
+        commitFrame();
+        if (!pending_.empty()) {
+            log_.error("store: " + std::to_string(pending_.size()) + " changes could not be saved to " + path_);
+        }
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        checkpointThread_.join();
+        checkpoint(db_);
+    }
+    for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_}) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(checkpointDb_);
+    // The last connection to close removes the log, since the checkpoint above has emptied it.
+    sqlite3_close(db_);
+}
+
+bool SqlitePreferenceStore::prepareStatements(std::string& error) {
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&begin_, "BEGIN"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&upsert_, "INSERT OR REPLACE INTO prefs(key, value) VALUES(?1, ?2)"},
+        {&erase_, "DELETE FROM prefs WHERE key = ?1"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
+            error = describe(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+int SqlitePreferenceStore::getInt(std::string_view key, int defaultValue) const {
+    return cache_.getInt(key, defaultValue);
+}
+
+float SqlitePreferenceStore::getFloat(std::string_view key, float defaultValue) const {
+    return cache_.getFloat(key, defaultValue);
+}
+
+std::string SqlitePreferenceStore::getString(std::string_view key, std::string_view defaultValue) const {
+    return cache_.getString(key, defaultValue);
+}
+
+void SqlitePreferenceStore::put(std::string_view key, StoredValue value) {
+    cache_.set(key, value);
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        pending_.emplace(std::string(key), std::move(value));
+    } else {
+        it->second = std::move(value);
+    }
+}
+
+void SqlitePreferenceStore::setInt(std::string_view key, int value) { put(key, value); }
+void SqlitePreferenceStore::setFloat(std::string_view key, float value) { put(key, value); }
+void SqlitePreferenceStore::setString(std::string_view key, std::string_view value) {
+    put(key, std::string(value));
+}
+
+bool SqlitePreferenceStore::hasKey(std::string_view key) const { return cache_.hasKey(key); }
+
+void SqlitePreferenceStore::deleteKey(std::string_view key) {
+    if (!cache_.hasKey(key)) {
+        return;
+    }
+    cache_.deleteKey(key);
+    auto it = pending_.find(key);
+    if (it == pending_.end()) {
+        pending_.emplace(std::string(key), std::nullopt);
+    } else {
+        it->second = std::nullopt;
+    }
+}
+
+namespace {
+
+int run(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // SQLITE_STATIC: the text outlives the step that reads it.
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+}  // namespace
+
+void SqlitePreferenceStore::commitFrame() {
+    if (pending_.empty()) {
+        return;
+    }
+    int rc = run(begin_);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        const auto& [key, value] = *it;
+        if (!value) {
+            rc = bindText(erase_, 1, key);
+            rc = rc == SQLITE_OK ? run(erase_) : rc;
+            continue;
+        }
+        rc = bindText(upsert_, 1, key);
+        if (rc == SQLITE_OK) {
+            if (const int* i = std::get_if<int>(&*value)) {
+                rc = sqlite3_bind_int(upsert_, 2, *i);
+            } else if (const float* f = std::get_if<float>(&*value)) {
+                rc = sqlite3_bind_double(upsert_, 2, static_cast<double>(*f));
+            } else {
+                rc = bindText(upsert_, 2, std::get<std::string>(*value));
+            }
+        }
+        rc = rc == SQLITE_OK ? run(upsert_) : rc;
+    }
+    if (rc == SQLITE_OK) {
+        rc = run(commit_);
+    }
+    if (rc != SQLITE_OK) {
+        const std::string why = describe(db_);
+        if (!sqlite3_get_autocommit(db_)) {
+            run(rollback_);
+        }
+        // The changes stay queued: the next frame commits them together with its own.
+        log_.once("store.commit." + why, Log::Level::warning,
+                  "store: cannot save to " + path_ + ": " + why +
+                      "; keeping the changes in memory and trying again every frame");
+        return;
+    }
+    pending_.clear();
+    commits_.fetch_add(1, std::memory_order_relaxed);
+    if (pagesSinceWake_ >= kCheckpointPages) {
+        pagesSinceWake_ = 0;
+        // Notified without the lock, which a running checkpoint holds: a wake-up lost to the race costs
+        // at most the wait until the next interval.
+        logGrew_.store(true, std::memory_order_relaxed);
+        wake_.notify_one();
+    }
+}
+
+int SqlitePreferenceStore::onCommit(void* self, sqlite3*, const char*, int pages) {
+    // SQLite reports the pages now in the log; it starts again from zero after a checkpoint.
+    auto* store = static_cast<SqlitePreferenceStore*>(self);
+    store->pagesSinceWake_ += pages >= store->logPages_ ? pages - store->logPages_ : pages;
+    store->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+void SqlitePreferenceStore::flush() {
+    std::lock_guard lock(checkpointMutex_);
+    checkpoint(db_);
+}
+
+std::vector<StoredEntry> SqlitePreferenceStore::entries() const { return cache_.entries(); }
+
+void SqlitePreferenceStore::checkpoint(sqlite3* db) {
+    // PASSIVE never waits on the main connection: with synchronous = NORMAL it syncs the log, copies
+    // it into the database and syncs that, which is what makes the committed frames survive a power loss.
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log_.once("store.checkpoint", Log::Level::warning,
+                  "store: cannot checkpoint " + path_ + ": " + describe(db) +
+                      "; saved frames survive a crash but not yet a power loss");
+    }
+}
+
+void SqlitePreferenceStore::runCheckpoints() {
+    std::uint64_t checkpointed = 0;
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        wake_.wait_for(lock, kCheckpointInterval, [this] {
+            return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed);
+        });
+        if (stopping_) {
+            return;
+        }
+        const std::uint64_t committed = commits_.load(std::memory_order_relaxed);
+        if (committed != checkpointed) {
+            checkpoint(checkpointDb_);
+            checkpointed = committed;
+        }
+    }
+}
+
+}  // namespace deepdeck::platform

@@ -6,6 +6,7 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "platform/PointerRouter.h"
+#include "platform/SceneRenderer.h"
 #include "platform/SdlWindow.h"
 
 namespace deepdeck {
@@ -30,6 +31,8 @@ int runDesktop(Runtime& runtime) {
     GameLoop loop(runtime);
     loop.setScene(scene.get());
     platform::PointerRouter pointer(scene->scene().root());
+    platform::SceneRenderer renderer(window->renderer(), platform::SceneRenderer::defaultFontFile(),
+                                     std::string(DEEPDECK_ICONS_DIR) + "/icons.json", log);
 
     bool running = true;
     while (running) {
@@ -56,7 +59,7 @@ int runDesktop(Runtime& runtime) {
             }
         }
         loop.endFrame();
-        window->clear();
+        renderer.draw(scene->scene(), runtime.clock());
         window->present();
     }
     loop.setScene(nullptr);

@@ -122,6 +122,7 @@ Node::Node(const Node& other)
       position_(other.position_),
       size_(other.size_),
       rotation_(other.rotation_),
+      style_(other.style_),
       animator_(other.animator_ ? std::make_unique<Animator>(*other.animator_, *this) : nullptr) {}
 
 Node::~Node() = default;

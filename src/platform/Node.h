@@ -27,6 +27,18 @@ std::string_view kindName(NodeKind kind);
 /// The kind a file names, or nullopt for a name that is none of them.
 std::optional<NodeKind> parseKind(std::string_view name);
 
+/// How the renderer draws a node's own rectangle, under its content and children. The default draws
+/// nothing: most panels only group their children.
+struct NodeStyle {
+    std::optional<Color> fill;    ///< background colour
+    std::optional<Color> border;  ///< frame colour
+    float borderWidth = 3;        ///< frame width, reference units
+    float radius = 0;             ///< corner radius, reference units
+    bool shadow = false;          ///< a soft drop shadow below and to the right, as under a card
+
+    friend bool operator==(const NodeStyle&, const NodeStyle&) = default;
+};
+
 /// The layout's reference size: 720 x 1280 units, portrait, y up, origin at the bottom-left.
 inline constexpr Vec2 kReferenceLayout{720, 1280};
 
@@ -134,6 +146,10 @@ public:
     /// Moves the node (its local x and y) so that its centre lands on this screen position.
     void setScreenPosition(Vec2 screen);
 
+    /// How the node's own rectangle is drawn.
+    const NodeStyle& style() const { return style_; }
+    void setStyle(NodeStyle style) { style_ = style; }
+
     /// The node's animator, or null when it has none.
     Animator* animator() const { return animator_.get(); }
     /// Gives the node an animator (enabled) if it has none, and returns it.
@@ -204,6 +220,7 @@ private:
     Vec3 position_;
     Vec2 size_{100, 100};
     float rotation_ = 0;
+    NodeStyle style_;
     std::unique_ptr<Animator> animator_;
     Event<Vec2> dragBegin_;
     Event<Vec2> drag_;

@@ -41,8 +41,9 @@ constexpr int kDeepestNesting = 64;
 
 using FieldList = std::span<const std::string_view>;
 
-constexpr std::array<std::string_view, 9> kCommonFields = {"kind",  "name",     "pos",      "size",    "rot",
-                                                           "shown", "template", "animator", "children"};
+constexpr std::array<std::string_view, 10> kCommonFields = {"kind",     "name",     "pos",   "size",
+                                                            "rot",      "shown",    "style", "template",
+                                                            "animator", "children"};
 constexpr std::array<std::string_view, 5> kTextFields = {"text", "color", "fontSize", "align", "wrap"};
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
@@ -161,6 +162,9 @@ public:
         }
         if (auto it = j.find("animator"); it != j.end()) {
             animator(*it, node->addAnimator());
+        }
+        if (auto it = j.find("style"); it != j.end()) {
+            node->setStyle(style(*it));
         }
         fill(j, *node);
 
@@ -353,6 +357,32 @@ private:
             fail(bad);
         }
         return {bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+
+    NodeStyle style(const json& j) {
+        if (!j.is_object()) {
+            fail("\"style\" must be an object {\"fill\", \"border\", \"borderWidth\", \"radius\", \"shadow\"}");
+        }
+        NodeStyle out;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "fill") {
+                out.fill = color(value);
+            } else if (key == "border") {
+                out.border = color(value);
+            } else if (key == "borderWidth" || key == "radius") {
+                const float v = real(value, key == "radius" ? "style.radius" : "style.borderWidth");
+                if (v < 0) {
+                    fail("\"style." + key + "\" must be at least 0");
+                }
+                (key == "radius" ? out.radius : out.borderWidth) = v;
+            } else if (key == "shadow") {
+                out.shadow = boolean(value, "style.shadow");
+            } else {
+                fail("a style has no field \"" + key + "\" (its fields: \"fill\", \"border\", \"borderWidth\", " +
+                     "\"radius\", \"shadow\")");
+            }
+        }
+        return out;
     }
 
     void animator(const json& j, Animator& animator) {

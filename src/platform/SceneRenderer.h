@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/FrameClock.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "platform/SpriteLibrary.h"
+
+namespace deepdeck::platform {
+
+/// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
+/// drawn and tinted, text in NanumGothic, buttons, sliders, tilted cards and the card flip.
+///
+/// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
+/// letterboxed, so the picture is the same at any window size.
+class SceneRenderer {
+public:
+    /// renderer: an SDL_Renderer*. fontFile: a TrueType font with Hangul (NanumGothic).
+    /// iconsFile: the art set's icons.json. A missing font or icon set is logged; text or icons are
+    /// then not drawn, and the game goes on.
+    SceneRenderer(void* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Draws every visible node of the scene at the frame clock's time.
+    void draw(const Scene& scene, const FrameClock& clock);
+    /// Highlights one node (the keyboard focus) with a frame.
+    void setFocus(const Node* node) { focus_ = node; }
+
+    /// The NanumGothic file: DEEPDECK_FONT from the environment, else the fonts-nanum install path.
+    static std::string defaultFontFile();
+
+private:
+    struct Frame;  // the transform from reference units to output pixels
+    struct Texture;
+
+    void drawNode(const Node& node, const Frame& parent, Micros now);
+    void drawStyle(const Node& node, const Frame& f);
+    void drawText(const Node& node, const Frame& f);
+    void drawImage(const Node& node, const Frame& f);
+    void drawButton(const Node& node, const Frame& f);
+    void drawSlider(const Node& node, const Frame& f);
+    void drawCardBack(const Node& node, const Frame& f);
+    void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
+    Texture* icon(const std::string& name, int pixels);
+    Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
+    void* font(int pixels);
+
+    void* renderer_;
+    Log& log_;
+    std::string fontFile_;
+    std::map<std::string, std::string, std::less<>> iconBodies_;
+    std::map<int, void*> fonts_;
+    std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
+    std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
+    const Node* focus_ = nullptr;
+    Vec2 layout_;
+};
+
+}  // namespace deepdeck::platform

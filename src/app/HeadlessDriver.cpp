@@ -192,9 +192,6 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     if (cmd == "restart") {
         return restart();
     }
-    if (cmd == "screenshot") {
-        return Answer::fail("no renderer");
-    }
     if (!scene_) {
         return Answer::fail("no scene is open");
     }
@@ -215,6 +212,9 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     }
     if (cmd == "slide") {
         return slide(words);
+    }
+    if (cmd == "screenshot") {
+        return screenshot(words, line);
     }
     return Answer::fail("unknown command \"" + cmd +
                         "\" (commands: rolls, tap, drag, swipe, slide, advance, frames, dump, get, store, ad, "
@@ -449,6 +449,34 @@ HeadlessDriver::Answer HeadlessDriver::restart() {
     std::string error;
     if (!open(error)) {
         return Answer::fail("restart: " + error);
+    }
+    return Answer::ok();
+}
+
+bool HeadlessDriver::enableRendering(std::string& error) {
+    const platform::Vec2 layout = platform::kReferenceLayout;
+    canvas_ = platform::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(layout.y), error);
+    if (!canvas_) {
+        return false;
+    }
+    renderer_ = std::make_unique<platform::SceneRenderer>(canvas_->renderer(),
+                                                          platform::SceneRenderer::defaultFontFile(),
+                                                          std::string(DEEPDECK_ICONS_DIR) + "/icons.json",
+                                                          runtime_.log());
+    return true;
+}
+
+HeadlessDriver::Answer HeadlessDriver::screenshot(const std::vector<std::string>& words, std::string_view line) {
+    if (words.size() < 2) {
+        return Answer::fail("usage: screenshot FILE");
+    }
+    if (!renderer_) {
+        return Answer::fail("no renderer (start the driver with --headless --render)");
+    }
+    renderer_->draw(scene_->scene(), runtime_.clock());
+    std::string error;
+    if (!canvas_->savePng(restAfter(line, 1), error)) {
+        return Answer::fail(error);
     }
     return Answer::ok();
 }

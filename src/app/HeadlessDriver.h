@@ -11,6 +11,8 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/Runtime.h"
+#include "platform/OffscreenCanvas.h"
+#include "platform/SceneRenderer.h"
 
 namespace deepdeck {
 
@@ -31,6 +33,10 @@ public:
     /// Runs one command line and returns its answer line (without the newline); empty for a skipped
     /// line. Sets `quit` when the command ends the session.
     std::string execute(std::string_view line);
+
+    /// Draws offscreen from now on, so `screenshot FILE` writes a PNG of the current frame.
+    /// False with the reason when no renderer can be made.
+    bool enableRendering(std::string& error);
 
     bool failed() const { return failed_; }
     bool quitRequested() const { return quit_; }
@@ -55,6 +61,7 @@ private:
     Answer store(const std::vector<std::string>& words, std::string_view line);
     Answer ad(const std::vector<std::string>& words, std::string_view line);
     Answer restart();
+    Answer screenshot(const std::vector<std::string>& words, std::string_view line);
 
     platform::Node* node(const std::string& path, std::string& error);
     void runFrames(long long count);
@@ -63,6 +70,8 @@ private:
     std::ostream& out_;
     GameLoop loop_;
     std::unique_ptr<GameScene> scene_;
+    std::unique_ptr<platform::OffscreenCanvas> canvas_;
+    std::unique_ptr<platform::SceneRenderer> renderer_;
     bool failed_ = false;
     bool quit_ = false;
 };

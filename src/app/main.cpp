@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         std::cerr << "deepdeck: " << error << '\n';
         return 1;
     }
+    if (options.render && !driver.enableRendering(error)) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
     if (options.scriptPath) {
         std::ifstream script(*options.scriptPath);
         if (!script) {

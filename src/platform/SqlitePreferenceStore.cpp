@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -65,6 +66,32 @@ bool isAccessProblem(int rc) {
     }
 }
 
+// quick_check reports span lines ("*** in database main ***\nPage 3: ..."); the log wants one.
+std::string oneLine(std::string text) {
+    constexpr std::string_view banner = "*** in database main ***";
+    if (text.starts_with(banner)) {
+        text.erase(0, banner.size());
+    }
+    std::string out;
+    for (char c : text) {
+        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (!space) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    constexpr std::size_t kMaxLength = 160;
+    if (out.size() > kMaxLength) {
+        out.resize(kMaxLength);
+        out += "...";
+    }
+    return out;
+}
+
 std::string describe(sqlite3* db) {
     std::string text = sqlite3_errmsg(db);
     // The OS error is only current for a failed file operation; elsewhere it may be stale.
@@ -112,7 +139,8 @@ int exec(sqlite3* db, const char* sql, std::string& message) {
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
 }
 
 // Turns one stored row into a value; nullopt for a value no build of ours writes.
@@ -140,8 +168,18 @@ std::optional<StoredValue> readValue(sqlite3_stmt* stmt, int column) {
     }
 }
 
+// A read that failed: either the file could not be reached, or SQLite found it wrong.
+Verdict judge(int rc, std::string& reason) {
+    if (isAccessProblem(rc)) {
+        return Verdict::failed;
+    }
+    reason = "it is damaged: " + reason;
+    return Verdict::notOurs;
+}
+
 // Decides whether db holds one of our stores and, when it does, loads its values. Only reads.
-Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, std::vector<std::string>& skipped) {
+Verdict examine(sqlite3* db, std::string& reason, MemoryPreferenceStore& into,
+                std::vector<std::string>& skipped) {
     int appId = 0;
     int version = 0;
     int objects = 0;
@@ -155,7 +193,7 @@ Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, s
         rc = query(db, "SELECT count(*) FROM sqlite_master", reason, firstInt(objects));
     }
     if (rc != SQLITE_OK) {
-        return isAccessProblem(rc) ? Verdict::failed : Verdict::notOurs;
+        return judge(rc, reason);
     }
     if (appId == 0 && version == 0 && objects == 0) {
         return Verdict::fresh;
@@ -164,7 +202,7 @@ Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, s
         char id[16];
         std::snprintf(id, sizeof id, "0x%08" PRIx32, static_cast<std::uint32_t>(appId));
         reason = appId == 0 ? std::string("it is another program's database")
-                            : std::string("it belongs to another program (application id ") + id + ")";
+                            : std::string("it belongs to another program, application id ") + id;
         return Verdict::notOurs;
     }
     if (version != kSchemaVersion) {
@@ -173,9 +211,10 @@ Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, s
         return Verdict::notOurs;
     }
     std::string problem;
-    rc = query(db, "PRAGMA quick_check(1)", reason, [&problem](sqlite3_stmt* s) { problem = columnText(s, 0); });
+    rc = query(db, "PRAGMA quick_check(1)", reason,
+               [&problem](sqlite3_stmt* s) { problem = columnText(s, 0); });
     if (rc == SQLITE_OK && problem != "ok") {
-        reason = "it is damaged: " + problem;
+        reason = "it is damaged: " + oneLine(problem);
         return Verdict::notOurs;
     }
     if (rc == SQLITE_OK) {
@@ -189,12 +228,12 @@ Verdict inspect(sqlite3* db, std::string& reason, MemoryPreferenceStore& into, s
         });
     }
     if (rc != SQLITE_OK) {
-        return isAccessProblem(rc) ? Verdict::failed : Verdict::notOurs;
+        return judge(rc, reason);
     }
     return Verdict::ours;
 }
 
-// Opens a connection that will not checkpoint when closed: closing after inspecting another
+// Opens a connection that will not checkpoint when closed: closing after examining another
 // program's WAL database must not rewrite that file or delete its log before we move them aside.
 sqlite3* openConnection(const std::string& path, int flags, std::string& error) {
     sqlite3* db = nullptr;
@@ -230,8 +269,8 @@ bool createSchema(sqlite3* db, std::string& error) {
 
 bool useWal(sqlite3* db, std::string& error) {
     std::string mode;
-    if (query(db, "PRAGMA journal_mode = WAL", error, [&mode](sqlite3_stmt* s) { mode = columnText(s, 0); }) !=
-        SQLITE_OK) {
+    if (query(db, "PRAGMA journal_mode = WAL", error,
+              [&mode](sqlite3_stmt* s) { mode = columnText(s, 0); }) != SQLITE_OK) {
         return false;
     }
     if (mode != "wal") {
@@ -253,11 +292,19 @@ Verdict precheck(const std::string& path, std::string& reason) {
     // The log and its index are created beside the file, so the folder must be writable too.
     const fs::path folder = fs::path(path).parent_path();
     if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) {
-        reason = "the folder " + (folder.empty() ? std::string(".") : folder.string()) + " cannot be written (" +
-                 std::strerror(errno) + ")";
+        reason = "the folder " + (folder.empty() ? std::string(".") : folder.string()) +
+                 " cannot be written (" + std::strerror(errno) + ")";
         return Verdict::failed;
     }
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    const bool hasLog = !ec && logSize > 0;
     if (!pathTaken(path)) {
+        // SQLite would delete a log without its database; it may hold every frame never checkpointed.
+        if (hasLog) {
+            reason = "it is missing, but its write-ahead log is there";
+            return Verdict::notOurs;
+        }
         return Verdict::fresh;
     }
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
@@ -273,9 +320,8 @@ Verdict precheck(const std::string& path, std::string& reason) {
     const std::size_t got = std::fread(magic, 1, sizeof magic, file);
     std::fclose(file);
     if (got == 0) {
-        std::error_code ec;
-        if (pathTaken(path + "-wal") && fs::file_size(path + "-wal", ec) > 0) {
-            reason = "it is empty but has a write-ahead log beside it";
+        if (hasLog) {
+            reason = "it is empty, but a write-ahead log is beside it";
             return Verdict::notOurs;
         }
         return Verdict::fresh;
@@ -284,69 +330,71 @@ Verdict precheck(const std::string& path, std::string& reason) {
         reason = "it is not an SQLite database";
         return Verdict::notOurs;
     }
+    // An SQLite file: examine() decides whether it is one of ours.
     return Verdict::ours;
 }
 
-struct MovedAside {
-    std::string to;          // the new name of the main file
-    std::string companions;  // "-wal and -shm", or empty
-};
+// The companions present before SQLite looked: opening a WAL database creates a log and an index,
+// which are moved along but are not worth naming.
+std::vector<std::string> companionsOf(const std::string& path) {
+    std::vector<std::string> found;
+    for (const char* companion : kCompanions) {
+        if (pathTaken(path + companion)) {
+            found.emplace_back(companion);
+        }
+    }
+    return found;
+}
 
-// Moves path and its companions to `<name>.corrupt-<stamp>`, never over an existing file. On failure,
-// gives nullopt (with error) and leaves everything where it was.
-std::optional<MovedAside> moveAside(const std::string& path, std::string& error) {
+// Moves path and its companions, whichever exist, to `<name>.corrupt-<stamp>`, never over an existing
+// file. Returns the clause for the log ("moved it to X (its -wal and -shm too)"), or nullopt (with
+// error) leaving everything where it was. named: the companions worth naming.
+std::optional<std::string> moveAside(const std::string& path, const std::vector<std::string>& named,
+                                     std::string& error) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const std::string stamp = ".corrupt-" + formatDateTime(local, "yyyyMMddTHHmmss");
 
-    auto taken = [&path](const std::string& suffix) {
-        if (pathTaken(path + suffix)) {
-            return true;
-        }
-        for (const char* companion : kCompanions) {
-            if (pathTaken(path + companion + suffix)) {
-                return true;
-            }
-        }
-        return false;
+    std::vector<std::string> names = companionsOf(path);
+    if (pathTaken(path)) {
+        names.insert(names.begin(), "");
+    }
+    auto taken = [&](const std::string& suffix) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& name) { return pathTaken(path + name + suffix); });
     };
     std::string suffix = stamp;
     for (int n = 2; taken(suffix); ++n) {
         suffix = stamp + "-" + std::to_string(n);
     }
 
-    std::vector<std::pair<std::string, std::string>> moved;
-    auto move = [&](const std::string& from) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string from = path + names[i];
         std::error_code ec;
         fs::rename(from, from + suffix, ec);
         if (ec) {
             error = "cannot move " + from + " to " + from + suffix + ": " + ec.message();
-            return false;
-        }
-        moved.emplace_back(from, from + suffix);
-        return true;
-    };
-    bool ok = move(path);
-    std::vector<std::string> companions;
-    for (const char* companion : kCompanions) {
-        if (ok && pathTaken(path + companion)) {
-            ok = move(path + companion);
-            companions.emplace_back(companion);
+            while (i-- > 0) {
+                fs::rename(path + names[i] + suffix, path + names[i], ec);
+            }
+            return std::nullopt;
         }
     }
-    if (!ok) {
-        for (const auto& [from, to] : moved) {
-            std::error_code ec;
-            fs::rename(to, from, ec);
+    if (names.empty()) {
+        return std::string("found nothing to move");
+    }
+    std::string clause = "moved it to " + path + names.front() + suffix;
+    std::vector<std::string> others;
+    for (const std::string& name : named) {
+        if (name != names.front()) {
+            others.push_back(name);
         }
-        return std::nullopt;
     }
-    MovedAside result{path + suffix, {}};
-    for (std::size_t i = 0; i < companions.size(); ++i) {
-        result.companions += (i == 0 ? "" : i + 1 == companions.size() ? " and " : ", ") + companions[i];
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        clause += (i == 0 ? " (its " : i + 1 == others.size() ? " and " : ", ") + others[i];
     }
-    return result;
+    return others.empty() ? clause : clause + " too)";
 }
 
 }  // namespace
@@ -354,7 +402,7 @@ std::optional<MovedAside> moveAside(const std::string& path, std::string& error)
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
                                                                    std::string& error) {
     auto fail = [&](const std::string& reason) {
-        error = "store: cannot open " + path + ": " + reason;
+        error = "store: cannot open " + path + ": " + oneLine(reason);
         return nullptr;
     };
     std::error_code ec;
@@ -376,6 +424,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(path, log));
     std::vector<std::string> skipped;
     sqlite3* db = nullptr;
+    const std::vector<std::string> companions = companionsOf(path);
     Verdict verdict = precheck(path, reason);
     if (verdict == Verdict::failed) {
         return fail(reason);
@@ -390,25 +439,24 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
             sqlite3_close(db);
             return fail("it is read-only");
         }
-        verdict = inspect(db, reason, store->cache_, skipped);
+        verdict = examine(db, reason, store->cache_, skipped);
     }
     if (verdict == Verdict::notOurs) {
         sqlite3_close(db);
         std::string moveError;
-        const auto movedTo = moveAside(path, moveError);
-        if (!movedTo) {
+        const auto moved = moveAside(path, companions, moveError);
+        if (!moved) {
             return fail("it is not a valid preference store (" + reason + ") and " + moveError);
         }
-        const std::string along = movedTo->companions.empty() ? "" : " (its " + movedTo->companions + " too)";
-        log.warning("store: " + path + " is not a valid preference store (" + reason + "); moved it to " +
-                    movedTo->to + along + " and started empty");
+        log.warning("store: " + path + " is not a valid preference store (" + reason + "); " + *moved +
+                    " and started empty");
         store->cache_ = MemoryPreferenceStore();
         skipped.clear();
         db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
         if (!db) {
             return fail(reason);
         }
-        verdict = inspect(db, reason, store->cache_, skipped);
+        verdict = examine(db, reason, store->cache_, skipped);
         if (verdict != Verdict::fresh) {
             sqlite3_close(db);
             return fail("a new store cannot be created there: " + reason);
@@ -425,8 +473,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     // Commits append to the log without syncing; the background thread checkpoints and syncs. The
     // automatic checkpoint is off because it would run inside a frame's commit.
     if (exec(db, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK ||
-        exec(db, "PRAGMA wal_autocheckpoint = 0", reason) != SQLITE_OK ||
-        !store->prepareStatements(reason)) {
+        exec(db, "PRAGMA wal_autocheckpoint = 0", reason) != SQLITE_OK || !store->prepareStatements(reason)) {
         return fail(reason);
     }
     // Replaces the automatic checkpoint's own hook, which the pragma above has already turned off.
@@ -435,10 +482,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
-    if (!store->checkpointDb_ || exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
+    if (!store->checkpointDb_ ||
+        exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
         return fail("cannot open a second connection for checkpoints: " + reason);
     }
-    sqlite3_db_config(store->checkpointDb_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     for (const std::string& key : skipped) {
         log.warning("store: " + path + " holds a value for \"" + key +
@@ -448,14 +495,16 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     return store;
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
+SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Log& log)
+    : path_(std::move(path)), log_(log) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     // A store that failed half way through open() has nothing to save and no thread to stop.
     if (checkpointThread_.joinable()) {
         commitFrame();
         if (!pending_.empty()) {
-            log_.error("store: " + std::to_string(pending_.size()) + " changes could not be saved to " + path_);
+            log_.error("store: " + std::to_string(pending_.size()) + " changes could not be saved to " +
+                       path_);
         }
         {
             std::lock_guard lock(checkpointMutex_);
@@ -512,13 +561,19 @@ void SqlitePreferenceStore::put(std::string_view key, StoredValue value) {
     }
 }
 
-void SqlitePreferenceStore::setInt(std::string_view key, int value) { put(key, value); }
-void SqlitePreferenceStore::setFloat(std::string_view key, float value) { put(key, value); }
+void SqlitePreferenceStore::setInt(std::string_view key, int value) {
+    put(key, value);
+}
+void SqlitePreferenceStore::setFloat(std::string_view key, float value) {
+    put(key, value);
+}
 void SqlitePreferenceStore::setString(std::string_view key, std::string_view value) {
     put(key, std::string(value));
 }
 
-bool SqlitePreferenceStore::hasKey(std::string_view key) const { return cache_.hasKey(key); }
+bool SqlitePreferenceStore::hasKey(std::string_view key) const {
+    return cache_.hasKey(key);
+}
 
 void SqlitePreferenceStore::deleteKey(std::string_view key) {
     if (!cache_.hasKey(key)) {
@@ -611,7 +666,9 @@ void SqlitePreferenceStore::flush() {
     checkpoint(db_);
 }
 
-std::vector<StoredEntry> SqlitePreferenceStore::entries() const { return cache_.entries(); }
+std::vector<StoredEntry> SqlitePreferenceStore::entries() const {
+    return cache_.entries();
+}
 
 void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     // PASSIVE never waits on the main connection: with synchronous = NORMAL it syncs the log, copies
@@ -628,9 +685,8 @@ void SqlitePreferenceStore::runCheckpoints() {
     std::uint64_t checkpointed = 0;
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
-        wake_.wait_for(lock, kCheckpointInterval, [this] {
-            return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed);
-        });
+        wake_.wait_for(lock, kCheckpointInterval,
+                       [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
         if (stopping_) {
             return;
         }

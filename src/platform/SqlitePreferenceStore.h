@@ -24,15 +24,20 @@ namespace deepdeck::platform {
 /// Reads answer from an in-memory copy loaded at open. Writes go to that copy at once and are queued;
 /// commitFrame() writes the queue in one transaction, so a process killed at any moment reopens with
 /// every finished frame and never half of one. Commits do not sync: a background thread with its own
-/// connection checkpoints and syncs about once a second, so a power loss costs at most the last second
-/// and the 13-15 ms checkpoint never lands on a frame. Used from one thread only (the main loop's).
+/// connection checkpoints and syncs about once a second (sooner if the log grows by 100 pages), so a
+/// power loss costs at most the last second and the 13-15 ms checkpoint never runs inside a frame.
+/// The one sync left on the main thread is SQLite's own: the first commit after a complete checkpoint
+/// starts the log again from the top and syncs its 32-byte header (0.3-0.5 ms, once a second at most).
+/// Used from one thread only, the main loop's.
 class SqlitePreferenceStore : public PreferenceStore {
 public:
     /// Opens the store at path, creating it and its parent folder when missing. A file that is not one
     /// of our stores (not SQLite, damaged, or another program's database) is moved aside as
-    /// `<path>.corrupt-<yyyyMMddTHHmmss>` (its -wal and -shm companions as `<path>-wal.corrupt-...`
-    /// and `<path>-shm.corrupt-...`), logged in one line, and the store starts empty. A path that cannot
-    /// be opened at all gives null and a one-line reason in error, and nothing on disk is touched.
+    /// `<path>.corrupt-<yyyyMMddTHHmmss>` (its -wal, -shm and -journal companions as
+    /// `<path>-wal.corrupt-...` and so on; never over an earlier one), logged in one line, and the store
+    /// starts empty. A value this build cannot read (a blob, an integer beyond 32 bits) is logged, kept
+    /// on disk and read as the default. A path that cannot be opened at all (permissions, a directory
+    /// in the way) gives null and a one-line reason in error, and nothing on disk is touched.
     /// log must outlive the store (the background thread writes to it).
     static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error);
 
@@ -53,15 +58,15 @@ public:
 
     /// True when the key holds a value of any type.
     bool hasKey(std::string_view key) const override;
-    /// Removes the key at the next commitFrame(); deleting a missing key does nothing.
+    /// Removes the key at once, and from the file at the next commitFrame(); a missing key is ignored.
     void deleteKey(std::string_view key) override;
 
     /// Writes every change since the previous call in one transaction, without syncing. If the write
     /// fails (disk full, another process holding the lock) the changes stay queued, the failure is
     /// logged once, and the next frame tries again with both frames' changes together.
     void commitFrame() override;
-    /// Makes every committed frame durable now: checkpoints and syncs on the calling thread. Writes not
-    /// yet committed stay queued for the next commitFrame().
+    /// Makes every committed frame durable now: checkpoints and syncs on the calling thread, after any
+    /// background checkpoint under way. Writes not yet committed stay queued for the next commitFrame().
     void flush() override;
 
     /// Every stored entry, sorted by key.

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,7 +56,6 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir_, ec);
     }
 
@@ -191,9 +189,8 @@ TEST_F(SqliteStoreTest, FlushPutsCommittedFramesIntoTheDatabaseFileButNotPending
 
 struct Damage {
     const char* name;
-    // Turns a good store (or nothing) at path into the file to be moved aside.
+    // Turns a good store at path into what must be moved aside.
     void (*apply)(const fs::path& path);
-    bool withCompanions;
 };
 
 void patchHeader(const fs::path& path, std::size_t offset, std::uint32_t value) {
@@ -215,21 +212,26 @@ const Damage kDamages[] = {
          writeBytes(path, bytes);
          writeBytes(path.string() + "-wal", "not a log");
          writeBytes(path.string() + "-shm", "not an index");
-     },
-     true},
-    {"truncated database", [](const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 3); }, false},
-    {"page overwritten", [](const fs::path& path) {
+     }},
+    {"truncated database", [](const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 3); }},
+    {"page overwritten",
+     [](const fs::path& path) {
          std::string bytes = readBytes(path);
          ASSERT_GT(bytes.size(), 3 * 4096u);
          for (std::size_t i = 4096 + 8; i < 2 * 4096; ++i) {
              bytes[i] = static_cast<char>(0xA5);
          }
          writeBytes(path, bytes);
-     },
-     false},
+     }},
     // Header offsets: 60 is user_version, 68 is application_id.
-    {"another program's database", [](const fs::path& path) { patchHeader(path, 68, 0x12345678u); }, false},
-    {"a newer schema of ours", [](const fs::path& path) { patchHeader(path, 60, 99u); }, false},
+    {"another program's database", [](const fs::path& path) { patchHeader(path, 68, 0x12345678u); }},
+    {"a newer schema of ours", [](const fs::path& path) { patchHeader(path, 60, 99u); }},
+    // SQLite would delete such a log, and with it every frame that never reached the database.
+    {"a log without its database",
+     [](const fs::path& path) {
+         fs::remove(path);
+         writeBytes(path.string() + "-wal", "frames never checkpointed");
+     }},
 };
 
 TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheStoreStartsEmpty) {
@@ -241,7 +243,8 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheSt
             auto store = open();
             ASSERT_TRUE(store);
             for (int i = 0; i < 200; ++i) {  // several pages, so damage can land beyond the first
-                store->setString("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+                store->setString("key" + std::to_string(i),
+                                 std::string(100, static_cast<char>('a' + i % 26)));
             }
             store->commitFrame();
         }
@@ -254,23 +257,20 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheSt
 
         const auto lines = log_.takeRecent();
         ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
-        const std::string& line = lines[0]; std::printf("%s\n", line.c_str());
+        const std::string& line = lines[0];
         EXPECT_NE(line.find(path_ + " is not a valid preference store"), std::string::npos) << line;
-        const std::size_t at = line.find(path_ + ".corrupt-");
+        const std::size_t at = line.find("moved it to " + path_);
         ASSERT_NE(at, std::string::npos) << line;
-        const std::string moved = line.substr(at, line.find(' ', at) - at);
-        const std::string suffix = moved.substr(path_.size());
+        const std::size_t stamp = line.find(".corrupt-", at);
+        ASSERT_NE(stamp, std::string::npos) << line;
+        const std::string suffix = line.substr(stamp, line.find(' ', stamp) - stamp);
 
-        // Everything that was there is still there under the new name, byte for byte.
+        // Everything that was there, companions included, is still there under the new name, byte for byte.
         for (const auto& [name, bytes] : before) {
             const fs::path original = dir_ / "save" / name;
             SCOPED_TRACE(original.string());
             // Not EXPECT_EQ: a failure would print kilobytes of page bytes.
             EXPECT_TRUE(readBytes(original.string() + suffix) == bytes) << "the moved file differs";
-        }
-        if (damage.withCompanions) {
-            EXPECT_TRUE(fs::exists(path_ + "-wal" + suffix));
-            EXPECT_TRUE(fs::exists(path_ + "-shm" + suffix));
         }
 
         store->setInt("afterwards", 1);
@@ -307,7 +307,8 @@ TEST_F(SqliteStoreTest, APathThatCannotBeOpenedGivesOneLineNamingItAndTouchesNot
     const fs::path blocked = dir_ / "blocked";
     const std::vector<Case> cases = {
         {"a directory in the way", (dir_ / "folder").string(), "it is a directory", false},
-        {"a file where the folder should be", (dir_ / "file" / "prefs.db").string(), "is not a folder", false},
+        {"a file where the folder should be", (dir_ / "file" / "prefs.db").string(), "is not a folder",
+         false},
         {"a read-only file", (dir_ / "readonly.db").string(), "cannot be read and written", true},
         {"a folder that may not be written", (blocked / "prefs.db").string(), "Permission denied", true},
     };
@@ -442,7 +443,8 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
         }
         const auto at = Clock::now() + std::chrono::microseconds(delayUs(random));
         for (auto now = Clock::now(); now < at; now = Clock::now()) {
-            const int leftMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - now).count());
+            const int leftMs =
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - now).count());
             if (!progress.read(child.output, leftMs)) {
                 break;
             }
@@ -475,7 +477,8 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
             EXPECT_EQ(n, lastFrame == 0 ? -1 : lastFrame);
         } else if (inside) {
             EXPECT_TRUE(n == static_cast<int>(progress.done) || n == static_cast<int>(progress.begun))
-                << "frame " << n << " after finishing " << progress.done << " and starting " << progress.begun;
+                << "frame " << n << " after finishing " << progress.done << " and starting "
+                << progress.begun;
         } else {
             EXPECT_EQ(n, static_cast<int>(progress.done));
         }
@@ -484,8 +487,8 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
         }
         lastFrame = std::max(n, 0);
     }
-    std::printf("[          ] %d kills, %d inside a commit, %d before the first frame, last frame %d\n", kills,
-                insideCommit, beforeFirstFrame, lastFrame);
+    std::printf("[          ] %d kills, %d inside a commit, %d before the first frame, last frame %d\n",
+                kills, insideCommit, beforeFirstFrame, lastFrame);
     RecordProperty("kills", kills);
     RecordProperty("killsInsideCommit", insideCommit);
 }

@@ -27,7 +27,11 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       seeded_(config.seed),
       scripted_(seeded_),
       sprites_(log),
-      ads_(mainThread_) {}
+      ads_(mainThread_) {
+    if (!config.headless) {
+        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);
+    }
+}
 
 std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& log, std::string& error) {
     std::unique_ptr<Runtime> rt(new Runtime(config, log));
@@ -66,8 +70,9 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
 }
 
 platform::Services Runtime::services() {
-    return platform::Services{*store_,  *clock_,  routines_,  scripted_,       sprites_, effects_,
-                              music_,   ads_,     dateTime_,  log_,            config_.language};
+    platform::AdService& ads = localAds_ ? static_cast<platform::AdService&>(*localAds_) : ads_;
+    return platform::Services{*store_, *clock_, routines_, scripted_, sprites_, effects_,
+                              music_,  ads,     dateTime_, log_,      config_.language};
 }
 
 }  // namespace deepdeck

@@ -7,6 +7,7 @@
 
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
+#include "platform/LocalAdService.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PreferenceStore.h"
@@ -20,7 +21,7 @@
 namespace deepdeck {
 
 /// Owns one set of services for a run of the program: the headless set (virtual clock, in-memory or
-/// file store, recording sound, scripted ads) or the desktop set (real clock, file store).
+/// file store, recording sound, scripted ads) or the desktop set (real clock, file store, local ads).
 /// Outlives every scene made on it, so `restart` can build a new scene on the same store.
 class Runtime {
 public:
@@ -46,6 +47,8 @@ public:
     platform::ScriptedRandom& scriptedRandom() { return scripted_; }
     platform::MainThreadQueue& mainThread() { return mainThread_; }
     platform::ScriptedAdService& scriptedAds() { return ads_; }
+    /// The desktop's ad service (null when headless), whose playing ad the front-end draws.
+    platform::LocalAdService* localAds() { return localAds_.get(); }
     platform::HeadlessEffectSource& effects() { return effects_; }
     platform::HeadlessMusicSource& music() { return music_; }
     platform::SpriteLibrary& sprites() { return sprites_; }
@@ -70,6 +73,7 @@ private:
     platform::HeadlessMusicSource music_;
     platform::MainThreadQueue mainThread_;
     platform::ScriptedAdService ads_;
+    std::unique_ptr<platform::LocalAdService> localAds_;
     platform::SystemDateTime dateTime_;
 };
 

@@ -200,27 +200,41 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     return slot.get();
 }
 
-void SceneRenderer::draw(const Scene& scene, const FrameClock& clock) {
+SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(sdl(renderer_), &w, &h);
-    layout_ = scene.layoutSize();
-    const float s = std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
+    const float s = std::min(static_cast<float>(w) / layout.x, static_cast<float>(h) / layout.y);
     Frame base;
     base.scale = s;
     base.a = s;
     base.d = -s;
-    base.tx = (static_cast<float>(w) - layout_.x * s) / 2;
-    base.ty = (static_cast<float>(h) - layout_.y * s) / 2 + layout_.y * s;
+    base.tx = (static_cast<float>(w) - layout.x * s) / 2;
+    base.ty = (static_cast<float>(h) - layout.y * s) / 2 + layout.y * s;
+    return base;
+}
+
+void SceneRenderer::draw(const Scene& scene, const FrameClock& clock) {
+    const Vec2 layout = scene.layoutSize();
+    const Frame base = fit(layout);
     // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
     SDL_SetRenderDrawColor(sdl(renderer_), 10, 9, 14, 255);
     SDL_RenderClear(sdl(renderer_));
-    roundedRect(base, {layout_.x / 2, layout_.y / 2}, layout_, 0, {34, 30, 42, 255});
+    roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
     drawNode(scene.root(), base, clock.now());
+}
+
+void SceneRenderer::drawOver(const Scene& scene, const FrameClock& clock) {
+    drawNode(scene.root(), fit(scene.layoutSize()), clock.now());
 }
 
 void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) {
     if (!node.shown() || node.isTemplate()) {
+        return;
+    }
+    // A swipe banner comes up and goes away with its "showBanner" parameter.
+    if (const Animator* anim = node.animator();
+        anim && anim->bools().contains("showBanner") && !anim->getBool("showBanner")) {
         return;
     }
     Frame f = parent;

@@ -15,7 +15,8 @@
 namespace deepdeck::platform {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
-/// drawn and tinted, text in NanumGothic, buttons, sliders, tilted cards and the card flip.
+/// drawn and tinted, text in NanumGothic, buttons, sliders, tilted cards, the card flip, and swipe
+/// banners: a node whose animator has the parameter "showBanner" is drawn only while it is true.
 ///
 /// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
 /// letterboxed, so the picture is the same at any window size.
@@ -31,6 +32,8 @@ public:
 
     /// Draws every visible node of the scene at the frame clock's time.
     void draw(const Scene& scene, const FrameClock& clock);
+    /// Draws a second scene over the last one drawn (an overlay), without clearing.
+    void drawOver(const Scene& scene, const FrameClock& clock);
     /// Highlights one node (the keyboard focus) with a frame.
     void setFocus(const Node* node) { focus_ = node; }
 
@@ -41,6 +44,7 @@ private:
     struct Frame;  // the transform from reference units to output pixels
     struct Texture;
 
+    Frame fit(Vec2 layout) const;
     void drawNode(const Node& node, const Frame& parent, Micros now);
     void drawStyle(const Node& node, const Frame& f);
     void drawText(const Node& node, const Frame& f);
@@ -61,7 +65,6 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
     const Node* focus_ = nullptr;
-    Vec2 layout_;
 };
 
 }  // namespace deepdeck::platform

@@ -18,6 +18,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
+    // A gamepad is welcome but not needed: without the subsystem the keyboard and mouse still play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->layout_ = layout;
@@ -48,7 +50,7 @@ SdlWindow::~SdlWindow() {
     if (window_) {
         SDL_DestroyWindow(win(window_));
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 float SdlWindow::scale() const {
@@ -136,8 +138,55 @@ std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
         }
         case SDL_KEYDOWN:
             out.type = WindowEvent::Type::key;
-            out.key = e.key.keysym.sym;
+            switch (e.key.keysym.sym) {
+                case SDLK_SPACE:
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    out.key = WindowEvent::Key::confirm;
+                    break;
+                case SDLK_LEFT:
+                    out.key = WindowEvent::Key::left;
+                    break;
+                case SDLK_RIGHT:
+                    out.key = WindowEvent::Key::right;
+                    break;
+                case SDLK_ESCAPE:
+                    out.key = WindowEvent::Key::back;
+                    break;
+                case SDLK_TAB:
+                    out.key = WindowEvent::Key::next;
+                    break;
+                default:
+                    return std::nullopt;
+            }
             return out;
+        case SDL_CONTROLLERBUTTONDOWN:
+            out.type = WindowEvent::Type::key;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    out.key = WindowEvent::Key::confirm;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    out.key = WindowEvent::Key::left;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    out.key = WindowEvent::Key::right;
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                case SDL_CONTROLLER_BUTTON_B:
+                    out.key = WindowEvent::Key::back;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    out.key = WindowEvent::Key::next;
+                    break;
+                default:
+                    return std::nullopt;
+            }
+            return out;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Opened controllers report their buttons; the handle lives until the program ends.
+            SDL_GameControllerOpen(e.cdevice.which);
+            return std::nullopt;
         default:
             break;
     }

@@ -13,7 +13,9 @@ struct WindowEvent {
     enum class Type { quit, pointerDown, pointerMove, pointerUp, key };
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
-    int key = 0;      ///< key events: the SDL key code
+    /// Key events: which game key, or none for a key the game does not use.
+    enum class Key { none, confirm, left, right, back, next };
+    Key key = Key::none;
 };
 
 /// The desktop window: a portrait window that shows the layout's reference size scaled to fit and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/Math.h"
@@ -26,12 +27,18 @@ public:
     /// Shows a message; mode 1 adds the kill count (and "Highest Record" after a new best), mode 2
     /// the monster level, any other mode nothing.
     void InfoDisplay(std::string _infoText, int _secondInfo);
+    /// Closes the panel and puts all seven lines back at UnitPanelPosition. WaitForIt calls it 1.5
+    /// seconds after each opening, whatever has opened the panel since.
     void GoldChargePanelClick();
+    /// Shows the title line, slides it in and starts the closing timer.
     void movePanel();
+    /// One charge each: sets the line's text, shows the line, slides it to height _y over 0.5
+    /// seconds and applies the effect at once.
     void ChargeHp(int _y);
     void ChargeMp(int _y);
     void ChargeArmor(int _y);
     void addHitRatio(int _y);
+    /// Shows an extra info line with the text and slides it to height _y.
     void MoveFirstInfoPanel(int _y, std::string _infoText);
     void MoveSecondInfoPanel(int _y, std::string _infoText);
 
@@ -54,8 +61,18 @@ public:
     platform::TextNode* SecondInfoText = nullptr;
 
 private:
-    platform::Routine MoveObject(platform::Node* line, platform::Vec2 source, platform::Vec2 target, float overTime);
+    /// Records where the title line stands, hides the charge lines, shows the panel with the title.
+    void openPanel(std::string title);
+    /// Starts MoveObject on the line from where it stands to (0, y).
+    void slide(platform::Node& line, int y);
+    /// Slides the line linearly, one step per frame, the first at once; ends without snapping once
+    /// overTime seconds have passed, so the line rests within one frame's movement of the target.
+    platform::Routine MoveObject(platform::Node* line, platform::Vec2 source, platform::Vec2 target,
+                                 float overTime);
+    /// Waits 1.5 seconds, then closes the panel.
     platform::Routine WaitForIt();
+    /// The seven lines, in the order the close puts them back.
+    std::array<platform::Node*, 7> lines() const;
 
     const platform::Services& services_;
 };

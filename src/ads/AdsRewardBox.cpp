@@ -1,0 +1,38 @@
+#include "ads/AdsRewardBox.h"
+
+#include <string>
+
+#include "game/catalog/Item.h"
+
+namespace deepdeck {
+
+AdsRewardBox* AdsRewardBox::instance = nullptr;
+
+AdsRewardBox::AdsRewardBox(const platform::Services& services) : services_(services) {
+    instance = this;
+}
+
+AdsRewardBox::~AdsRewardBox() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void AdsRewardBox::AdsRewardShow(int _id) {
+    AdsRewardPanel->setShown(true);
+    // An id the catalog lacks leaves the card as it was; the offers only ever name catalog items.
+    const Item* item = Item::instance->findItem(_id);
+    if (!item) {
+        services_.log.once("ads.unknownItem." + std::to_string(_id), platform::Log::Level::warning,
+                           "ads: the offer names item " + std::to_string(_id) +
+                               ", which the item catalog lacks; the offer card keeps its old face");
+        return;
+    }
+    AdsRewardCardImg->setSprite(item->itemImg);
+    AdsRewardCardTitle->setText(item->itemName);
+    AdsRewardCardDes->setText(Item::instance->ItemTypeExpert(item->itemType) +
+                              (item->itemProperty == Item::ItemProperty::up ? " + " : " - ") +
+                              std::to_string(item->itemValue));
+}
+
+}  // namespace deepdeck

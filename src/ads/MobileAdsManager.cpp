@@ -1,0 +1,121 @@
+#include "ads/MobileAdsManager.h"
+
+#include <charconv>
+#include <string>
+
+#include "audio/BgAudioController.h"
+#include "game/catalog/LanguageManager.h"
+#include "game/flow/GoldFullCharge.h"
+#include "game/state/Player.h"
+
+namespace deepdeck {
+
+MobileAdsManager* MobileAdsManager::instance = nullptr;
+
+namespace {
+
+// The shortest text that reads back as the same double: 10 gives "10", 1.5 gives "1.5".
+std::string decimal(double value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+}
+
+void setMusicVolume(float volume) {
+    if (BgAudioController::instance) {
+        BgAudioController::instance->BgmVolume(volume);
+    }
+}
+
+}  // namespace
+
+MobileAdsManager::MobileAdsManager(const platform::Services& services) : services_(services) {
+    instance = this;
+}
+
+MobileAdsManager::~MobileAdsManager() {
+    // Dropping the ad ends its events, so no callback can reach this object once it is gone.
+    rewardedAd.reset();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+platform::RewardedAd& MobileAdsManager::createAd() {
+    rewardedAd = services_.ads.createRewardedAd(DEEPDECK_AD_UNIT_ID);
+    return *rewardedAd;
+}
+
+void MobileAdsManager::Start() {
+    platform::RewardedAd& ad = createAd();
+    ad.onLoaded([this] { HandleRewardedAdLoaded(); });
+    ad.onFailedToLoad([this](const platform::AdError& e) { HandleRewardedAdFailedToLoad(e); });
+    ad.onOpening([this] { HandleRewardedAdOpening(); });
+    ad.onFailedToShow([this](const platform::AdError& e) { HandleRewardedAdFailedToShow(e); });
+    ad.onUserEarnedReward([this](const platform::AdReward& r) { HandleUserEarnedReward(r); });
+    ad.onClosed([this] { HandleRewardedAdClosed(); });
+    ad.load(platform::AdRequest{});
+}
+
+void MobileAdsManager::CreateAndLoadRewardedAd() {
+    platform::RewardedAd& ad = createAd();
+    ad.onLoaded([this] { HandleRewardedAdLoaded(); });
+    ad.onUserEarnedReward([this](const platform::AdReward& r) { HandleUserEarnedReward(r); });
+    ad.onClosed([this] { HandleRewardedAdClosed(); });
+    ad.load(platform::AdRequest{});
+}
+
+void MobileAdsManager::UserChoseToWatchAd() {
+    if (rewardedAd && rewardedAd->isLoaded()) {
+        rewardedAd->show();
+    }
+}
+
+void MobileAdsManager::HandleRewardedAdLoaded() {
+    services_.log.info("HandleRewardedAdLoaded event received");
+}
+
+void MobileAdsManager::HandleRewardedAdFailedToLoad(const platform::AdError& args) {
+    services_.log.info("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+}
+
+void MobileAdsManager::HandleRewardedAdOpening() {
+    volumeBeforeMute_ = services_.music.volume();
+    setMusicVolume(0);
+    services_.log.info("HandleRewardedAdOpening event received");
+}
+
+void MobileAdsManager::HandleRewardedAdFailedToShow(const platform::AdError& args) {
+    services_.log.info("HandleRewardedAdFailedToShow event received with message: " + args.message);
+}
+
+void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
+    services_.log.info("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
+                       args.type);
+    // The kill count at the moment of the report decides, not the offer that was shown.
+    std::string text;
+    if (Player::instance->killCount() == 10) {
+        Player::instance->addItem(8);
+        text = LanguageManager::instance->mobileAdsStr1;
+    } else if (Player::instance->killCount() == 20) {
+        Player::instance->addItem(11);
+        text = LanguageManager::instance->mobileAdsStr2;
+    } else {
+        return;
+    }
+    GoldFullCharge::instance->InfoDisplay(text, 0);
+}
+
+void MobileAdsManager::HandleRewardedAdClosed() {
+    CreateAndLoadRewardedAd();
+    services_.log.info("HandleRewardedAdClosed event received");
+    // Our choice: with no stored "BgmVolume" (the slider never moved) the store's default of 0
+    // would leave the music silent for good, so the close gives back the volume the music had
+    // before the mute; with no mute either, the music keeps the volume it has.
+    const float volume = services_.store.hasKey("BgmVolume")
+                             ? services_.store.getFloat("BgmVolume")
+                             : volumeBeforeMute_.value_or(services_.music.volume());
+    setMusicVolume(volume);
+}
+
+}  // namespace deepdeck

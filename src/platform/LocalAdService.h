@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/AdService.h"
+
+namespace deepdeck::platform {
+
+/// The ad service of the desktop game: a stand-in for a real ads SDK that serves the same events in
+/// the same order, from a worker thread of its own, so the hand-over to the main thread runs for
+/// real. An ad loads after a short delay; shown, it "plays" for a fixed time while the front-end
+/// covers the screen (showing(), secondsLeft()). Watched to the end it reports earned and then
+/// closed; closed early (closeEarly()) it reports closed only.
+///
+/// Only one ad plays at a time. The worker never touches an ad the game has dropped: an ad leaves
+/// the service's books in its destructor, under the same lock the worker raises its events under.
+class LocalAdService : public AdService {
+public:
+    struct Settings {
+        /// From load() to the loaded event.
+        double loadSeconds = 0.5;
+        /// How long a shown ad plays before it counts as watched.
+        double playSeconds = 5.0;
+        /// What the earned event reports.
+        std::string rewardType = "reward";
+        double rewardAmount = 1;
+    };
+
+    /// Starts the worker thread.
+    explicit LocalAdService(MainThreadQueue& mainThread) : LocalAdService(mainThread, Settings{}) {}
+    LocalAdService(MainThreadQueue& mainThread, Settings settings);
+    /// Stops and joins the worker; events still due are never raised. Ads may outlive the service:
+    /// they then stay as they are and raise nothing more.
+    ~LocalAdService() override;
+    LocalAdService(const LocalAdService&) = delete;
+    LocalAdService& operator=(const LocalAdService&) = delete;
+
+    /// A new ad for the unit; it starts loading when the game calls load().
+    std::shared_ptr<RewardedAd> createRewardedAd(const std::string& adUnitId) override;
+
+    /// True from the show of an ad until it closes (at the end of play or by closeEarly()).
+    bool showing() const;
+    /// Seconds of play left on the showing ad; 0 when none is showing.
+    double secondsLeft() const;
+    /// The player closes the showing ad before the end: it reports closed and no reward. Does
+    /// nothing when no ad is showing.
+    void closeEarly();
+
+private:
+    class Ad;
+    struct Core;
+
+    std::shared_ptr<Core> core_;
+    std::thread worker_;
+};
+
+}  // namespace deepdeck::platform

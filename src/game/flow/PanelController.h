@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
+#include "platform/Routine.h"
 #include "platform/Services.h"
 #include "platform/TextNode.h"
 
@@ -12,6 +16,13 @@ namespace deepdeck {
 /// The event card controller: draws what the face-down card turns into, fills the opened card,
 /// and hands a finished swipe to the card that is showing. Its node fields are bound by the scene
 /// set-up before the scene starts.
+///
+/// Dealing the face-down card: no handler that brings the player back to the main page (a new game,
+/// a load, a defeat, a reward card, the level-up card, the exit) shows `BackCard` itself. Instead the
+/// per-frame step watches the main page: once it is shown with neither `BackCard` nor `MainOpenCard`
+/// on it, a deal starts, and kDealSeconds later (on the frame clock) the card is dealt with
+/// `playCardAudio` and `BackCardActive` (which first spends full gold on the full charge). A deal
+/// whose page has changed in the meantime deals nothing. At most one deal is pending at a time.
 class PanelController {
 public:
     static PanelController* instance;
@@ -23,18 +34,33 @@ public:
 
     /// Scene start: draws every stat bar and records where the opened card rests.
     void Start();
+    /// The per-frame step: starts a deal of the face-down card when the main page shows no card.
+    void Update();
 
+    /// Draws one event card (two draws, both made every time), applies it and shows the opened
+    /// card at cardPosition. A mana or heal card drawn at full mana or hit points draws again.
     void mainEvent();
     void addGold();
     void addMp();
     void heal();
     void upgradeSkill();
+    /// The card sound, played as the face-down card is dealt.
     void playCardAudio();
+    /// Spends full gold on the full charge, then shows the face-down card.
     void BackCardActive();
+    /// At the start of a completed swipe: hides the face-down card while the opened card shows.
     void PreventMainCardOpen();
+    /// Hides the game's pages, cards and boxes; leaves the main page, the sound panel and the ad
+    /// offer as they are.
     void ResetPanel();
+    /// Hands a finished swipe to the first showing card: the opened card, the level-up card, the
+    /// result card, the reward card, the grey reward card. Nothing showing, nothing happens.
     void CardSwipeManager();
+    /// Hides the first showing card, tested in the dispatch's order.
     void CardActiveFalseManager();
+
+    /// Seconds from the main page showing without a card to the face-down card being dealt.
+    static constexpr double kDealSeconds = 0.3;
 
     // The face of the opened card.
     platform::ImageNode* MainCardImage = nullptr;
@@ -65,6 +91,8 @@ public:
     platform::Node* ItemBox = nullptr;
     platform::Node* RecordGridBox = nullptr;
     platform::Node* SetBox = nullptr;
+    /// The main page, watched by the deal of the face-down card.
+    platform::Node* MainPagePanel = nullptr;
 
     /// Where the opened card rests, in screen units; swiped cards are put back here.
     platform::Vec2 cardPosition;
@@ -72,7 +100,13 @@ public:
     bool levelUpCardCheck = false;
 
 private:
+    void showEventFace(const char* title, std::string des, std::string_view sprite);
+    bool mainPageWithoutCard() const;
+    /// Waits kDealSeconds, then deals the face-down card if the main page still shows none.
+    platform::Routine DealBackCard();
+
     const platform::Services& services_;
+    platform::RoutineScheduler::Id dealId_ = 0;
 };
 
 }  // namespace deepdeck

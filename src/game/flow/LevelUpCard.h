@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ImageNode.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+#include "platform/TextNode.h"
+
+namespace deepdeck {
+
+class Skill;
+
+/// The skill level-up card that a scroll opens: one random owned skill goes up a level and is
+/// shown with its new level; the level-up that reaches the enhanced level is also announced.
+class LevelUpCard {
+public:
+    static LevelUpCard* instance;
+
+    explicit LevelUpCard(const platform::Services& services);
+    ~LevelUpCard();
+    LevelUpCard(const LevelUpCard&) = delete;
+    LevelUpCard& operator=(const LevelUpCard&) = delete;
+
+    /// Raises a random owned skill (any level, no limit) and fills the card: "Max" from level 5,
+    /// and "[ Enhanced ]" on the info panel when the level equals DataCenter's skillLevelUpLevel.
+    void LevelUpCardActive();
+    /// Back to the main page; the card returns to the card position.
+    void LevelUpCardSwipe();
+    /// Hides the card.
+    void CardActiveFalse();
+
+    platform::Node* MainPagePanel = nullptr;
+    platform::Node* SecondPagePanel = nullptr;
+    platform::Node* LevelUpCardPanel = nullptr;
+    platform::ImageNode* LevelUpCardImg = nullptr;
+    platform::TextNode* LevelUpCardTitle = nullptr;
+    platform::TextNode* LevelUpCardDes = nullptr;
+    platform::TextNode* LevelUpCardLevel = nullptr;
+    platform::TextNode* LevelUpCardProperty = nullptr;
+    platform::TextNode* LevelUpCardValue = nullptr;
+    /// The second page's battle title, emptied while the card shows.
+    platform::TextNode* PageTitle = nullptr;
+    platform::TextNode* LevelUpPageTitle = nullptr;
+
+private:
+    const platform::Services& services_;
+    /// The catalog record of the skill last raised.
+    const Skill* levelUpSkill = nullptr;
+};
+
+}  // namespace deepdeck

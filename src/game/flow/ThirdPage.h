@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ImageNode.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+#include "platform/TextNode.h"
+
+namespace deepdeck {
+
+/// The reward page after a won battle: draws one reward, shows it on the reward card (an item or a
+/// skill) or on the grey card (armor, gold, healing), and grants it before the player sees it. An
+/// elite also refills HP, MP and armor and always gives an item or a skill.
+class ThirdPage {
+public:
+    static ThirdPage* instance;
+
+    explicit ThirdPage(const platform::Services& services);
+    ~ThirdPage();
+    ThirdPage(const ThirdPage&) = delete;
+    ThirdPage& operator=(const ThirdPage&) = delete;
+
+    /// Draws a and b (both every time), shows the card of the reward and grants it.
+    void Reward();
+    /// A random item of the hero's tier or below, never the starting item; one already owned is
+    /// shown and changes nothing.
+    void RewardItem();
+    /// A random skill of the hero's tier or below; one already owned is shown and changes nothing.
+    void RewardSkill();
+    /// The grey rewards show the drawn amount, also when the cap grants less.
+    void RewardArmor();
+    void RewardGold();
+    void RewardHeal();
+    /// Never chosen by Reward.
+    void RewardMp();
+
+    platform::Node* ThirdCardPanel = nullptr;
+    platform::ImageNode* LavaCardImg = nullptr;
+    platform::TextNode* LavaCardTitle = nullptr;
+    platform::TextNode* LavaCardItemTitle = nullptr;
+    platform::TextNode* LavaCardDes = nullptr;
+    platform::TextNode* LavaCardValue = nullptr;
+    platform::TextNode* LavaCardLevel = nullptr;
+    platform::TextNode* LavaCardProperty = nullptr;
+    platform::TextNode* pageTitle = nullptr;
+    platform::Node* GreyCardPanel = nullptr;
+    platform::ImageNode* GreyCardImg = nullptr;
+    platform::TextNode* GreyCardTitle = nullptr;
+    platform::TextNode* GreyCardDes = nullptr;
+    /// The reward card's title background and frame: the ice style for an item, lava for a skill.
+    platform::ImageNode* CardBg = nullptr;
+    platform::ImageNode* CardFrame = nullptr;
+
+private:
+    void setCardStyle(std::string_view bg, std::string_view frame);
+    void fillGreyCard(std::string_view sprite, const char* title, std::string des);
+    /// Draws in [min, count) until tierOf(index) is at most the hero's level. A level below every
+    /// tier (a store the game never writes) takes the first draw instead of drawing for ever.
+    template <typename TierOf>
+    int drawWithinLevel(int min, int count, TierOf tierOf);
+
+    const platform::Services& services_;
+};
+
+}  // namespace deepdeck

@@ -1,7 +1,26 @@
 #include "game/battle/DataCenter.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <limits>
 #include <string_view>
+#include <utility>
+
+#include "ads/AdsRewardBox.h"
+#include "audio/AudioController.h"
+#include "audio/BgAudioController.h"
+#include "game/battle/BattleLog.h"
+#include "game/battle/Monster.h"
+#include "game/battle/SkillLogUnit.h"
+#include "game/catalog/LanguageManager.h"
+#include "game/catalog/Skill.h"
+#include "game/flow/GoldFullCharge.h"
+#include "game/flow/PanelController.h"
+#include "game/records/RecordCon.h"
+#include "game/state/Player.h"
+#include "platform/SceneBinder.h"
+#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -30,6 +49,80 @@ consteval bool noKeyMissing() {
 }
 static_assert(noKeyMissing(), "the new-game reset lists fewer keys than it should");
 
+constexpr double kTurnPause = 0.4;
+
+constexpr std::string_view kFreezePicture = "SpellBook/SpellBookPreface_8";
+constexpr std::string_view kFirePicture = "SpellBook/SpellBookPreface_21";
+constexpr std::string_view kHealPicture = "SpellBook/SpellBookPreface_12";
+constexpr std::string_view kManaPicture = "RPG_inventory/mp";
+constexpr std::string_view kAttackCardPicture = "IconBronze/Icons/Weapon_Spell_01";
+constexpr std::string_view kAttackRowPicture = "IconBronze/Icons_nobg/Weapon_Spell_01_no_BG";
+constexpr std::string_view kMonsterAttackPicture = "RPG_inventory/axe";
+constexpr std::string_view kHeroPortrait = "RPG_inventory/helmets";
+constexpr std::string_view kLostPicture = "Clean Vector Icons/T_10_flag_destroyed_";
+constexpr std::string_view kWonPicture = "Clean Vector Icons/T_6_head_king_";
+
+constexpr platform::Color kLostColour{154, 37, 32, 255};
+constexpr platform::Color kWonColour{255, 150, 0, 255};
+
+// The ad offers after the battles that bring the kill count to 10 and 20: the sword of the
+// additional attack and the jewel of battle-start mana.
+constexpr int kFirstOfferKills = 10;
+constexpr int kFirstOfferItem = 8;
+constexpr int kSecondOfferKills = 20;
+constexpr int kSecondOfferItem = 11;
+
+const std::string& text(std::string LanguageManager::*field) {
+    static const std::string none;
+    return LanguageManager::instance ? LanguageManager::instance->*field : none;
+}
+
+void playClip(std::string AudioController::*clip) {
+    if (AudioController* audio = AudioController::instance) {
+        audio->play(audio->*clip);
+    }
+}
+
+void setText(platform::TextNode* label, std::string value) {
+    if (label) {
+        label->setText(std::move(value));
+    }
+}
+
+void setShown(platform::Node* node, bool shown) {
+    if (node) {
+        node->setShown(shown);
+    }
+}
+
+Player& hero() {
+    assert(Player::instance != nullptr);
+    return *Player::instance;
+}
+
+Monster& monster() {
+    assert(Monster::instance != nullptr);
+    return *Monster::instance;
+}
+
+// Of the 36 pairs (a, b) with a from 1 to 5, exactly h hit: every a up to q = h / 6, and for
+// a = q + 1 every b up to the remainder.
+bool isHit(int a, int b, int hitRatio) {
+    const long long h = hitRatio;
+    const long long q = h >= 0 ? h / 6 : -((-h + 5) / 6);  // rounded down, also below 0
+    const long long r = h - 6 * q;
+    return a <= q || (a == q + 1 && b <= r);
+}
+
+std::string statusText(int hp, int armor) {
+    return std::to_string(hp) + " ( " + std::to_string(armor) + " )";
+}
+
+platform::Sprite mainCardPicture() {
+    PanelController* card = PanelController::instance;
+    return card && card->MainCardImage ? card->MainCardImage->sprite() : platform::Sprite();
+}
+
 }  // namespace
 
 DataCenter::DataCenter(const platform::Services& services) : services_(services) {
@@ -37,6 +130,7 @@ DataCenter::DataCenter(const platform::Services& services) : services_(services)
 }
 
 DataCenter::~DataCenter() {
+    services_.routines.stopAll(this);
     if (instance == this) {
         instance = nullptr;
     }
@@ -46,6 +140,470 @@ void DataCenter::ResetPrefsData() {
     for (std::string_view key : kRunKeys) {
         services_.store.deleteKey(key);
     }
+}
+
+platform::Sprite DataCenter::sprite(std::string_view path) const {
+    return services_.sprites.sprite(path);
+}
+
+void DataCenter::showOnBattleCard(platform::Sprite picture) {
+    if (LoadSecondCardImg) {
+        LoadSecondCardImg->setSprite(picture);
+    }
+}
+
+void DataCenter::loadHeroBonuses() {
+    const Player& p = hero();
+    iceBurf = p.IceBurf();
+    fireBurf = p.FireBurf();
+    lightningBurf = p.LightningBurf();
+    holyBurf = p.HolyBurf();
+    physicsBurf = p.PhysicsBurf();
+    arcaneBurf = p.ArcaneBurf();
+    natureBurf = p.NatureBurf();
+}
+
+void DataCenter::ReadyBattle() {
+    if (BgAudioController::instance) {
+        BgAudioController::instance->RandomBattleBgm();
+    }
+    loadHeroBonuses();
+
+    setShown(LoadSecondCardPanel, true);
+    showOnBattleCard(mainCardPicture());
+    setText(LoadSecondCardTitle, text(&LanguageManager::dataCenterStr1));
+    setText(LoadSecondCardDes, "");
+
+    Monster& m = monster();
+    m.addMonsterMp(m.monsterMaxMp());
+
+    setText(LevelUpPageTitle, "");
+    setText(PageTitle, "BATTLE");
+
+    if (BattleLog::instance) {
+        BattleLog::instance->BattleLogDestory();
+    }
+
+    if (services_.store.hasKey("BattleBeforeMana")) {
+        Player& p = hero();
+        playClip(&AudioController::magic10);
+        const int mana = p.BattleBeforeMana();
+        p.addPlayerMp(mana);
+        // The row shows the item's full amount, also when the cap cut it.
+        SkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr2), std::to_string(mana),
+                          false);
+    }
+
+    if (ExitBtn) {
+        ExitBtn->setInteractable(false);
+    }
+    Battle();
+}
+
+void DataCenter::Battle() {
+    if (hero().playerHp() >= 1 && monster().monsterHp() >= 1) {
+        showOnBattleCard(mainCardPicture());
+        PlayerAttack(false);
+        if (monster().monsterHp() >= 1) {
+            MonsterAttack();
+        }
+        startWait();
+        return;
+    }
+    endBattle();
+}
+
+void DataCenter::startWait() {
+    // One turn pending at most: a battle started while another waits replaces its turn.
+    if (waitId_ != 0) {
+        services_.routines.stop(waitId_);
+    }
+    waitId_ = services_.routines.start(this, WaitForIt());
+}
+
+platform::Routine DataCenter::WaitForIt() {
+    co_await platform::WaitForSeconds(kTurnPause);
+    waitId_ = 0;
+    Battle();
+}
+
+void DataCenter::endBattle() {
+    setShown(LoadSecondCardPanel, false);
+    setShown(SecondCardPanel, true);
+    setShown(BattleLogBtn, true);
+    if (ExitBtn) {
+        ExitBtn->setInteractable(true);
+    }
+
+    fireDot = 0;
+    freeze = 0;
+    healDot = 0;
+    manaDot = 0;
+    loadHeroBonuses();
+    monsterFireDot = 0;
+    monsterFreeze = 0;
+    monsterHealDot = 0;
+    monsterManaDot = 0;
+    monsterIceBurf = 0;
+    monsterFireBurf = 0;
+    monsterLightningBurf = 0;
+    monsterHolyBurf = 0;
+    monsterPhysicsBurf = 0;
+    monsterArcaneBurf = 0;
+    monsterNatureBurf = 0;
+
+    if (hero().playerHp() <= 0) {
+        lostBattle();
+    } else if (monster().monsterHp() <= 0) {
+        wonBattle();
+    }
+}
+
+void DataCenter::lostBattle() {
+    if (BgAudioController::instance) {
+        BgAudioController::instance->RandomEndingBgm();
+    }
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kLostColour);
+        GreyCardImg->setSprite(sprite(kLostPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr3));
+    setText(GreyCardDes, text(&LanguageManager::dataCenterStr4));
+    // Filed before the info panel opens, so the panel knows whether this is the best record.
+    if (RecordCon::instance) {
+        RecordCon::instance->InsertRecord();
+    }
+    if (GoldFullCharge::instance) {
+        GoldFullCharge::instance->InfoDisplay(text(&LanguageManager::dataCenterStr5), 1);
+    }
+    monster().BossMonster = false;
+}
+
+void DataCenter::wonBattle() {
+    winCheck = true;
+    if (BgAudioController::instance) {
+        BgAudioController::instance->RandomBgm();
+    }
+    playClip(&AudioController::zingle1);
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kWonColour);
+        GreyCardImg->setSprite(sprite(kWonPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr6));
+
+    Player& p = hero();
+    const int killsBefore = p.killCount();
+    p.killCount(killsBefore < std::numeric_limits<int>::max() ? killsBefore + 1 : killsBefore);
+    // The elite flag stays set: the reward page reads and clears it.
+    setText(GreyCardDes, monster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
+
+    const int kills = p.killCount();
+    if (AdsRewardBox::instance) {
+        if (kills == kFirstOfferKills) {
+            AdsRewardBox::instance->AdsRewardShow(kFirstOfferItem);
+        } else if (kills == kSecondOfferKills) {
+            AdsRewardBox::instance->AdsRewardShow(kSecondOfferItem);
+        }
+    }
+
+    monster().monsterMp(0);
+    monster().monsterLevelUp();
+    p.PlayerLevelUp();
+}
+
+int DataCenter::heroSkillValue(const Skill& skill) const {
+    int bonus = 0;
+    switch (skill.skillProperty) {
+        case Skill::SkillProperty::physics:
+            bonus = physicsBurf;
+            break;
+        case Skill::SkillProperty::ice:
+            bonus = iceBurf;
+            break;
+        case Skill::SkillProperty::fire:
+            bonus = fireBurf;
+            break;
+        case Skill::SkillProperty::lightning:
+            bonus = lightningBurf;
+            break;
+        case Skill::SkillProperty::holy:
+            bonus = holyBurf;
+            break;
+        case Skill::SkillProperty::arcane:
+            bonus = arcaneBurf;
+            break;
+        case Skill::SkillProperty::nature:
+            bonus = natureBurf;
+            break;
+    }
+    return skill.skillValue + bonus;
+}
+
+int DataCenter::monsterSkillValue(const Skill& skill) const {
+    int bonus = 0;
+    switch (skill.skillProperty) {
+        case Skill::SkillProperty::physics:
+            bonus = monsterPhysicsBurf;
+            break;
+        case Skill::SkillProperty::ice:
+            bonus = monsterIceBurf;
+            break;
+        case Skill::SkillProperty::fire:
+            bonus = monsterFireBurf;
+            break;
+        case Skill::SkillProperty::lightning:
+            bonus = monsterLightningBurf;
+            break;
+        case Skill::SkillProperty::holy:
+            bonus = monsterHolyBurf;
+            break;
+        case Skill::SkillProperty::arcane:
+            bonus = monsterArcaneBurf;
+            break;
+        case Skill::SkillProperty::nature:
+            bonus = monsterNatureBurf;
+            break;
+    }
+    return skill.skillValue + bonus;
+}
+
+void DataCenter::PlayerAttack(bool _combo) {
+    Player& p = hero();
+    Monster& m = monster();
+    // Also what ends a combo chain once the monster has died.
+    if (m.monsterHp() <= 0) {
+        return;
+    }
+    if (!_combo) {
+        if (monsterFreeze >= 1) {
+            --monsterFreeze;
+            SkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0", false);
+            return;
+        }
+        // The three ticks run even when the fire tick has just killed the monster.
+        if (fireDot >= 1) {
+            --fireDot;
+            m.subMonsterArmorHp(1);
+            showOnBattleCard(sprite(kFirePicture));
+            SkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1", false);
+        }
+        if (healDot >= 1) {
+            --healDot;
+            p.addPlayerHp(1);
+            showOnBattleCard(sprite(kHealPicture));
+            SkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1", false);
+        }
+        if (manaDot >= 1) {
+            --manaDot;
+            p.addPlayerMp(1);
+            showOnBattleCard(sprite(kManaPicture));
+            SkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1", false);
+        }
+    }
+
+    // Both draws are made every time, even when the first decides.
+    const int a = services_.random.range(1, 7);
+    const int b = services_.random.range(1, 7);
+
+    if (a == 6 && !p.playerSkillList.empty()) {
+        const int count = static_cast<int>(p.playerSkillList.size());
+        const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
+        const Skill& skill = *p.playerSkillList[static_cast<std::size_t>(index)];
+        const int v = heroSkillValue(skill);
+        if (p.playerMp() <= 0) {
+            playClip(&AudioController::specialClick1);
+            SkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0", _combo);
+        } else {
+            showOnBattleCard(skill.skillImg);
+            if (skill.skillType == Skill::SkillType::heal) {
+                playClip(&AudioController::magic1);
+                // At full hit points the heal costs nothing and does nothing.
+                if (p.playerHp() != p.playerMaxHp()) {
+                    p.subPlayerMp(1);
+                    p.addPlayerHp(v);
+                }
+            } else {
+                playClip(&AudioController::spell2);
+                p.subPlayerMp(1);
+                m.subMonsterArmorHp(v);
+            }
+            SkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v), _combo);
+            if (p.GetSkillLevel(skill.skillId) >= skillLevelUpLevel && Skill::instance) {
+                Skill::instance->SkillSpecialRun(skill.skillSpecial);
+            }
+        }
+        if (b == 6) {
+            PlayerAttack(true);
+        }
+    } else {
+        if (a == 6) {
+            // A hero without skills (a stored list the game never writes) has nothing to cast:
+            // the 6 is judged like any other number, which makes it a miss.
+            services_.log.once("battle:no hero skill", platform::Log::Level::warning,
+                               "battle: the hero owns no skill to cast; a 6 counts as a normal attack");
+        }
+        if (isHit(a, b, p.hitRatio())) {
+            PlayerNormalAttack(_combo);
+        } else {
+            if (AudioController::instance) {
+                AudioController::instance->RandomHitMiss();
+            }
+            SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr13), "0",
+                              _combo);
+        }
+    }
+
+    if (Header::instance) {
+        Header::instance->HpMpDisplay();
+        Header::instance->ArmorDisplay();
+    }
+}
+
+void DataCenter::PlayerNormalAttack(bool _combo) {
+    Player& p = hero();
+    Monster& m = monster();
+    if (AudioController::instance) {
+        AudioController::instance->RandomHit();
+    }
+    showOnBattleCard(sprite(kAttackCardPicture));
+    const int damage = p.playerDmg();
+    m.subMonsterArmorHp(damage);
+    SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr14),
+                      std::to_string(damage), _combo);
+
+    // Only the presence of the key grants the attack; its value is the chance in sixths.
+    if (m.monsterHp() >= 1 && services_.store.hasKey("DoubleDamage")) {
+        const int d = services_.random.range(1, 7);
+        if (d <= p.DoubleDamage()) {
+            const int again = p.playerDmg();
+            m.subMonsterArmorHp(again);
+            SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr15),
+                              std::to_string(again), _combo);
+        }
+    }
+}
+
+void DataCenter::MonsterAttack() {
+    Player& p = hero();
+    Monster& m = monster();
+    if (p.playerHp() <= 0) {
+        return;
+    }
+    if (freeze >= 1) {
+        --freeze;
+        MonsterSkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0");
+        return;
+    }
+    // The ticks, and the rest of the half-turn, run even when the fire tick has just killed the hero.
+    if (monsterFireDot >= 1) {
+        --monsterFireDot;
+        p.subPlayerArmorHp(1);
+        MonsterSkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1");
+    }
+    if (monsterHealDot >= 1) {
+        --monsterHealDot;
+        m.addMonsterHp(1);
+        MonsterSkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1");
+    }
+    if (monsterManaDot >= 1) {
+        --monsterManaDot;
+        m.addMonsterMp(1);
+        MonsterSkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1");
+    }
+
+    // A blow that leaves the hero on the last hit point without armor makes the hero cry for help.
+    auto cryCheck = [&p] {
+        if (p.playerHp() == 1 && p.playerArmor() == 0 && AudioController::instance) {
+            AudioController::instance->RandomHelp();
+        }
+    };
+
+    const int a = services_.random.range(1, 7);
+    const int b = services_.random.range(1, 7);
+
+    if (a == 6 && !m.monsterPickSkillList.empty()) {
+        const int count = static_cast<int>(m.monsterPickSkillList.size());
+        const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
+        const Skill& skill = *m.monsterPickSkillList[static_cast<std::size_t>(index)];
+        const int v = monsterSkillValue(skill);
+        if (m.monsterMp() <= 0) {
+            MonsterSkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0");
+        } else {
+            // Every monster skill costs 1 mana, a heal at full hit points too.
+            m.subMonsterMp(1);
+            if (skill.skillType == Skill::SkillType::heal) {
+                m.addMonsterHp(v);
+            } else {
+                p.subPlayerArmorHp(v);
+                cryCheck();
+            }
+            MonsterSkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v));
+            if (m.BossMonster && Skill::instance) {
+                Skill::instance->MonsterSkillSpecialRun(skill.skillSpecial);
+            }
+        }
+    } else {
+        if (a == 6) {
+            // A card always picks at least one fighting skill from the known ones; a monster that
+            // knows none (a stored list the game never writes) judges the 6 like any other number.
+            services_.log.once("battle:no monster skill", platform::Log::Level::warning,
+                               "battle: the monster has no fighting skill; a 6 counts as a normal attack");
+        }
+        if (isHit(a, b, m.monsterHitRatio())) {
+            const int damage = m.monsterDmg();
+            p.subPlayerArmorHp(damage);
+            cryCheck();
+            MonsterSkillLogGenerator(sprite(kMonsterAttackPicture), text(&LanguageManager::dataCenterStr16),
+                                     std::to_string(damage));
+        } else {
+            MonsterSkillLogGenerator(sprite(kMonsterAttackPicture), text(&LanguageManager::dataCenterStr17),
+                                     "0");
+        }
+    }
+
+    if (Header::instance) {
+        Header::instance->ArmorDisplay();
+        Header::instance->HpDisplay();
+    }
+}
+
+void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,
+                                   bool _combo) {
+    fillRow(playerSkillLogUnitTemplate, _skillImg, std::move(_skillName), std::move(_skillDes), _combo);
+}
+
+void DataCenter::MonsterSkillLogGenerator(platform::Sprite _skillImg, std::string _skillName,
+                                          std::string _skillDes) {
+    fillRow(monsterSkillLogUnitTemplate, _skillImg, std::move(_skillName), std::move(_skillDes), false);
+}
+
+void DataCenter::fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
+                         std::string skillDes, bool combo) {
+    if (unitTemplate == nullptr || tf == nullptr) {
+        return;
+    }
+    // The grid lays the new row out after the rows before it.
+    platform::Node* row = unitTemplate->instantiate(*tf);
+    platform::SceneBinder binder(*row, "battle log row");
+    const SkillLogUnit unit = SkillLogUnit::bind(binder);
+    if (!binder.ok()) {
+        services_.log.once("battle:log row", platform::Log::Level::error, binder.report());
+    }
+    if (unit.SkillImg) {
+        unit.SkillImg->setSprite(skillImg);
+    }
+    setText(unit.SkillName, std::move(skillName));
+    setText(unit.SkillDes, std::move(skillDes));
+    setText(unit.SkillCombo, combo ? "Combo" : "");
+    if (unit.PlayerImg) {
+        unit.PlayerImg->setSprite(sprite(kHeroPortrait));
+    }
+    // Read now: every caller writes its row after the change it reports.
+    setText(unit.PlayerHp, statusText(hero().playerHp(), hero().playerArmor()));
+    if (unit.MonsterImg) {
+        unit.MonsterImg->setSprite(mainCardPicture());
+    }
+    setText(unit.MonsterHp, statusText(monster().monsterHp(), monster().monsterArmor()));
 }
 
 }  // namespace deepdeck

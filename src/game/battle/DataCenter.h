@@ -1,15 +1,33 @@
 #pragma once
 
+#include <string>
+
+#include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
+#include "platform/ImageNode.h"
+#include "platform/Node.h"
+#include "platform/Routine.h"
 #include "platform/Services.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/TextNode.h"
 
 namespace deepdeck {
 
-/// The battle singleton. For now it holds only the new-game reset of the stored run.
+class Skill;
+
+/// The battle engine. `ReadyBattle` starts a battle against the monster the last card drew; the
+/// battle then runs by itself, one turn at once and one every 0.4 seconds, the hero's half-turn
+/// first and the monster's only while it lives, until a side is dead; then the result card shows
+/// the outcome and its consequences are applied. Every action is a row of the battle log.
+///
+/// The status fields below hold one battle's effects in memory only and are zeroed (the hero's
+/// bonuses reloaded from the store) at every end, so each battle starts clean.
 class DataCenter {
 public:
     static DataCenter* instance;
 
     explicit DataCenter(const platform::Services& services);
+    /// Drops the pending turn, if any.
     ~DataCenter();
     DataCenter(const DataCenter&) = delete;
     DataCenter& operator=(const DataCenter&) = delete;
@@ -19,8 +37,90 @@ public:
     /// volumes outlive a run. Sets no key.
     void ResetPrefsData();
 
+    /// Starts a battle against the monster SelectMonster set up, and runs its first turn at once.
+    void ReadyBattle();
+    /// One turn while both sides live (and the wait for the next); otherwise the end of the battle.
+    void Battle();
+    /// The hero's half-turn; `_combo` marks its rows and skips the freeze and over-time steps.
+    void PlayerAttack(bool _combo);
+    /// The hero's normal attack on a hit, and the additional attack an item may grant.
+    void PlayerNormalAttack(bool _combo);
+    /// The monster's half-turn.
+    void MonsterAttack();
+    /// Appends a hero row to the battle log, with both sides' status as it stands now.
+    void SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,
+                           bool _combo);
+    /// Appends a monster row to the battle log (never marked as a combo).
+    void MonsterSkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes);
+
+    // Scene references.
+    platform::ImageNode* GreyCardImg = nullptr;
+    platform::TextNode* GreyCardTitle = nullptr;
+    platform::TextNode* GreyCardDes = nullptr;
+    platform::Node* LoadSecondCardPanel = nullptr;
+    platform::Node* SecondCardPanel = nullptr;
+    platform::ImageNode* LoadSecondCardImg = nullptr;
+    platform::TextNode* LoadSecondCardTitle = nullptr;
+    platform::TextNode* LoadSecondCardDes = nullptr;
+    platform::TextNode* PageTitle = nullptr;
+    platform::TextNode* LevelUpPageTitle = nullptr;
+    platform::Node* playerSkillLogUnitTemplate = nullptr;
+    platform::Node* monsterSkillLogUnitTemplate = nullptr;
+    /// The battle log's grid of rows (BattleLog::battleLogGrid names the same node).
+    platform::GridNode* tf = nullptr;
+    platform::Node* BattleLogBtn = nullptr;
+    /// Greyed out while a battle runs, so the run cannot be abandoned mid-battle.
+    platform::ButtonNode* ExitBtn = nullptr;
+
+    // The hero's effects on this battle: pending ticks.
+    int fireDot = 0;
+    int freeze = 0;
+    int healDot = 0;
+    int manaDot = 0;
+    // The hero's element bonuses in this battle, added to the value of its skills of that element.
+    int iceBurf = 0;
+    int fireBurf = 0;
+    int lightningBurf = 0;
+    int holyBurf = 0;
+    int physicsBurf = 0;
+    int arcaneBurf = 0;
+    int natureBurf = 0;
+    /// The skill level from which a hero's skill adds its special effect.
+    int skillLevelUpLevel = 5;
+    // The monster's effects on this battle: pending ticks.
+    int monsterFireDot = 0;
+    int monsterFreeze = 0;
+    int monsterHealDot = 0;
+    int monsterManaDot = 0;
+    // The monster's element bonuses in this battle.
+    int monsterIceBurf = 0;
+    int monsterFireBurf = 0;
+    int monsterLightningBurf = 0;
+    int monsterHolyBurf = 0;
+    int monsterPhysicsBurf = 0;
+    int monsterArcaneBurf = 0;
+    int monsterNatureBurf = 0;
+    /// True from a won battle's end until its result card is swiped away.
+    bool winCheck = false;
+
 private:
+    /// Waits 0.4 seconds, then runs the next Battle().
+    platform::Routine WaitForIt();
+    void startWait();
+    void loadHeroBonuses();
+    void endBattle();
+    void lostBattle();
+    void wonBattle();
+    int heroSkillValue(const Skill& skill) const;
+    int monsterSkillValue(const Skill& skill) const;
+    void fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
+                 std::string skillDes, bool combo);
+    platform::Sprite sprite(std::string_view path) const;
+    void showOnBattleCard(platform::Sprite picture);
+
     const platform::Services& services_;
+    // The one pending WaitForIt, or 0.
+    platform::RoutineScheduler::Id waitId_ = 0;
 };
 
 }  // namespace deepdeck

@@ -5,7 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "game/battle/DataCenter.h"
+#include "game/battle/Monster.h"
 #include "game/catalog/LanguageManager.h"
+#include "game/state/Player.h"
 
 namespace deepdeck {
 
@@ -69,6 +72,10 @@ std::list<Skill> makeCatalog(const platform::Services& services) {
     return list;
 }
 
+constexpr std::string_view kShieldPicture = "RPG_inventory/shield";
+constexpr std::string_view kManaPicture = "RPG_inventory/mp";
+constexpr std::string_view kManaBurnPicture = "SpellBook/SpellBookPreface_1";
+
 // The text table is made before the catalogs and outlives them; without it every text is empty.
 const LanguageManager* texts() {
     assert(LanguageManager::instance != nullptr);
@@ -77,7 +84,8 @@ const LanguageManager* texts() {
 
 }  // namespace
 
-Skill::Skill(const platform::Services& services) : skillList(makeCatalog(services)) {
+Skill::Skill(const platform::Services& services)
+    : skillList(makeCatalog(services)), sprites_(&services.sprites) {
     instance = this;
 }
 
@@ -92,7 +100,8 @@ Skill::Skill(const platform::SpriteLibrary& sprites, int skillId, std::string sk
       skillPercent(skillPercent),
       skillType(skillType),
       skillProperty(skillProperty),
-      skillSpecial(skillSpecial) {}
+      skillSpecial(skillSpecial),
+      sprites_(&sprites) {}
 
 Skill::~Skill() {
     if (instance == this) {
@@ -175,6 +184,131 @@ const Skill* Skill::findSkill(int id) const {
         }
     }
     return nullptr;
+}
+
+// The row texts of the four effects that write one read the same on every device.
+void Skill::SkillSpecialRun(SkillSpecial _ss) const {
+    DataCenter* battle = DataCenter::instance;
+    Player* hero = Player::instance;
+    Monster* monster = Monster::instance;
+    if (battle == nullptr || hero == nullptr || monster == nullptr) {
+        return;
+    }
+    DataCenter& d = *battle;
+    const platform::SpriteLibrary& sprites = spriteLibrary();
+    switch (_ss) {
+        case SkillSpecial::freeze:
+            ++d.freeze;
+            break;
+        case SkillSpecial::armor:
+            hero->addPlayerArmor(2);
+            d.SkillLogGenerator(sprites.sprite(kShieldPicture), "Armor", "2", false);
+            break;
+        case SkillSpecial::fullArmor:
+            hero->addPlayerArmor(hero->playerMaxArmor());
+            d.SkillLogGenerator(sprites.sprite(kShieldPicture), "FullArmor", "Max", false);
+            break;
+        case SkillSpecial::fireDot:
+            ++d.fireDot;
+            break;
+        case SkillSpecial::healDot:
+            ++d.healDot;
+            break;
+        case SkillSpecial::mana:
+            hero->addPlayerMp(2);
+            d.SkillLogGenerator(sprites.sprite(kManaPicture), "MP", "2", false);
+            break;
+        case SkillSpecial::manaDot:
+            ++d.manaDot;
+            break;
+        case SkillSpecial::manaBurn:
+            monster->subMonsterMp(2);
+            d.SkillLogGenerator(sprites.sprite(kManaBurnPicture), "ManaBurn", "2", false);
+            break;
+        case SkillSpecial::fireBurf:
+            ++d.fireBurf;
+            break;
+        case SkillSpecial::iceBurf:
+            ++d.iceBurf;
+            break;
+        case SkillSpecial::lightningBurf:
+            ++d.lightningBurf;
+            break;
+        case SkillSpecial::holyBurf:
+            ++d.holyBurf;
+            break;
+        case SkillSpecial::physicsBurf:
+            ++d.physicsBurf;
+            break;
+        case SkillSpecial::arcaneBurf:
+            ++d.arcaneBurf;
+            break;
+        case SkillSpecial::natureBurf:
+            ++d.natureBurf;
+            break;
+    }
+}
+
+void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
+    DataCenter* battle = DataCenter::instance;
+    Player* hero = Player::instance;
+    Monster* monster = Monster::instance;
+    if (battle == nullptr || hero == nullptr || monster == nullptr) {
+        return;
+    }
+    DataCenter& d = *battle;
+    const platform::SpriteLibrary& sprites = spriteLibrary();
+    switch (_ss) {
+        case SkillSpecial::freeze:
+            ++d.monsterFreeze;
+            break;
+        case SkillSpecial::armor:
+            monster->addMonsterArmor(2);
+            d.MonsterSkillLogGenerator(sprites.sprite(kShieldPicture), "Armor", "2");
+            break;
+        case SkillSpecial::fullArmor:
+            monster->addMonsterArmor(monster->monsterMaxArmor());
+            d.MonsterSkillLogGenerator(sprites.sprite(kShieldPicture), "FullArmor", "Max");
+            break;
+        case SkillSpecial::fireDot:
+            ++d.monsterFireDot;
+            break;
+        case SkillSpecial::healDot:
+            ++d.monsterHealDot;
+            break;
+        case SkillSpecial::mana:
+            monster->addMonsterMp(2);
+            d.MonsterSkillLogGenerator(sprites.sprite(kManaPicture), "MP", "2");
+            break;
+        case SkillSpecial::manaDot:
+            ++d.monsterManaDot;
+            break;
+        case SkillSpecial::manaBurn:
+            hero->subPlayerMp(2);
+            d.MonsterSkillLogGenerator(sprites.sprite(kManaBurnPicture), "ManaBurn", "2");
+            break;
+        case SkillSpecial::fireBurf:
+            ++d.monsterFireBurf;
+            break;
+        case SkillSpecial::iceBurf:
+            ++d.monsterIceBurf;
+            break;
+        case SkillSpecial::lightningBurf:
+            ++d.monsterLightningBurf;
+            break;
+        case SkillSpecial::holyBurf:
+            ++d.monsterHolyBurf;
+            break;
+        case SkillSpecial::physicsBurf:
+            ++d.monsterPhysicsBurf;
+            break;
+        case SkillSpecial::arcaneBurf:
+            ++d.monsterArcaneBurf;
+            break;
+        case SkillSpecial::natureBurf:
+            ++d.monsterNatureBurf;
+            break;
+    }
 }
 
 }  // namespace deepdeck

@@ -67,6 +67,14 @@ public:
     /// The first record of the catalog with this id, or null: ids are not contiguous.
     const Skill* findSkill(int id) const;
 
+    /// The hero's special effect of a skill cast at its enhanced level, on the battle under way:
+    /// most add 1 to a battle status counter of DataCenter, four change a stat at once and write a
+    /// hero log row (never marked as a combo). A value outside the enumeration does nothing.
+    /// Uses only the argument and the singletons, whichever record it is called on.
+    void SkillSpecialRun(SkillSpecial _ss) const;
+    /// The same for an elite monster's skill, on the monster's side.
+    void MonsterSkillSpecialRun(SkillSpecial _ss) const;
+
     int skillId = 0;
     std::string skillName;
     int skillValue = 0;
@@ -79,6 +87,12 @@ public:
     /// The catalog, in table order (on the catalog holder only). A const list: no record is added,
     /// removed or moved after creation, so pointers to records stay valid as long as the holder.
     const std::list<Skill> skillList;
+
+private:
+    const platform::SpriteLibrary& spriteLibrary() const { return *sprites_; }
+
+    // The library the pictures came from; the special effects' rows take theirs from it too.
+    const platform::SpriteLibrary* sprites_;
 };
 
 }  // namespace deepdeck

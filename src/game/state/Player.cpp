@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 
@@ -73,6 +74,30 @@ void Player::start() {
     PlayerItemIdSplit();
     ItemBox();
     PlayerUpgradeSkillIdSplit();
+}
+
+namespace {
+
+void showGauge(platform::TextNode* label, int value, int maximum, std::string_view name) {
+    if (label) {
+        label->setText("[ " + std::to_string(value) + "/" + std::to_string(maximum) + " ]  " +
+                       std::string(name));
+    }
+}
+
+}  // namespace
+
+void Player::Update() {
+    showGauge(HpDisplay, playerHp(), playerMaxHp(), "HP");
+    showGauge(MpDisplay, playerMp(), playerMaxMp(), "MP");
+    showGauge(ArmorDisplay, playerArmor(), playerMaxArmor(), "Armor");
+    showGauge(GoldDisplay, gold(), maxGold(), "Gold");
+    if (KillCountDisplay) {
+        KillCountDisplay->setText("Kill Count " + std::to_string(killCount()));
+    }
+    if (MonsterLevelDisplay && Monster::instance) {
+        MonsterLevelDisplay->setText("Monster Lv " + std::to_string(Monster::instance->monsterLevel()));
+    }
 }
 
 int Player::readInt(std::string_view key, int fallback) const {

@@ -6,6 +6,7 @@
 
 #include "game/records/Record.h"
 #include "platform/Services.h"
+#include "platform/TextNode.h"
 
 namespace deepdeck {
 
@@ -36,6 +37,9 @@ public:
 
     /// The scene-start step: builds the lists from the stored strings.
     void start();
+    /// The per-frame step: rewrites the six stat texts from the store, so they are never more than
+    /// a frame behind ("[ 6/6 ]  HP", "Kill Count 3", "Monster Lv 2").
+    void Update();
 
     // Persisted properties. Current hit points, mana and armor whose own key is missing read as
     // their maximum as it stands at the moment of the read.
@@ -160,6 +164,14 @@ public:
     std::vector<const Item*> playerItemList;  // records of the item catalog, not owned
     /// The kill records; a new game leaves them alone.
     std::vector<Record> recordList;
+
+    // The header's stat texts (scene references), rewritten by Update().
+    platform::TextNode* GoldDisplay = nullptr;
+    platform::TextNode* ArmorDisplay = nullptr;
+    platform::TextNode* HpDisplay = nullptr;
+    platform::TextNode* MpDisplay = nullptr;
+    platform::TextNode* KillCountDisplay = nullptr;
+    platform::TextNode* MonsterLevelDisplay = nullptr;
 
 private:
     int readInt(std::string_view key, int fallback) const;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/GridNode.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+
+namespace deepdeck {
+
+/// The battle-log panel: empties the log before each battle and switches between the result card
+/// and the log when the log button is pressed.
+class BattleLog {
+public:
+    static BattleLog* instance;
+
+    explicit BattleLog(const platform::Services& services);
+    ~BattleLog();
+    BattleLog(const BattleLog&) = delete;
+    BattleLog& operator=(const BattleLog&) = delete;
+
+    /// Removes every row of the log.
+    void BattleLogDestory();
+    /// The log button: plays `menuSelect` and shows the log in place of the result card, or the
+    /// result card in place of the log.
+    void OnClick();
+
+    platform::Node* BattleLogPanel = nullptr;
+    /// The result card (SecondCardPanel).
+    platform::Node* SecondCard = nullptr;
+    /// The rows' grid; DataCenter::tf names the same node.
+    platform::GridNode* battleLogGrid = nullptr;
+
+private:
+    const platform::Services& services_;
+};
+
+}  // namespace deepdeck

@@ -1,0 +1,473 @@
+#include "game/battle/Monster.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "audio/AudioController.h"
+#include "game/catalog/LanguageManager.h"
+#include "game/catalog/Skill.h"
+#include "game/flow/GoldFullCharge.h"
+#include "game/flow/PanelController.h"
+#include "game/state/Player.h"
+#include "platform/ImageNode.h"
+
+namespace deepdeck {
+
+Monster* Monster::instance = nullptr;
+
+namespace {
+
+constexpr std::string_view kSkillIdKey = "monsterSkillId";
+constexpr std::string_view kPictureFolder = "SIMPLE Avatars Icons/512X512/";
+
+struct MonsterRow {
+    int id;
+    std::string_view korean;
+    std::string_view english;
+    std::string_view picture;
+    // The clip slot played when the entry is drawn; null for the goblin chooser.
+    std::string AudioController::*voice;
+};
+
+constexpr std::array<MonsterRow, 24> kMonsters{{
+    {1, "레드드래곤", "Red Dragon", "Dragon_1", &AudioController::dragon2},
+    {2, "그린드래곤", "Green Dragon", "Dragon_2", &AudioController::dragon1},
+    {3, "주술걸린 드워프", "Hell Fortress Dwarf", "Dwarf_2", &AudioController::manAttack4},
+    {4, "지옥요새 감시병", "Hell Fortress Sentinel", "Dwarf_4", &AudioController::onIt},
+    {5, "그리핀", "Griffin", "Eagle", nullptr},
+    {6, "다크엘프", "Dark Elf", "Elf_3", &AudioController::comeHere},
+    {7, "나무정령", "Tree Spirit", "Ent", nullptr},
+    {8, "그리핀", "Griffin", "Griffin", nullptr},
+    {9, "하피", "Harpy", "Harpy", nullptr},
+    {10, "바다요괴", "Elf", "Man_3", nullptr},
+    {11, "악령숲 요괴", "Elf", "Man_4", &AudioController::comeOver},
+    {12, "바람정령", "Mermaid", "Mermaid", nullptr},
+    {13, "영혼약탈자", "Monster", "Monster", nullptr},
+    {14, "자객", "Assassin", "Ninja", &AudioController::goAway},
+    {15, "해골악령", "Skeleton", "Scull", nullptr},
+    {16, "악령숲 방랑자", "Shadow", "Shadow_2", nullptr},
+    {17, "거대거미", "Giant Spider", "Spider", nullptr},
+    {18, "트롤", "Troll", "Troll", nullptr},
+    {19, "지옥요새 군마", "Hell Fortress Horse", "Unicorn", nullptr},
+    {20, "지옥요새 전투병", "Hell Fortress Warrior", "Warrior_1", &AudioController::onMyWay},
+    {21, "주술걸린 전사", "Hell Fortress Warrior", "Warrior_2", &AudioController::laugh},
+    {22, "전쟁늑대", "War Wolf", "Werwolf", nullptr},
+    {23, "마녀", "Witch", "Witch", &AudioController::lookOverThere},
+    {24, "지옥요새 마법사", "Hell Fortress Wizard", "Wizard", &AudioController::whatWant},
+}};
+
+consteval bool idsRunFromOne() {
+    for (std::size_t i = 0; i < kMonsters.size(); ++i) {
+        const MonsterRow& row = kMonsters[i];
+        if (row.id != static_cast<int>(i) + 1 || row.korean.empty() || row.english.empty() ||
+            row.picture.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(idsRunFromOne(),
+              "the monster catalog must list ids 1 to 24 in order, each with names and a picture");
+
+constexpr platform::Color kEliteTitle{233, 255, 0, 255};
+
+// Every entry: the monster's strength comes from its level, not from the entry drawn.
+constexpr int kEntryDmg = 1;
+constexpr int kEntryHp = 6;
+
+// Sums and differences of stored values are taken in 64 bits and kept in the store's 32-bit range,
+// so a stored extreme value saturates instead of overflowing.
+int saturate(long long value) {
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+long long wide(int value) {
+    return value;
+}
+
+std::optional<int> parseInt(std::string_view piece) {
+    int value = 0;
+    const char* end = piece.data() + piece.size();
+    auto [ptr, ec] = std::from_chars(piece.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void setText(platform::TextNode* label, std::string text) {
+    if (label) {
+        label->setText(std::move(text));
+    }
+}
+
+void show(platform::Node* node) {
+    if (node) {
+        node->setShown(true);
+    }
+}
+
+const MonsterRow* rowOf(int monsterId) {
+    for (const MonsterRow& row : kMonsters) {
+        if (row.id == monsterId) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Monster::Monster(const platform::Services& services) : services_(&services) {
+    instance = this;
+}
+
+Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::string monsterText, int Dmg,
+                 int Hp, std::string_view picture)
+    : monsterText(std::move(monsterText)),
+      monsterImg(sprites.sprite(std::string(kPictureFolder) + std::string(picture))),
+      Dmg(Dmg),
+      Hp(Hp),
+      monsterId(monsterId) {}
+
+Monster::~Monster() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Monster::start() {
+    MonsterSkillIdSplit();
+    SkillBox();
+}
+
+// Only the scene object has stats; a catalog entry is a plain record.
+int Monster::readInt(std::string_view key, int fallback) const {
+    assert(services_ != nullptr);
+    return services_->store.getInt(key, fallback);
+}
+
+void Monster::writeInt(std::string_view key, int value) {
+    assert(services_ != nullptr);
+    services_->store.setInt(key, value);
+}
+
+int Monster::monsterMaxHp() const {
+    return readInt("monsterMaxHp", 6);
+}
+void Monster::monsterMaxHp(int value) {
+    writeInt("monsterMaxHp", value);
+}
+int Monster::monsterHp() const {
+    return readInt("monsterHp", monsterMaxHp());
+}
+void Monster::monsterHp(int value) {
+    writeInt("monsterHp", value);
+}
+int Monster::monsterMaxMp() const {
+    return readInt("monsterMaxMp", 0);
+}
+void Monster::monsterMaxMp(int value) {
+    writeInt("monsterMaxMp", value);
+}
+int Monster::monsterMp() const {
+    return readInt("monsterMp", monsterMaxMp());
+}
+void Monster::monsterMp(int value) {
+    writeInt("monsterMp", value);
+}
+int Monster::monsterMaxArmor() const {
+    return readInt("monsterMaxArmor", 3);
+}
+int Monster::monsterArmor() const {
+    return readInt("monsterArmor", 0);
+}
+void Monster::monsterArmor(int value) {
+    writeInt("monsterArmor", value);
+}
+int Monster::monsterDmg() const {
+    return readInt("monsterDmg", 1);
+}
+void Monster::monsterDmg(int value) {
+    writeInt("monsterDmg", value);
+}
+int Monster::monsterMaxHitRatio() const {
+    return readInt("monsterMaxHitRatio", 30);
+}
+int Monster::monsterHitRatio() const {
+    return readInt("monsterHitRatio", 7);
+}
+void Monster::monsterHitRatio(int value) {
+    writeInt("monsterHitRatio", value);
+}
+int Monster::monsterLevel() const {
+    return readInt("monsterLevel", 1);
+}
+void Monster::monsterLevel(int value) {
+    writeInt("monsterLevel", value);
+}
+std::string Monster::monsterSkillId() const {
+    return services_->store.getString(kSkillIdKey, "1.2.3.4.5");
+}
+void Monster::monsterSkillId(std::string_view value) {
+    services_->store.setString(kSkillIdKey, value);
+}
+
+void Monster::addMonsterHp(int addHp) {
+    monsterHp(saturate(std::min(wide(monsterHp()) + addHp, wide(monsterMaxHp()))));
+}
+
+void Monster::subMonsterHp(int subHp) {
+    monsterHp(saturate(std::max(wide(monsterHp()) - subHp, 0LL)));
+}
+
+void Monster::subMonsterArmorHp(int subHp) {
+    const long long rest = wide(monsterArmor()) - subHp;
+    subMonsterArmor(subHp);
+    if (rest < 0) {
+        subMonsterHp(saturate(-rest));
+    }
+}
+
+void Monster::addMonsterMp(int addMp) {
+    monsterMp(saturate(std::min(wide(monsterMp()) + addMp, wide(monsterMaxMp()))));
+}
+
+void Monster::subMonsterMp(int subMp) {
+    monsterMp(saturate(std::max(wide(monsterMp()) - subMp, 0LL)));
+}
+
+void Monster::addMonsterArmor(int addArmor) {
+    monsterArmor(saturate(std::min(wide(monsterArmor()) + addArmor, wide(monsterMaxArmor()))));
+}
+
+void Monster::subMonsterArmor(int subArmor) {
+    monsterArmor(saturate(std::max(wide(monsterArmor()) - subArmor, 0LL)));
+}
+
+void Monster::addHitRatio(int addHit) {
+    monsterHitRatio(saturate(std::min(wide(monsterHitRatio()) + addHit, wide(monsterMaxHitRatio()))));
+}
+
+void Monster::subHitRatio(int subHit) {
+    monsterHitRatio(saturate(std::max(wide(monsterHitRatio()) - subHit, 0LL)));
+}
+
+void Monster::MonsterSkillIdSplit() {
+    const std::string text = monsterSkillId();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view piece = std::string_view(text).substr(
+            start, dot == std::string::npos ? std::string_view::npos : dot - start);
+        if (const std::optional<int> id = parseInt(piece)) {
+            monsterSkillIdList.push_back(*id);
+        } else {
+            services_->log.once(
+                "monster:skill piece \"" + std::string(piece) + "\"", platform::Log::Level::warning,
+                "monster: stored \"monsterSkillId\" = \"" + text + "\" has a malformed piece \"" +
+                    std::string(piece) + "\"; skipping it and leaving the stored text as it is");
+        }
+        if (dot == std::string::npos) {
+            return;
+        }
+        start = dot + 1;
+    }
+}
+
+void Monster::SkillBox() {
+    if (Skill::instance == nullptr) {
+        return;
+    }
+    for (int id : monsterSkillIdList) {
+        if (const Skill* skill = Skill::instance->findSkill(id)) {
+            monsterSkillList.push_back(skill);
+        }
+    }
+}
+
+void Monster::addSkill(int _id) {
+    if (std::find(monsterSkillIdList.begin(), monsterSkillIdList.end(), _id) != monsterSkillIdList.end()) {
+        return;
+    }
+    monsterSkillId(monsterSkillId() + "." + std::to_string(_id));
+    monsterSkillIdList.push_back(_id);
+    if (Skill::instance != nullptr) {
+        if (const Skill* skill = Skill::instance->findSkill(_id)) {
+            monsterSkillList.push_back(skill);
+        }
+    }
+}
+
+void Monster::CreateMonster() {
+    const bool korean = services_->language == platform::Language::korean;
+    for (const MonsterRow& row : kMonsters) {
+        monsterList.emplace_back(services_->sprites, row.id, std::string(korean ? row.korean : row.english),
+                                 kEntryDmg, kEntryHp, row.picture);
+    }
+}
+
+void Monster::SelectMonster() {
+    if (monsterList.empty()) {
+        // Every way to the main page builds the catalog first; a card drawn without one would have
+        // no monster to show, so build it here rather than index an empty list.
+        services_->log.once(
+            "monster:no catalog", platform::Log::Level::warning,
+            "monster: a monster card was drawn before the catalog was built; building it now");
+        CreateMonster();
+    }
+    const int index = services_->random.range(0, static_cast<int>(monsterList.size()));
+    const Monster& entry =
+        *std::next(monsterList.begin(), std::clamp(index, 0, static_cast<int>(monsterList.size()) - 1));
+
+    if (AudioController* audio = AudioController::instance) {
+        const MonsterRow* row = rowOf(entry.monsterId);
+        if (row != nullptr && row->voice != nullptr) {
+            audio->play(audio->*(row->voice));
+        } else {
+            audio->RandomGoblin();
+        }
+    }
+
+    if (monsterLevel() >= 2) {
+        const int a = services_->random.range(1, 7);
+        const int b = services_->random.range(1, 7);
+        if (a == 6 && b == 6) {
+            BossMonster = true;
+        }
+    }
+
+    PanelController* card = PanelController::instance;
+    const LanguageManager* texts = LanguageManager::instance;
+    if (card != nullptr) {
+        setText(card->CardTitle, entry.monsterText);
+        setText(card->CardLevel, std::to_string(monsterLevel()));
+        if (BossMonster) {
+            if (card->CardTitle) {
+                card->CardTitle->setColor(kEliteTitle);
+            }
+            setText(card->BossDes, texts ? texts->monsterStr1 : std::string());
+        } else {
+            setText(card->BossDes, "");
+        }
+        setText(card->CardDes, "");
+        setText(card->CardValue, std::to_string(entry.Dmg));
+        setText(card->CardHp, std::to_string(monsterMaxHp()));
+        if (card->MainCardImage) {
+            card->MainCardImage->setSprite(entry.monsterImg);
+        }
+        show(card->CardDmgBg);
+        show(card->CardHpBg);
+    }
+
+    monsterDmg(entry.Dmg);
+    monsterHp(monsterMaxHp());
+
+    pickFightingSkills();
+    showCardSkills();
+}
+
+void Monster::pickFightingSkills() {
+    monsterPickSkillList.clear();
+    // A monster of level n fights with n different skills, but it knows at most the whole skill
+    // catalog: the pick also ends once every different known skill is in it, or it would never end.
+    std::vector<int> knownIds;
+    for (const Skill* skill : monsterSkillList) {
+        if (std::find(knownIds.begin(), knownIds.end(), skill->skillId) == knownIds.end()) {
+            knownIds.push_back(skill->skillId);
+        }
+    }
+    auto picked = [this](int skillId) {
+        return std::any_of(monsterPickSkillList.begin(), monsterPickSkillList.end(),
+                           [skillId](const Skill* s) { return s->skillId == skillId; });
+    };
+    while (monsterPickSkillList.size() < knownIds.size() &&
+           static_cast<long long>(monsterPickSkillList.size()) < monsterLevel()) {
+        const int index = services_->random.range(0, static_cast<int>(monsterSkillList.size()));
+        const Skill* skill = monsterSkillList[static_cast<std::size_t>(
+            std::clamp(index, 0, static_cast<int>(monsterSkillList.size()) - 1))];
+        if (!picked(skill->skillId)) {
+            monsterPickSkillList.push_back(skill);
+        }
+    }
+}
+
+void Monster::showCardSkills() {
+    if (CardSkillGrid == nullptr) {
+        return;
+    }
+    CardSkillGrid->setShown(true);
+    CardSkillGrid->destroyChildren();
+    if (CardSkillIconTemplate == nullptr) {
+        return;
+    }
+    for (const Skill* skill : monsterPickSkillList) {
+        // The grid places the icon in its next cell.
+        platform::Node* icon = CardSkillIconTemplate->instantiate(*CardSkillGrid);
+        if (auto* image = dynamic_cast<platform::ImageNode*>(icon)) {
+            image->setSprite(skill->skillImg);
+        }
+    }
+}
+
+void Monster::monsterLevelUp() {
+    if (Player::instance == nullptr || Player::instance->killCount() % 10 != 0) {
+        return;
+    }
+    const int level = saturate(wide(monsterLevel()) + 1);
+    monsterLevel(level);
+    if (level % 2 == 0) {
+        monsterMaxMp(saturate(wide(monsterMaxMp()) + 1));
+    }
+    if (level >= 3) {
+        monsterMaxHp(saturate(wide(monsterMaxHp()) + 1));
+    }
+    if (monsterHitRatio() < monsterMaxHitRatio()) {
+        addHitRatio(2);
+    }
+    switch (level) {
+        case 3:
+            addSkill(11);
+            addSkill(12);
+            break;
+        case 4:
+            addSkill(13);
+            addSkill(14);
+            addSkill(15);
+            break;
+        case 5:
+            addSkill(21);
+            addSkill(22);
+            addSkill(23);
+            addSkill(24);
+            break;
+        case 6:
+            addSkill(25);
+            // The next card writes the entry's damage over this before any battle reads it.
+            monsterDmg(saturate(wide(monsterDmg()) + 1));
+            break;
+        default:
+            break;
+    }
+    if (GoldFullCharge::instance != nullptr && LanguageManager::instance != nullptr) {
+        GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->monsterStr2, 2);
+    }
+}
+
+void Monster::monsterDataReset() {
+    monsterList.clear();
+    monsterSkillIdList.clear();
+    monsterSkillList.clear();
+    CreateMonster();
+    MonsterSkillIdSplit();
+    SkillBox();
+}
+
+}  // namespace deepdeck

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/GridNode.h"
+#include "platform/Node.h"
+#include "platform/Services.h"
+
+namespace deepdeck {
+
+/// The hero's four stat bars in the header: one icon per point of the present value of hit
+/// points, mana, armor and gold. The maximum is not drawn. A bar is right after its rebuild and
+/// does not follow the stat by itself: whoever changes a stat calls the matching rebuild.
+class Header {
+public:
+    static Header* instance;
+
+    explicit Header(const platform::Services& services);
+    ~Header();
+    Header(const Header&) = delete;
+    Header& operator=(const Header&) = delete;
+
+    /// Add one icon per point of the stat (nothing for 0 or less) as the last children of the bar.
+    void HpBar();
+    void MpBar();
+    void ArmorBar();
+    void GoldBar();
+    /// Remove every child of the bar's grid.
+    void DestroyHpBar();
+    void DestroyMpBar();
+    void DestroyArmorBar();
+    void DestroyGoldBar();
+    /// Clear the bar, then build it again.
+    void HpDisplay();
+    void MpDisplay();
+    void ArmorDisplay();
+    void GoldDisplay();
+    /// HP, then MP.
+    void HpMpDisplay();
+    /// HP, MP, armor, then gold.
+    void AllDisplay();
+
+    /// A bar never holds more icons than this: a stored value the game never writes (a corrupt
+    /// store) must not build millions of nodes.
+    static constexpr int kMostIcons = 999;
+
+    platform::Node* HpUnitTemplate = nullptr;
+    platform::GridNode* HpBarGrid = nullptr;
+    platform::Node* MpUnitTemplate = nullptr;
+    platform::GridNode* MpBarGrid = nullptr;
+    platform::Node* GoldUnitTemplate = nullptr;
+    platform::GridNode* GoldBarGrid = nullptr;
+    platform::Node* ArmorUnitTemplate = nullptr;
+    platform::GridNode* ArmorBarGrid = nullptr;
+
+private:
+    template <typename ReadStat>
+    void build(platform::Node* unit, platform::GridNode* grid, const char* bar, ReadStat stat);
+    static void clear(platform::GridNode* grid);
+
+    const platform::Services& services_;
+};
+
+}  // namespace deepdeck

@@ -51,8 +51,9 @@ TEST(SceneBinder, CollectsEveryFailedBindingIntoOneStartUpMessage) {
 TEST(SceneBinder, TheShippedSceneFileLoadsAndHasTheFirstScreens) {
     Log log(false);
     SpriteLibrary sprites(log);
-    Scene scene;
     std::string error;
+    ASSERT_TRUE(sprites.loadManifest(std::string(DEEPDECK_ASSETS_DIR) + "/sprites.json", error)) << error;
+    Scene scene;
     ASSERT_TRUE(scene.load(std::string(DEEPDECK_ASSETS_DIR) + "/scene.json", sprites, error)) << error;
     EXPECT_EQ(scene.root().name(), "Canvas");
     EXPECT_EQ(scene.layoutSize(), (Vec2{720, 1280}));
@@ -94,6 +95,6 @@ TEST(SceneBinder, TheShippedSceneFileLoadsAndHasTheFirstScreens) {
     EXPECT_EQ(card->position(), (Vec3{0, -15, 0}));
     EXPECT_EQ(card->size(), (Vec2{440, 620}));
     EXPECT_NE(card->animator(), nullptr);
-    // Nothing in the file asked the sprite library for a path it lacks.
+    // Every sprite the file names is in the manifest.
     EXPECT_THAT(log.lines(), ::testing::IsEmpty());
 }

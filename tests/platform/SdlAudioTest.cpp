@@ -1,0 +1,137 @@
+#include "platform/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/SoundBank.h"
+#include "platform/Synth.h"
+
+using namespace deepdeck::platform;
+
+namespace {
+
+int linesNaming(const Log& log, const std::string& what) {
+    int count = 0;
+    for (const std::string& line : log.lines()) {
+        count += line.find(what) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// Points SDL at one audio driver for the test's lifetime; the dummy one keeps the speakers quiet.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) {
+            old_ = old;
+        }
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (old_) {
+            setenv("SDL_AUDIODRIVER", old_->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+    }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The audio thread moves the music along in real time; wait for it, but not forever.
+template <typename Condition>
+bool waitFor(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(SdlAudio, WithoutADeviceThereIsNoAudioAndOneLineSaysWhy) {
+    AudioDriver driver("noSuchDriver");
+    Log log(false);
+    EXPECT_EQ(SdlAudio::open(log), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("runs silent"), std::string::npos);
+}
+
+TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log);
+    if (!audio) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    EXPECT_EQ(linesNaming(log, "synthesized 60 effects"), 1);
+
+    EffectSource& effects = audio->effects();
+    effects.setVolume(1.5f);
+    EXPECT_EQ(effects.volume(), 1.0f);
+    effects.setVolume(-0.5f);
+    EXPECT_EQ(effects.volume(), 0.0f);
+    effects.setVolume(0.5f);
+    effects.playOneShot("coins1");
+    effects.playOneShot("zingle1");
+    EXPECT_EQ(audio->effectsSounding(), 2) << "one-shots overlap";
+    EXPECT_TRUE(waitFor([&] { return audio->effectsSounding() == 0; })) << "one-shots play to their end";
+    effects.playOneShot("noSuchSlot");
+    effects.playOneShot("noSuchSlot");
+    EXPECT_EQ(audio->effectsSounding(), 0);
+    EXPECT_EQ(linesNaming(log, "noSuchSlot"), 1) << "an unknown slot is reported once";
+
+    MusicSource& music = audio->music();
+    music.setVolume(2.0f);
+    EXPECT_EQ(music.volume(), 1.0f);
+    music.setVolume(0.3f);
+    EXPECT_FLOAT_EQ(music.volume(), 0.3f);
+
+    // A position set before the piece is chosen starts it part-way, and it moves on from there once
+    // the piece is rendered.
+    music.setPosition(9);
+    music.setClip("farmTown");
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_GE(music.position(), 9.0f);
+    EXPECT_TRUE(waitFor([&] { return music.position() > 9.05f; }));
+    EXPECT_TRUE(waitFor([&] { return audio->musicReady(); }));
+    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
+    EXPECT_LT(music.position(), 14.0f);
+    music.stop();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(music.position(), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(music.position(), 0.0f) << "a stopped piece stays put";
+
+    const float length = static_cast<float>(Synth::seconds(*SoundBank::piece("introOfDragons")));
+    music.setClip("introOfDragons");
+    music.setLoop(true);
+    music.setPosition(length - 0.05f);
+    music.play();
+    EXPECT_TRUE(waitFor([&] { return music.position() < 1.0f; })) << "a looping piece comes round";
+    EXPECT_TRUE(music.isPlaying());
+
+    music.setLoop(false);
+    music.setPosition(length - 0.05f);
+    EXPECT_TRUE(waitFor([&] { return !music.isPlaying(); })) << "a single pass ends";
+    EXPECT_EQ(music.position(), 0.0f);
+
+    music.setClip("noSuchPiece");
+    music.play();
+    EXPECT_EQ(music.clip(), "noSuchPiece");
+    EXPECT_EQ(linesNaming(log, "noSuchPiece"), 1);
+    music.stop();
+}

@@ -30,6 +30,7 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       ads_(mainThread_) {
     if (!config.headless) {
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);
+        audio_ = platform::SdlAudio::open(log);  // null: no device, the game runs silent (logged)
     }
 }
 
@@ -71,8 +72,10 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
 
 platform::Services Runtime::services() {
     platform::AdService& ads = localAds_ ? static_cast<platform::AdService&>(*localAds_) : ads_;
-    return platform::Services{*store_, *clock_, routines_, scripted_, sprites_, effects_,
-                              music_,  ads,     dateTime_, log_,      config_.language};
+    platform::EffectSource& effects = audio_ ? audio_->effects() : static_cast<platform::EffectSource&>(effects_);
+    platform::MusicSource& music = audio_ ? audio_->music() : static_cast<platform::MusicSource&>(music_);
+    return platform::Services{*store_, *clock_, routines_, scripted_, sprites_, effects,
+                              music,   ads,     dateTime_, log_,      config_.language};
 }
 
 }  // namespace deepdeck

@@ -12,6 +12,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RandomSource.h"
+#include "platform/SdlAudio.h"
 #include "platform/Routine.h"
 #include "platform/ScriptedAdService.h"
 #include "platform/Services.h"
@@ -49,8 +50,11 @@ public:
     platform::ScriptedAdService& scriptedAds() { return ads_; }
     /// The desktop's ad service (null when headless), whose playing ad the front-end draws.
     platform::LocalAdService* localAds() { return localAds_.get(); }
+    /// The recording sources of a headless run (a desktop run with no audio device uses them too).
     platform::HeadlessEffectSource& effects() { return effects_; }
     platform::HeadlessMusicSource& music() { return music_; }
+    /// The sound device of the desktop game, or null (headless, or no device: the game runs silent).
+    platform::SdlAudio* audio() { return audio_.get(); }
     platform::SpriteLibrary& sprites() { return sprites_; }
     platform::Log& log() { return log_; }
     const Config& config() const { return config_; }
@@ -74,6 +78,7 @@ private:
     platform::MainThreadQueue mainThread_;
     platform::ScriptedAdService ads_;
     std::unique_ptr<platform::LocalAdService> localAds_;
+    std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
 };
 

@@ -185,9 +185,9 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     TTF_SetFontWrappedAlign(f, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* surface = wrapPixels > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), {255, 255, 255, 255},
-                                                                            static_cast<Uint32>(wrapPixels))
-                                          : TTF_RenderUTF8_Blended(f, s.c_str(), {255, 255, 255, 255});
+    // Wrapped rendering with no width still breaks lines at newlines (the skill descriptions have them).
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), {255, 255, 255, 255},
+                                                          static_cast<Uint32>(std::max(0, wrapPixels)));
     if (!surface) {
         return nullptr;
     }

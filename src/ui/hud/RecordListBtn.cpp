@@ -1,0 +1,32 @@
+#include "ui/hud/RecordListBtn.h"
+
+#include <string>
+
+#include "audio/AudioController.h"
+#include "game/records/DbController.h"
+#include "game/state/Player.h"
+#include "ui/hud/MenuFrame.h"
+#include "ui/hud/RecordSlot.h"
+
+namespace deepdeck {
+
+void RecordListBtn::OnClick() {
+    if (!MenuFrame::toggle(RecordGridBox, RecordBtn, {ItemBox, SkillBox, SetBox},
+                           {ItemBtn, SkillBtn, SettingBtn}, AudioController::instance->inventory1)) {
+        return;
+    }
+    RecordGrid->destroyChildren(1);
+    // A defeat since the last opening filed its record in the store: read them all again.
+    DbController::instance->LoadRecord();
+    RecordGridBox->setShown(true);
+    for (const Record& record : Player::instance->recordList) {
+        auto slot = MenuFrame::addRow<RecordSlot>(*RecordSlotTemplate, *RecordGrid, services_.log);
+        if (!slot) {
+            continue;
+        }
+        slot->KillCount->setText(std::to_string(record.killCount));
+        slot->RecordDate->setText(record.recordDate);
+    }
+}
+
+}  // namespace deepdeck

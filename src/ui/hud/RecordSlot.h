@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/SceneBinder.h"
+#include "platform/TextNode.h"
+
+namespace deepdeck {
+
+/// One row of the records box: a run's kill count and the date of its defeat.
+struct RecordSlot {
+    platform::TextNode* KillCount = nullptr;
+    platform::TextNode* RecordDate = nullptr;
+
+    /// Binds the fields at prefix + "/" + field name (the field name alone for an empty prefix);
+    /// each failure is recorded in the binder and leaves its field null.
+    static RecordSlot bind(platform::SceneBinder& binder, const std::string& prefix = {});
+};
+
+}  // namespace deepdeck

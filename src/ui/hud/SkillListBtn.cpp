@@ -1,0 +1,43 @@
+#include "ui/hud/SkillListBtn.h"
+
+#include <string>
+
+#include "audio/AudioController.h"
+#include "game/catalog/Skill.h"
+#include "game/state/Player.h"
+#include "ui/hud/MenuFrame.h"
+#include "ui/hud/SkillSlot.h"
+
+namespace deepdeck {
+
+namespace {
+
+// From this level on a skill adds its special effect, and the box says so.
+constexpr int kMaxLevel = 5;
+
+}  // namespace
+
+void SkillListBtn::OnClick() {
+    if (!MenuFrame::toggle(SkillBox, SkillBtn, {ItemBox, RecordGridBox, SetBox},
+                           {ItemBtn, RecordBtn, SettingBtn}, AudioController::instance->inventory1)) {
+        return;
+    }
+    tf->destroyChildren();
+    SkillBox->setShown(true);
+    Player& player = *Player::instance;
+    for (const Skill* skill : player.playerSkillList) {
+        const int level = player.checkUpgradeSkill(skill->skillId) ? player.skillLevel() : 1;
+        auto slot = MenuFrame::addRow<SkillSlot>(*SkillSlotTemplate, *tf, services_.log);
+        if (!slot) {
+            continue;
+        }
+        slot->SkillImg->setSprite(skill->skillImg);
+        slot->SkillName->setText(skill->skillName);
+        slot->SkillDes->setText(Skill::instance->SkillSpecialDes(skill->skillSpecial));
+        slot->SkillLevel->setText(level >= kMaxLevel ? "Max" : std::to_string(level));
+        slot->SkillValue->setText(std::to_string(skill->skillValue));
+        slot->SkillProperty->setText(Skill::instance->SkillPropertyExpert(skill->skillProperty));
+    }
+}
+
+}  // namespace deepdeck

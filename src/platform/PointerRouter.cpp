@@ -14,12 +14,14 @@ bool interactive(const Node& n) {
     return button && button->interactable();
 }
 
-// Depth first, later children last, so the last match is the one drawn on top.
+// Depth first, later children last, so the last match is the one drawn on top. A node with a
+// filled background is a surface: it hides what lies under it from the pointer too, so a press on
+// an open box or page never reaches a card or button beneath it.
 void hitWalk(Node& node, Vec2 at, Node*& best) {
     if (!node.visible()) {
         return;
     }
-    if (interactive(node) && node.contains(at)) {
+    if ((interactive(node) || node.style().fill) && node.contains(at)) {
         best = &node;
     }
     for (Node* child : node.children()) {
@@ -32,7 +34,7 @@ void hitWalk(Node& node, Vec2 at, Node*& best) {
 Node* PointerRouter::hit(Vec2 at) const {
     Node* best = nullptr;
     hitWalk(root_, at, best);
-    return best;
+    return best && interactive(*best) ? best : nullptr;
 }
 
 Node* PointerRouter::resolve(const std::string& path) const {

@@ -1,0 +1,69 @@
+#include "platform/PointerRouter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ButtonNode.h"
+#include "platform/Scene.h"
+
+using namespace deepdeck::platform;
+
+namespace {
+
+// A card and a button on a page, and a box that may open over both.
+struct Pointer : ::testing::Test {
+    Pointer() {
+        Node& root = scene.root();
+        root.setSize({720, 1280});
+        card = root.add<Node>("Card");
+        card->setSize({400, 600});
+        card->onDragBegin([this](Vec2) { events += "begin "; });
+        card->onDrag([this](Vec2) { events += "drag "; });
+        card->onDragEnd([this](Vec2) { events += "end "; });
+        button = root.add<ButtonNode>("Btn");
+        button->setPosition({0, -500, 0});
+        button->setSize({200, 100});
+        button->onPress([this] { events += "press "; });
+        box = root.add<Node>("Box");
+        box->setSize({720, 1280});
+        box->setStyle({Color{0, 0, 0, 200}, std::nullopt, 0, 0, false});
+        box->setShown(false);
+    }
+    Scene scene;  // before the router, which holds its root
+    Node* card;
+    ButtonNode* button;
+    Node* box;
+    std::string events;
+    PointerRouter router{scene.root()};
+};
+
+}  // namespace
+
+TEST_F(Pointer, ADragFollowsThePressedCardAndAButtonNeedsPressAndReleaseOnIt) {
+    router.pointerDown({360, 640});
+    router.pointerMove({500, 640});
+    router.pointerUp({600, 640});
+    router.pointerDown({360, 140});
+    router.pointerUp({360, 140});
+    router.pointerDown({360, 140});
+    router.pointerUp({360, 400});  // released off the button: no press
+    EXPECT_EQ(events, "begin drag end press ");
+}
+
+TEST_F(Pointer, AFilledSurfaceOnTopHidesWhatLiesUnderIt) {
+    box->setShown(true);
+    router.pointerDown({360, 640});
+    router.pointerMove({500, 640});
+    router.pointerUp({500, 640});
+    router.pointerDown({360, 140});
+    router.pointerUp({360, 140});
+    EXPECT_EQ(events, "");
+}
+
+TEST_F(Pointer, ACardDestroyedMidDragIsForgottenSafely) {
+    router.pointerDown({360, 640});
+    card->destroy();
+    scene.collectGarbage();  // the card's memory is gone now
+    router.pointerMove({500, 640});
+    router.pointerUp({500, 640});
+    EXPECT_EQ(events, "begin ");
+}

@@ -22,6 +22,12 @@ void AudioController::play(const std::string& clip) {
     }
 }
 
+void AudioController::playSlot(const std::string AudioController::*slot) {
+    if (instance) {
+        instance->play(instance->*slot);
+    }
+}
+
 void AudioController::SoundEffectVolume(float _volume) {
     if (audioSource) {
         audioSource->setVolume(_volume);

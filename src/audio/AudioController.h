@@ -24,6 +24,9 @@ public:
 
     /// Plays one clip slot once on the effect source.
     void play(const std::string& clip);
+    /// Plays a slot of the scene's sound-effect player, if there is one:
+    /// `AudioController::playSlot(&AudioController::zingle1)`.
+    static void playSlot(const std::string AudioController::*slot);
 
     void SoundEffectVolume(float _volume);
     void RandomHelp();

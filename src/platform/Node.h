@@ -39,6 +39,11 @@ struct NodeStyle {
     friend bool operator==(const NodeStyle&, const NodeStyle&) = default;
 };
 
+/// Shows or hides a node that may be unbound (null): controllers built without a scene in tests.
+inline void setShown(Node* node, bool shown);
+/// Whether a possibly unbound node is shown; an unbound one is not.
+inline bool isShown(const Node* node);
+
 /// The layout's reference size: 720 x 1280 units, portrait, y up, origin at the bottom-left.
 inline constexpr Vec2 kReferenceLayout{720, 1280};
 
@@ -251,5 +256,13 @@ T* Node::findAs(std::string_view path, std::string* error) const {
     }
     return nullptr;
 }
+
+inline void setShown(Node* node, bool shown) {
+    if (node) {
+        node->setShown(shown);
+    }
+}
+
+inline bool isShown(const Node* node) { return node && node->shown(); }
 
 }  // namespace deepdeck::platform

@@ -59,4 +59,11 @@ private:
     bool wrap_ = true;
 };
 
+/// Sets the text of a possibly unbound (null) label.
+inline void setText(TextNode* label, std::string text) {
+    if (label) {
+        label->setText(std::move(text));
+    }
+}
+
 }  // namespace deepdeck::platform

@@ -77,24 +77,6 @@ const std::string& text(std::string LanguageManager::*field) {
     return LanguageManager::instance ? LanguageManager::instance->*field : none;
 }
 
-void playClip(std::string AudioController::*clip) {
-    if (AudioController* audio = AudioController::instance) {
-        audio->play(audio->*clip);
-    }
-}
-
-void setText(platform::TextNode* label, std::string value) {
-    if (label) {
-        label->setText(std::move(value));
-    }
-}
-
-void setShown(platform::Node* node, bool shown) {
-    if (node) {
-        node->setShown(shown);
-    }
-}
-
 Player& hero() {
     assert(Player::instance != nullptr);
     return *Player::instance;
@@ -186,7 +168,7 @@ void DataCenter::ReadyBattle() {
 
     if (services_.store.hasKey("BattleBeforeMana")) {
         Player& p = hero();
-        playClip(&AudioController::magic10);
+        AudioController::playSlot(&AudioController::magic10);
         const int mana = p.BattleBeforeMana();
         p.addPlayerMp(mana);
         // The row shows the item's full amount, also when the cap cut it.
@@ -284,7 +266,7 @@ void DataCenter::wonBattle() {
     if (BgAudioController::instance) {
         BgAudioController::instance->RandomBgm();
     }
-    playClip(&AudioController::zingle1);
+    AudioController::playSlot(&AudioController::zingle1);
     if (GreyCardImg) {
         GreyCardImg->setColor(kWonColour);
         GreyCardImg->setSprite(sprite(kWonPicture));
@@ -411,19 +393,19 @@ void DataCenter::PlayerAttack(bool _combo) {
         const Skill& skill = *p.playerSkillList[static_cast<std::size_t>(index)];
         const int v = heroSkillValue(skill);
         if (p.playerMp() <= 0) {
-            playClip(&AudioController::specialClick1);
+            AudioController::playSlot(&AudioController::specialClick1);
             SkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0", _combo);
         } else {
             showOnBattleCard(skill.skillImg);
             if (skill.skillType == Skill::SkillType::heal) {
-                playClip(&AudioController::magic1);
+                AudioController::playSlot(&AudioController::magic1);
                 // At full hit points the heal costs nothing and does nothing.
                 if (p.playerHp() != p.playerMaxHp()) {
                     p.subPlayerMp(1);
                     p.addPlayerHp(v);
                 }
             } else {
-                playClip(&AudioController::spell2);
+                AudioController::playSlot(&AudioController::spell2);
                 p.subPlayerMp(1);
                 m.subMonsterArmorHp(v);
             }

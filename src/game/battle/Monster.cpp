@@ -102,12 +102,6 @@ std::optional<int> parseInt(std::string_view piece) {
     return value;
 }
 
-void setText(platform::TextNode* label, std::string text) {
-    if (label) {
-        label->setText(std::move(text));
-    }
-}
-
 void show(platform::Node* node) {
     if (node) {
         node->setShown(true);

@@ -27,12 +27,6 @@ Vec2 localOf(const platform::Node& node) {
     return {node.position().x, node.position().y};
 }
 
-void playClip(const std::string AudioController::*slot) {
-    if (AudioController::instance) {
-        AudioController::instance->play(AudioController::instance->*slot);
-    }
-}
-
 // One row per pair of the first draw: its first charge, then the one a second draw of the same pair
 // adds, the next stat in the cycle HP, MP, armor, HP.
 using Charge = void (GoldFullCharge::*)(int);
@@ -56,7 +50,7 @@ GoldFullCharge::~GoldFullCharge() {
 }
 
 void GoldFullCharge::GoldCharge() {
-    playClip(&AudioController::zingle2);
+    AudioController::playSlot(&AudioController::zingle2);
     Player::instance->gold(0);
     Header::instance->GoldDisplay();
     openPanel(LanguageManager::instance->goldChargeStr1);
@@ -79,7 +73,7 @@ void GoldFullCharge::GoldCharge() {
 }
 
 void GoldFullCharge::InfoDisplay(std::string _infoText, int _secondInfo) {
-    playClip(&AudioController::trap2);
+    AudioController::playSlot(&AudioController::trap2);
     openPanel(std::move(_infoText));
     if (_secondInfo == 2) {
         MoveFirstInfoPanel(30, "Monster Level : " + std::to_string(Monster::instance->monsterLevel()));

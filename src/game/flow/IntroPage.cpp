@@ -14,12 +14,6 @@ IntroPage* IntroPage::instance = nullptr;
 
 namespace {
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
 void menuSelect() {
     if (AudioController* audio = AudioController::instance) {
         audio->play(audio->menuSelect);

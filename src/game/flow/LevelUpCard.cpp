@@ -22,18 +22,6 @@ namespace {
 // From this level on the card reads "Max", whatever level the specials start at.
 constexpr int kHighestShownLevel = 4;
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
-void setText(platform::TextNode* label, std::string text) {
-    if (label != nullptr) {
-        label->setText(std::move(text));
-    }
-}
-
 }  // namespace
 
 LevelUpCard::LevelUpCard(const platform::Services& services) : services_(services) {

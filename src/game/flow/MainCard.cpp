@@ -12,12 +12,6 @@ MainCard* MainCard::instance = nullptr;
 
 namespace {
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
 }  // namespace
 
 MainCard::MainCard() {

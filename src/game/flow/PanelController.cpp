@@ -29,28 +29,6 @@ Player& player() {
     return *Player::instance;
 }
 
-void playClip(const std::string AudioController::*slot) {
-    if (AudioController* audio = AudioController::instance) {
-        audio->play(audio->*slot);
-    }
-}
-
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
-bool isShown(const platform::Node* node) {
-    return node != nullptr && node->shown();
-}
-
-void setText(platform::TextNode* label, std::string text) {
-    if (label != nullptr) {
-        label->setText(std::move(text));
-    }
-}
-
 // Redraws one stat bar from the store: the clear, then the build.
 void redraw(void (Header::*destroy)(), void (Header::*build)()) {
     if (Header* header = Header::instance) {
@@ -187,7 +165,7 @@ void PanelController::addMp() {
         mainEvent();
         return;
     }
-    playClip(&AudioController::magic1);
+    AudioController::playSlot(&AudioController::magic1);
     const int n = services_.random.range(2, 5);
     player().addPlayerMp(n);
     redraw(&Header::DestroyMpBar, &Header::MpBar);
@@ -200,7 +178,7 @@ void PanelController::heal() {
         mainEvent();
         return;
     }
-    playClip(&AudioController::foodEat1);
+    AudioController::playSlot(&AudioController::foodEat1);
     const int n = services_.random.range(2, 5);
     player().addPlayerHp(n);
     redraw(&Header::DestroyHpBar, &Header::HpBar);
@@ -208,7 +186,7 @@ void PanelController::heal() {
 }
 
 void PanelController::upgradeSkill() {
-    playClip(&AudioController::spell1);
+    AudioController::playSlot(&AudioController::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
     showEventFace("Scroll",
                   LanguageManager::instance != nullptr ? LanguageManager::instance->firstPageStr1 : "",
@@ -216,7 +194,7 @@ void PanelController::upgradeSkill() {
 }
 
 void PanelController::playCardAudio() {
-    playClip(&AudioController::card1);
+    AudioController::playSlot(&AudioController::card1);
 }
 
 void PanelController::BackCardActive() {

@@ -12,12 +12,6 @@ SecondCard* SecondCard::instance = nullptr;
 
 namespace {
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
 void putBack(platform::Node* card) {
     if (card != nullptr && PanelController::instance != nullptr) {
         card->setScreenPosition(PanelController::instance->cardPosition);

@@ -8,12 +8,6 @@ ThirdCard* ThirdCard::instance = nullptr;
 
 namespace {
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
 }  // namespace
 
 ThirdCard::ThirdCard() {

@@ -8,12 +8,6 @@ ThirdGreyCard* ThirdGreyCard::instance = nullptr;
 
 namespace {
 
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
 }  // namespace
 
 ThirdGreyCard::ThirdGreyCard() {

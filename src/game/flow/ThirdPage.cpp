@@ -25,24 +25,6 @@ Player& player() {
     return *Player::instance;
 }
 
-void playClip(const std::string AudioController::*slot) {
-    if (AudioController* audio = AudioController::instance) {
-        audio->play(audio->*slot);
-    }
-}
-
-void setShown(platform::Node* node, bool shown) {
-    if (node != nullptr) {
-        node->setShown(shown);
-    }
-}
-
-void setText(platform::TextNode* label, std::string text) {
-    if (label != nullptr) {
-        label->setText(std::move(text));
-    }
-}
-
 void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     if (image != nullptr) {
         image->setSprite(sprite);
@@ -171,7 +153,7 @@ void ThirdPage::RewardItem() {
     const Item& item = at(drawWithinLevel(1, count, [&at](int i) { return at(i).itemClass; }));
 
     if (const auto clip = shapeClip(item.itemShape)) {
-        playClip(clip);
+        AudioController::playSlot(clip);
     }
     setSprite(LavaCardImg, item.itemImg);
     setText(LavaCardTitle, "");
@@ -190,7 +172,7 @@ void ThirdPage::RewardItem() {
 }
 
 void ThirdPage::RewardSkill() {
-    playClip(&AudioController::page10);
+    AudioController::playSlot(&AudioController::page10);
     setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
                  "TCG_Card/lava_style/card_title/frame_title_lava");
     const auto& skills = Skill::instance->skillList;
@@ -238,7 +220,7 @@ void ThirdPage::RewardGold() {
 }
 
 void ThirdPage::RewardHeal() {
-    playClip(&AudioController::potion11);
+    AudioController::playSlot(&AudioController::potion11);
     const int n = services_.random.range(2, 5);
     player().addPlayerHp(n);
     redraw(&Header::DestroyHpBar, &Header::HpBar);
@@ -246,7 +228,7 @@ void ThirdPage::RewardHeal() {
 }
 
 void ThirdPage::RewardMp() {
-    playClip(&AudioController::potion11);
+    AudioController::playSlot(&AudioController::potion11);
     const int n = services_.random.range(1, 4);
     player().addPlayerMp(n);
     redraw(&Header::DestroyMpBar, &Header::MpBar);

@@ -226,6 +226,30 @@ platform::Node* HeadlessDriver::node(const std::string& path, std::string& error
     return n;
 }
 
+platform::Node* HeadlessDriver::draggableNode(const std::string& path, const char* command,
+                                              std::string& error) {
+    platform::Node* n = node(path, error);
+    if (n && !n->draggable()) {
+        error = std::string(command) + ": \"" + n->path() + "\" is a " +
+                std::string(platform::kindName(n->kind())) +
+                " that cannot be dragged; name the card itself (MainOpenCard, SecondCardPanel, ...)";
+        return nullptr;
+    }
+    return n;
+}
+
+bool HeadlessDriver::reachable(const platform::Node& n, const char* command) {
+    if (n.visible()) {
+        return true;
+    }
+    // A player's pointer only meets what is on screen, and the game relies on that (the face-down
+    // card is hidden while a swipe is handed over). Like a press on a disabled button, the gesture
+    // does nothing; the log says why.
+    runtime_.log().info(std::string("driver: ") + command + " " + n.path() +
+                        ": not on screen, nothing happens");
+    return false;
+}
+
 void HeadlessDriver::runFrames(long long count) {
     for (long long i = 0; i < count; ++i) {
         loop_.frame();
@@ -259,7 +283,15 @@ HeadlessDriver::Answer HeadlessDriver::tap(const std::vector<std::string>& words
     if (!n) {
         return Answer::fail(error);
     }
-    if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
+    auto* button = dynamic_cast<platform::ButtonNode*>(n);
+    if (!button && !n->tappable()) {
+        return Answer::fail("tap: \"" + n->path() + "\" is a " + std::string(platform::kindName(n->kind())) +
+                            " that takes no taps; tap a button or the face-down card");
+    }
+    if (!reachable(*n, "tap")) {
+        return Answer::ok();
+    }
+    if (button) {
         button->press();  // a button that is not interactable ignores the press, as on screen
     } else {
         n->tap(n->screenPosition());
@@ -280,9 +312,12 @@ HeadlessDriver::Answer HeadlessDriver::drag(const std::vector<std::string>& word
         points.push_back(p);
     }
     std::string error;
-    platform::Node* n = node(words[1], error);
+    platform::Node* n = draggableNode(words[1], "drag", error);
     if (!n) {
         return Answer::fail(error);
+    }
+    if (!reachable(*n, "drag")) {
+        return Answer::ok();
     }
     n->beginDrag(points.front());
     for (std::size_t i = 1; i < points.size(); ++i) {
@@ -298,9 +333,12 @@ HeadlessDriver::Answer HeadlessDriver::swipe(const std::vector<std::string>& wor
         return Answer::fail("usage: swipe PATH left|right");
     }
     std::string error;
-    platform::Node* n = node(words[1], error);
+    platform::Node* n = draggableNode(words[1], "swipe", error);
     if (!n) {
         return Answer::fail(error);
+    }
+    if (!reachable(*n, "swipe")) {
+        return Answer::ok();
     }
     const platform::Vec2 from = n->screenPosition();
     const float width = scene_->scene().layoutSize().x;
@@ -325,6 +363,9 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
     auto* slider = scene_->scene().findAs<platform::SliderNode>(words[1], &error);
     if (!slider) {
         return Answer::fail(error);
+    }
+    if (!reachable(*slider, "slide")) {
+        return Answer::ok();
     }
     slider->setValue(static_cast<float>(value));
     return Answer::ok();

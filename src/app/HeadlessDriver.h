@@ -64,6 +64,10 @@ private:
     Answer screenshot(const std::vector<std::string>& words, std::string_view line);
 
     platform::Node* node(const std::string& path, std::string& error);
+    // The node at path if it takes drags, else null and an error naming the command.
+    platform::Node* draggableNode(const std::string& path, const char* command, std::string& error);
+    // Whether a player could reach the node now (it is on screen); logs the refusal otherwise.
+    bool reachable(const platform::Node& n, const char* command);
     void runFrames(long long count);
 
     Runtime& runtime_;

@@ -16,16 +16,21 @@ bool interactive(const Node& n) {
 
 // Depth first, later children last, so the last match is the one drawn on top. A node with a
 // filled background is a surface: it hides what lies under it from the pointer too, so a press on
-// an open box or page never reaches a card or button beneath it.
-void hitWalk(Node& node, Vec2 at, Node*& best) {
+// an open box or page never reaches a card or button beneath it. A surface inside a card or button
+// (its title band, a badge) is part of it: a press there goes to that card or button. `owner` is
+// the nearest interactive ancestor.
+void hitWalk(Node& node, Vec2 at, Node* owner, Node*& best) {
     if (!node.visible()) {
         return;
     }
+    if (interactive(node)) {
+        owner = &node;
+    }
     if ((interactive(node) || node.style().fill) && node.contains(at)) {
-        best = &node;
+        best = owner ? owner : &node;
     }
     for (Node* child : node.children()) {
-        hitWalk(*child, at, best);
+        hitWalk(*child, at, owner, best);
     }
 }
 
@@ -33,7 +38,7 @@ void hitWalk(Node& node, Vec2 at, Node*& best) {
 
 Node* PointerRouter::hit(Vec2 at) const {
     Node* best = nullptr;
-    hitWalk(root_, at, best);
+    hitWalk(root_, at, nullptr, best);
     return best && interactive(*best) ? best : nullptr;
 }
 

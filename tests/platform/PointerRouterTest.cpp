@@ -59,6 +59,27 @@ TEST_F(Pointer, AFilledSurfaceOnTopHidesWhatLiesUnderIt) {
     EXPECT_EQ(events, "");
 }
 
+TEST_F(Pointer, AFilledSurfaceInsideACardOrButtonIsPartOfIt) {
+    Node* band = card->add<Node>("TitleBand");
+    band->setPosition({0, 250, 0});
+    band->setSize({380, 60});
+    band->setStyle({Color{90, 110, 140, 255}, std::nullopt, 0, 12, false});
+    Node* plate = button->add<Node>("Plate");
+    plate->setSize({180, 80});
+    plate->setStyle({Color{40, 30, 20, 255}, std::nullopt, 0, 8, false});
+    router.pointerDown({360, 890});  // on the band
+    router.pointerMove({500, 890});
+    router.pointerUp({500, 890});
+    router.pointerDown({360, 140});  // on the plate
+    router.pointerUp({360, 140});
+    box->setShown(true);  // an open box still hides both, decorations and all
+    router.pointerDown({360, 890});
+    router.pointerUp({360, 890});
+    router.pointerDown({360, 140});
+    router.pointerUp({360, 140});
+    EXPECT_EQ(events, "begin drag end press ");
+}
+
 TEST_F(Pointer, ACardDestroyedMidDragIsForgottenSafely) {
     router.pointerDown({360, 640});
     card->destroy();

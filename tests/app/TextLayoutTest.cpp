@@ -1,0 +1,469 @@
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdsRewardBox.h"
+#include "game/battle/BattleLog.h"
+#include "game/catalog/Item.h"
+#include "game/catalog/LanguageManager.h"
+#include "game/catalog/Skill.h"
+#include "game/flow/FlowScene.h"
+#include "game/records/RecordCon.h"
+#include "platform/ButtonNode.h"
+#include "platform/FontMetrics.h"
+#include "platform/GridNode.h"
+#include "platform/SceneRenderer.h"
+#include "ui/hud/Header.h"
+
+namespace deepdeck {
+namespace {
+
+using platform::FontMetrics;
+using platform::GridNode;
+using platform::Language;
+using platform::Node;
+using platform::TextNode;
+using platform::Vec2;
+
+std::string dims(Vec2 v) {
+    std::ostringstream out;
+    out << v.x << " x " << v.y;
+    return out.str();
+}
+
+// Every visible label under root whose text does not fit its own box, measured as the renderer
+// lays it out at the reference size: a wrapping label must fit in height (and in width, should a
+// word be wider than the box), a label that does not wrap in both. A character without a glyph is
+// a fault too. Returns one line per fault, naming the path, the text, its size and its box.
+std::vector<std::string> textFaults(const Node& root, FontMetrics& font) {
+    std::vector<std::string> faults;
+    std::function<void(const Node&)> visit = [&](const Node& node) {
+        if (!node.shown() || node.isTemplate()) {
+            return;
+        }
+        if (const auto* label = dynamic_cast<const TextNode*>(&node); label && !label->text().empty()) {
+            const Vec2 box = label->size();
+            const Vec2 text = font.measure(label->text(), label->fontSize(), label->wrap() ? box.x : 0);
+            if (text.x > box.x || text.y > box.y) {
+                std::ostringstream fault;
+                fault << label->path() << " \"" << label->text() << "\" measures " << dims(text)
+                      << " at font size " << label->fontSize() << " in its box " << dims(box)
+                      << (label->wrap() ? " (wrapping)" : " (one line)");
+                faults.push_back(fault.str());
+            }
+            if (!font.missingGlyphs(label->text()).empty()) {
+                faults.push_back(label->path() + " \"" + label->text() + "\" has characters without a glyph");
+            }
+        }
+        for (const Node* child : node.children()) {
+            visit(*child);
+        }
+    };
+    visit(root);
+    return faults;
+}
+
+// Every child of the grid that is larger than a cell or lies outside the grid's box.
+std::vector<std::string> gridFaults(const GridNode& grid) {
+    std::vector<std::string> faults;
+    const Vec2 centre = grid.screenPosition();
+    const Vec2 half{grid.size().x / 2, grid.size().y / 2};
+    for (const Node* child : grid.children()) {
+        if (child->isTemplate()) {
+            continue;
+        }
+        const Vec2 at = child->screenPosition();
+        const Vec2 s = child->size();
+        if (s.x > grid.cellSize().x || s.y > grid.cellSize().y) {
+            faults.push_back(child->path() + " is " + dims(s) + ", larger than the cell " +
+                             dims(grid.cellSize()));
+        }
+        if (at.x - s.x / 2 < centre.x - half.x - 0.5f || at.x + s.x / 2 > centre.x + half.x + 0.5f ||
+            at.y - s.y / 2 < centre.y - half.y - 0.5f || at.y + s.y / 2 > centre.y + half.y + 0.5f) {
+            faults.push_back(child->path() + " at " + dims(at) + " lies outside its grid " +
+                             dims(grid.size()));
+        }
+    }
+    return faults;
+}
+
+std::unique_ptr<FontMetrics>& sharedFont() {
+    static std::unique_ptr<FontMetrics> font = [] {
+        std::string error;
+        const std::string file = platform::SceneRenderer::defaultFontFile();
+        return std::filesystem::exists(file) ? FontMetrics::open(file, error) : nullptr;
+    }();
+    return font;
+}
+
+TEST(TextLayoutCheck, FindsATextTooLongForItsBoxAndPassesOneThatFits) {
+    FontMetrics* font = sharedFont().get();
+    if (!font) {
+        GTEST_SKIP() << platform::SceneRenderer::defaultFontFile()
+                     << " is missing; tools/setup.sh installs it";
+    }
+    Node root("Card");
+    auto* fits = root.add<TextNode>("Fits");
+    fits->setText("Gold");
+    fits->setSize({200, 50});
+    fits->setFontSize(30);
+    auto* tooWide = root.add<TextNode>("TooWide");
+    tooWide->setText("지옥요새 감시병");
+    tooWide->setSize({120, 50});
+    tooWide->setFontSize(30);
+    tooWide->setWrap(false);
+    auto* tooTall = root.add<TextNode>("TooTall");
+    tooTall->setText("[ Lv5 Enhanced skill ]\nNext Turn +1 Fire Damage");
+    tooTall->setSize({400, 40});
+    tooTall->setFontSize(26);
+    auto* hidden = root.add<TextNode>("Hidden");
+    hidden->setText("a text far too long for a box this small");
+    hidden->setSize({10, 10});
+    hidden->setShown(false);
+
+    const std::vector<std::string> faults = textFaults(root, *font);
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("TooWide \"지옥요새 감시병\" measures"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("TooTall"), std::string::npos) << faults[1];
+    EXPECT_NE(faults[1].find("(wrapping)"), std::string::npos) << faults[1];
+}
+
+TEST(TextLayoutCheck, FindsAGridChildOutsideTheGrid) {
+    Node root("Card");
+    auto* grid = root.add<GridNode>("Grid");
+    grid->setSize({100, 40});
+    grid->setCellSize({40, 40});
+    grid->setColumns(4);
+    for (int i = 0; i < 3; ++i) {
+        root.findChild("Grid")->add<Node>("Icon" + std::to_string(i))->setSize({40, 40});
+    }
+    const std::vector<std::string> faults = gridFaults(*grid);
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("Icon2"), std::string::npos);
+}
+
+// A whole scene in one language, driven through its screens; every check looks at every text the
+// player can see at that moment.
+class TextLayoutTest : public ::testing::TestWithParam<Language> {
+protected:
+    void SetUp() override {
+        font = sharedFont().get();
+        if (!font) {
+            GTEST_SKIP() << platform::SceneRenderer::defaultFontFile()
+                         << " is missing; tools/setup.sh installs it";
+        }
+        f = std::make_unique<test::FlowScene>(GetParam());
+    }
+
+    // Every visible text fits its box; `state` names the screen in the failure.
+    void expectTextsFit(const std::string& state) {
+        f->frame();  // the stat texts are written by the per-frame step
+        const std::vector<std::string> faults = textFaults(f->scene().root(), *font);
+        for (const std::string& fault : faults) {
+            ADD_FAILURE() << state << ": " << fault;
+        }
+    }
+    void expectGridHolds(const GridNode* grid, const std::string& state) {
+        ASSERT_NE(grid, nullptr) << state;
+        EXPECT_GT(grid->childCount(), 0u) << state << ": the grid " << grid->path() << " is empty";
+        for (const std::string& fault : gridFaults(*grid)) {
+            ADD_FAILURE() << state << ": " << fault;
+        }
+    }
+    void press(const std::string& path) {
+        auto* button = f->scene().findAs<platform::ButtonNode>(path);
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_TRUE(button->press()) << path << " is not pressable";
+    }
+    // The event card the face-down card turns into, with the draws that choose it.
+    void openCard(std::initializer_list<int> draws, const std::string& state) {
+        f->pc().MainOpenCard->setShown(false);
+        f->pc().monsterCheck = false;
+        f->pc().levelUpCardCheck = false;
+        f->draws(draws);
+        f->pc().mainEvent();
+        f->expectScriptUsed();
+        ASSERT_TRUE(f->pc().MainOpenCard->shown()) << state;
+        expectTextsFit(state);
+    }
+    // The title page's new-game button, as the player presses it (it also brings up the menu bar),
+    // then the frames until the face-down card is dealt.
+    void startRun() {
+        press("IntroPagePanel/NewGameBtn");
+        f->wait(PanelController::kDealSeconds + 0.05);
+        ASSERT_TRUE(f->pc().BackCard->shown());
+    }
+    void closeInfoPanel() { f->wait(1.6); }
+    const LanguageManager& texts() const { return *LanguageManager::instance; }
+
+    FontMetrics* font = nullptr;
+    std::unique_ptr<test::FlowScene> f;
+};
+
+TEST_P(TextLayoutTest, TheTitlePageTheHeaderAndTheSettingsFit) {
+    expectTextsFit("title page");
+    IntroPage::instance->SoundPanelToggle();
+    expectTextsFit("title page with the sound panel");
+    IntroPage::instance->SoundPanelToggle();
+
+    startRun();
+    // The bars at the largest values a run reaches (six armor items on top of the first point)...
+    Player& hero = f->player();
+    hero.playerArmor(7);
+    hero.playerMaxArmor(7);
+    hero.gold(6);
+    Header::instance->AllDisplay();
+    const Header& header = *Header::instance;
+    for (const GridNode* bar :
+         {header.HpBarGrid, header.MpBarGrid, header.ArmorBarGrid, header.GoldBarGrid}) {
+        expectGridHolds(bar, "the stat bars at their largest");
+    }
+    // ...and the texts with two-digit values and long counts.
+    hero.playerMaxHp(99);
+    hero.playerHp(99);
+    hero.playerMaxMp(99);
+    hero.playerMp(99);
+    hero.playerMaxArmor(99);
+    hero.playerArmor(99);
+    hero.maxGold(99);
+    hero.gold(99);
+    hero.killCount(9999);
+    f->monster().monsterLevel(999);
+    expectTextsFit("the main page with large stats");
+
+    press("MenuBar/SettingBtn");
+    ASSERT_TRUE(f->shown("SetBox"));
+    expectTextsFit("the settings box");
+}
+
+TEST_P(TextLayoutTest, EveryEventCardFits) {
+    startRun();
+    Player& hero = f->player();
+    openCard({1, 1}, "the gold card");
+    hero.playerMp(0);
+    openCard({2, 1, 4}, "the mana card");
+    hero.playerHp(1);
+    openCard({3, 1, 4}, "the heal card");
+    openCard({4, 1}, "the scroll card");
+
+    // Every monster as an elite: the elite line and the title colour on top of the longest names.
+    f->monster().BossMonster = true;
+    for (int entry = 0; entry < 24; ++entry) {
+        openCard({4, 6, entry}, "the elite monster card #" + std::to_string(entry + 1));
+        EXPECT_EQ(f->pc().BossDes->text(), texts().monsterStr1);
+    }
+    f->monster().BossMonster = false;
+    openCard({4, 6, 2}, "an ordinary monster card");
+
+    // A monster far into a run fights with every skill it knows, one icon each.
+    for (int id : {11, 12, 13, 14, 15, 21, 22, 23, 24, 25}) {
+        f->monster().addSkill(id);
+    }
+    f->monster().monsterLevel(15);
+    f->monster().monsterMaxHp(24);
+    openCard({4, 6, 3}, "a level-15 monster card");
+    EXPECT_EQ(f->pc().CardSkillGrid->childCount(), 15u);
+    expectGridHolds(f->pc().CardSkillGrid, "a level-15 monster card");
+}
+
+TEST_P(TextLayoutTest, TheBattleTheResultOfAWinAndItsLogFit) {
+    startRun();
+    f->monster().BossMonster = true;
+    openCard({4, 6, 3}, "the elite monster card");
+    f->ts().store.setInt("monsterHp", 1);
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 1, 1, 0});  // the battle music, then the hero's blow that ends it
+    f->pc().CardSwipeManager();
+    ASSERT_TRUE(f->dc().LoadSecondCardPanel->shown());
+    expectTextsFit("the battle card");
+    f->draws({0});  // the calm music after the win
+    f->wait(0.4);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->dc().SecondCardPanel->shown());
+    EXPECT_EQ(f->dc().GreyCardDes->text(), texts().dataCenterStr7);
+    expectTextsFit("the result card of a won elite battle");
+
+    // The log, with a row for every name a row can carry, on both sides, at two-digit numbers.
+    BattleLog::instance->OnClick();
+    ASSERT_TRUE(f->shown("SecondPagePanel/BattleLogPanel"));
+    f->player().playerHp(99);
+    f->player().playerArmor(99);
+    f->monster().monsterHp(99);
+    f->monster().monsterArmor(99);
+    const LanguageManager& lm = texts();
+    std::vector<std::string> names{lm.dataCenterStr2,  lm.dataCenterStr8,
+                                   lm.dataCenterStr9,  lm.dataCenterStr10,
+                                   lm.dataCenterStr11, lm.dataCenterStr12,
+                                   lm.dataCenterStr13, lm.dataCenterStr14,
+                                   lm.dataCenterStr15, lm.dataCenterStr16,
+                                   lm.dataCenterStr17, "Armor",
+                                   "FullArmor",        "MP",
+                                   "ManaBurn"};
+    for (const Skill& skill : Skill::instance->skillList) {
+        names.push_back(skill.skillName);
+    }
+    const platform::Sprite picture = Skill::instance->skillList.front().skillImg;
+    for (const std::string& name : names) {
+        BattleLog::instance->BattleLogDestory();
+        f->dc().SkillLogGenerator(picture, name, "Max", true);
+        f->dc().MonsterSkillLogGenerator(picture, name, "99");
+        expectTextsFit("the battle log with \"" + name + "\"");
+    }
+}
+
+TEST_P(TextLayoutTest, TheResultOfALossAndItsInfoPanelFit) {
+    startRun();
+    f->player().killCount(999);
+    f->player().playerHp(1);
+    f->player().playerArmor(0);
+    openCard({4, 6, 3}, "the monster card");
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 5, 6, 0, 1, 1});  // the battle music, the hero's miss, the monster's fatal blow
+    f->pc().CardSwipeManager();
+    f->wait(0.45);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->dc().SecondCardPanel->shown());
+    ASSERT_TRUE(f->shown("GoldChargePanel/SecondInfoPanel")) << "the first record is the highest one";
+    expectTextsFit("the result card of a lost battle, under the info panel");
+}
+
+TEST_P(TextLayoutTest, EveryRewardCardFits) {
+    startRun();
+    f->pc().MainPagePanel->setShown(false);
+    f->pc().ThirdPagePanel->setShown(true);
+    f->player().playerLevel(4);  // every tier can be drawn
+    const auto reward = [&](std::initializer_list<int> draws, const std::string& state) {
+        f->pc().ThirdCardPanel->setShown(false);
+        f->pc().ThirdGreyCardPanel->setShown(false);
+        f->draws(draws);
+        f->page().Reward();
+        f->expectScriptUsed();
+        expectTextsFit(state);
+    };
+    for (int index = 1; index < 13; ++index) {
+        reward({3, 1, index}, "the reward card of item #" + std::to_string(index + 1));
+    }
+    for (int index = 0; index < 15; ++index) {
+        reward({6, 6, index}, "the reward card of skill #" + std::to_string(index + 1));
+    }
+    reward({1, 1, 5}, "the blacksmith's card");
+    reward({2, 1, 0}, "the gold card");
+    reward({4, 1, 4}, "the healing potion's card");
+    f->pc().ThirdGreyCardPanel->setShown(true);
+    f->page().RewardMp();
+    expectTextsFit("the mana potion's card");
+}
+
+TEST_P(TextLayoutTest, TheLevelUpCardOfEverySkillFits) {
+    startRun();
+    for (const Skill& skill : Skill::instance->skillList) {
+        f->player().addSkill(skill.skillId);
+    }
+    f->pc().MainPagePanel->setShown(false);
+    f->pc().SecondPagePanel->setShown(true);
+    f->pc().LevelUpCardPanel->setShown(true);
+    const std::size_t owned = f->player().playerSkillIdList.size();
+    ASSERT_EQ(owned, 15u);
+    for (std::size_t position = 0; position < owned; ++position) {
+        f->draws({static_cast<int>(position)});
+        f->levelUp().LevelUpCardActive();
+        expectTextsFit("the level-up card of skill #" +
+                       std::to_string(f->player().playerSkillIdList[position]));
+    }
+    // Four level-ups of one skill: "Max", and the enhancement in the info panel over the card.
+    for (int i = 0; i < 3; ++i) {
+        f->draws({0});
+        f->levelUp().LevelUpCardActive();
+    }
+    EXPECT_EQ(f->text("LevelUpCardPanel/LevelUpCardLevel"), "Max");
+    EXPECT_EQ(f->gold().infoText->text(), texts().levelUpCardStr1);
+    expectTextsFit("the level-up card at Max with its info panel");
+}
+
+TEST_P(TextLayoutTest, TheMenuBoxesFullyFilledFit) {
+    startRun();
+    for (const Item& item : Item::instance->itemList) {
+        f->player().addItem(item.itemId);
+    }
+    for (const Skill& skill : Skill::instance->skillList) {
+        f->player().addSkill(skill.skillId);
+    }
+    for (int i = 0; i < 4; ++i) {
+        f->player().addUpgradeSkill(21);  // one skill at "Max"
+    }
+    press("MenuBar/ItemBtn");
+    ASSERT_TRUE(f->shown("ItemBox"));
+    expectTextsFit("the item box with every item");
+    expectGridHolds(f->scene().findAs<GridNode>("ItemGridBox/ItemGrid"), "the item box with every item");
+
+    press("MenuBar/SkillBtn");
+    ASSERT_TRUE(f->shown("SkillBox"));
+    expectTextsFit("the skill box with every skill");
+    expectGridHolds(f->scene().findAs<GridNode>("SkillGridBox/SkillGrid"), "the skill box with every skill");
+
+    // Ten records, the most the box keeps, with long kill counts.
+    for (int kills = 9990; kills < 10000; ++kills) {
+        f->player().killCount(kills);
+        RecordCon::instance->InsertRecord();
+    }
+    press("MenuBar/RecordBtn");
+    ASSERT_TRUE(f->shown("RecordGridBox"));
+    expectTextsFit("the records box with ten records");
+    expectGridHolds(f->scene().findAs<GridNode>("RecordGridBox/RecordGrid"),
+                    "the records box with ten records");
+}
+
+TEST_P(TextLayoutTest, EveryInfoPanelMessageAndBothAdOffersFit) {
+    startRun();
+    const LanguageManager& lm = texts();
+    GoldFullCharge& panel = f->gold();
+
+    RecordCon::instance->highestScore = true;
+    f->player().killCount(9999);
+    panel.InfoDisplay(lm.dataCenterStr5, 1);
+    f->wait(0.5);
+    ASSERT_TRUE(f->shown("GoldChargePanel/SecondInfoPanel"));
+    expectTextsFit("the info panel after a defeat with the highest record");
+    closeInfoPanel();
+
+    f->monster().monsterLevel(999);
+    for (const auto& [message, mode] : std::vector<std::pair<std::string, int>>{
+             {lm.monsterStr2, 2}, {lm.levelUpCardStr1, 0}, {lm.mobileAdsStr1, 0}, {lm.mobileAdsStr2, 0}}) {
+        panel.InfoDisplay(message, mode);
+        f->wait(0.5);
+        expectTextsFit("the info panel with \"" + message + "\"");
+        closeInfoPanel();
+    }
+    // The full charge, with every line it can show.
+    for (int a : {1, 3, 5}) {
+        f->player().gold(6);
+        f->draws({a, a, a});
+        panel.GoldCharge();
+        f->expectScriptUsed();
+        f->wait(0.5);
+        expectTextsFit("the full charge " + std::to_string(a));
+        closeInfoPanel();
+    }
+
+    for (int id : {8, 11}) {
+        AdsRewardBox::instance->AdsRewardShow(id);
+        ASSERT_TRUE(f->shown("AdsRewardPanel"));
+        expectTextsFit("the ad offer for item " + std::to_string(id));
+        AdsRewardBox::instance->AdsRewardPanel->setShown(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TextLayoutTest,
+                         ::testing::Values(Language::english, Language::korean), [](const auto& info) {
+                             return info.param == Language::korean ? "Korean" : "English";
+                         });
+
+}  // namespace
+}  // namespace deepdeck

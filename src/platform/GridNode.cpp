@@ -17,11 +17,24 @@ void GridNode::setColumns(int columns) {
     layoutChildren();
 }
 
+void GridNode::setFollowEnd(bool follow) {
+    followEnd_ = follow;
+    layoutChildren();
+}
+
 Vec2 GridNode::cellCentre(std::size_t index) const {
     const auto columns = static_cast<std::size_t>(columns_);
     const auto column = static_cast<float>(index % columns);
     const auto row = static_cast<float>(index / columns);
-    const Vec2 topLeft{-size().x / 2, size().y / 2};
+    Vec2 topLeft{-size().x / 2, size().y / 2};
+    if (followEnd_) {
+        const std::size_t count = laidOutChildren().size();
+        const auto rows = static_cast<float>((count + columns - 1) / columns);
+        const float height = rows * cellSize_.y + (rows > 0 ? rows - 1 : 0) * spacing_.y;
+        if (height > size().y) {
+            topLeft.y += height - size().y;
+        }
+    }
     return {topLeft.x + column * (cellSize_.x + spacing_.x) + cellSize_.x / 2,
             topLeft.y - row * (cellSize_.y + spacing_.y) - cellSize_.y / 2};
 }

@@ -32,7 +32,13 @@ public:
     /// At least one column; smaller counts are taken as 1.
     void setColumns(int columns);
 
-    /// The local centre of cell index, given the grid's current size.
+    /// A grid that follows its end keeps its newest rows in view: once the rows run past the bottom
+    /// of its box, every row moves up so the last one sits at the bottom (a log reads like a log).
+    /// Rows keep their order; the ones pushed above the box are clipped when the grid clips.
+    bool followEnd() const { return followEnd_; }
+    void setFollowEnd(bool follow);
+
+    /// The local centre of cell index, given the grid's current size and children.
     Vec2 cellCentre(std::size_t index) const;
 
 protected:
@@ -44,6 +50,7 @@ private:
     Vec2 cellSize_{100, 100};
     Vec2 spacing_{0, 0};
     int columns_ = 1;
+    bool followEnd_ = false;
 };
 
 }  // namespace deepdeck::platform

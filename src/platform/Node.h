@@ -35,6 +35,7 @@ struct NodeStyle {
     float borderWidth = 3;        ///< frame width, reference units
     float radius = 0;             ///< corner radius, reference units
     bool shadow = false;          ///< a soft drop shadow below and to the right, as under a card
+    bool clip = false;            ///< children are drawn only inside the node's rectangle
 
     friend bool operator==(const NodeStyle&, const NodeStyle&) = default;
 };

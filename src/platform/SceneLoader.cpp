@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 5> kTextFields = {"text", "color", "fontS
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
 constexpr std::array<std::string_view, 3> kSliderFields = {"value", "min", "max"};
-constexpr std::array<std::string_view, 3> kGridFields = {"cell", "spacing", "columns"};
+constexpr std::array<std::string_view, 4> kGridFields = {"cell", "spacing", "columns", "followEnd"};
 
 FieldList kindFields(NodeKind kind) {
     switch (kind) {
@@ -296,6 +296,9 @@ private:
                 }
                 grid->setColumns(it->get<int>());
             }
+            if (auto it = j.find("followEnd"); it != j.end()) {
+                grid->setFollowEnd(boolean(*it, "followEnd"));
+            }
         }
     }
 
@@ -377,9 +380,11 @@ private:
                 (key == "radius" ? out.radius : out.borderWidth) = v;
             } else if (key == "shadow") {
                 out.shadow = boolean(value, "style.shadow");
+            } else if (key == "clip") {
+                out.clip = boolean(value, "style.clip");
             } else {
                 fail("a style has no field \"" + key + "\" (its fields: \"fill\", \"border\", \"borderWidth\", " +
-                     "\"radius\", \"shadow\")");
+                     "\"radius\", \"shadow\", \"clip\")");
             }
         }
         return out;

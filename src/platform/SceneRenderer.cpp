@@ -275,8 +275,28 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
         default:
             break;
     }
+    // A clipping node keeps its children inside its rectangle (a log scrolled to its newest rows).
+    SDL_Rect previous{};
+    const bool hadClip = SDL_RenderIsClipEnabled(sdl(renderer_)) == SDL_TRUE;
+    const bool clip = node.style().clip;
+    if (clip) {
+        SDL_RenderGetClipRect(sdl(renderer_), &previous);
+        const Vec2 size = node.size();
+        const Vec2 a = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
+        const Vec2 b = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
+        SDL_Rect mine{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                      static_cast<int>(std::ceil(std::abs(b.x - a.x))), static_cast<int>(std::ceil(std::abs(b.y - a.y)))};
+        SDL_Rect both = mine;
+        if (hadClip) {
+            SDL_IntersectRect(&previous, &mine, &both);
+        }
+        SDL_RenderSetClipRect(sdl(renderer_), &both);
+    }
     for (const Node* child : node.children()) {
         drawNode(*child, f, now);
+    }
+    if (clip) {
+        SDL_RenderSetClipRect(sdl(renderer_), hadClip ? &previous : nullptr);
     }
     if (&node == focus_) {
         const Vec2 size = node.size();

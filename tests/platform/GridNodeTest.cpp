@@ -106,3 +106,19 @@ TEST_F(GridFixture, ChangingTheGridLaysTheRowsOutAgain) {
     grid->setColumns(0);  // taken as one column, never a division by zero
     EXPECT_EQ(grid->columns(), 1);
 }
+
+TEST_F(GridFixture, AGridThatFollowsItsEndKeepsTheNewestRowsInView) {
+    grid->setFollowEnd(true);
+    // Three rows (six cells) are 190 high: they fit in 200, so nothing moves.
+    for (int i = 0; i < 6; ++i) {
+        unit->instantiate(*grid);
+    }
+    EXPECT_EQ(grid->child(1)->position(), (Vec3{-100, 75, 0}));
+    // A fourth row runs 60 past the bottom: every row moves up by 60, the order kept.
+    unit->instantiate(*grid);
+    EXPECT_EQ(grid->child(1)->position(), (Vec3{-100, 135, 0}));
+    Node* newest = grid->child(grid->childCount() - 1);
+    EXPECT_EQ(newest->position(), (Vec3{-100, -75, 0}));  // its bottom edge is the grid's: -100
+    grid->setFollowEnd(false);
+    EXPECT_EQ(grid->child(1)->position(), (Vec3{-100, 75, 0}));
+}

@@ -9,6 +9,7 @@ PACKAGES="cmake make g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   fonts-nanum fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev xdotool xvfb
   ca-certificates openssl"
 
 missing=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null \

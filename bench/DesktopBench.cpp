@@ -1,0 +1,410 @@
+// What the desktop game costs the machine it runs on:
+//
+// - the time from the program's start to its first drawn frame, step by step (the desktop set of
+//   services with its synthesized sounds, the scene, the window, the first draw), and the resident
+//   memory after each step;
+// - the CPU use of the real desktop loop while nothing moves (the title page, music playing), which
+//   sleeps on events instead of spinning, by thread;
+// - the peak memory of the process (ru_maxrss);
+// - then, as benchmarks, the CPU time of one frame on the main page with an open monster card and
+//   during a whole battle: the frame step alone ("step"), and the step with the draw, offscreen with
+//   SDL's software renderer as the headless driver's screenshots ("offscreen") or in a window with
+//   the renderer SDL picks ("window"). Process CPU time, so a GL driver's own threads count.
+//
+// The window figures need a display: run under Xvfb where there is none (make bench does, through
+// tools/on-display.sh). --offscreen-only leaves them out. The sound goes to SDL's dummy device unless
+// SDL_AUDIODRIVER says otherwise, so a machine without a sound card measures the same work.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DesktopApp.h"
+#include "app/GameLoop.h"
+#include "app/GameScene.h"
+#include "app/HeadlessDriver.h"
+#include "app/Runtime.h"
+#include "platform/OffscreenCanvas.h"
+#include "platform/SceneRenderer.h"
+#include "platform/SdlWindow.h"
+
+using namespace deepdeck;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kIcons = std::string(DEEPDECK_ICONS_DIR) + "/icons.json";
+
+double millisSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// CPU seconds used so far by each thread of the process, summed by thread name ("llvmpipe-3" counts
+// as "llvmpipe").
+std::map<std::string, double> cpuByThread() {
+    std::map<std::string, double> out;
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code ignored;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ignored)) {
+        std::ifstream in(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto open = text.find('(');
+        const auto close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::string name = text.substr(open + 1, close - open - 1);
+        while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '-')) {
+            name.pop_back();
+        }
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double utime = 0;
+        double stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {  // fields 14 and 15: user and system ticks
+            if (i == 14) {
+                utime = std::stod(field);
+            } else if (i == 15) {
+                stime = std::stod(field);
+            }
+        }
+        out[name] += (utime + stime) / tick;
+    }
+    return out;
+}
+
+double residentMegabytes() {
+    std::ifstream in("/proc/self/statm");
+    double pages = 0;
+    double resident = 0;
+    in >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// A store file of its own, removed with its companions when the measurement ends.
+struct ScratchStore {
+    fs::path dir = fs::temp_directory_path() / ("deepdeck-bench-desktop-" + std::to_string(::getpid()));
+    ScratchStore() { fs::create_directories(dir); }
+    ~ScratchStore() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string file() const { return (dir / "store.sqlite").string(); }
+};
+
+Runtime::Config desktopConfig(const ScratchStore& store) {
+    Runtime::Config config;
+    config.headless = false;
+    config.storePath = store.file();
+    config.language = platform::Language::english;
+    config.seed = 5;
+    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    return config;
+}
+
+// The steps the desktop front-end takes before its first frame, each timed from main().
+bool measureFirstFrame(Clock::time_point start) {
+    ScratchStore store;
+    platform::Log log(false);
+    std::string error;
+    auto runtime = Runtime::create(desktopConfig(store), log, error);
+    if (!runtime) {
+        std::printf("desktop: cannot start the services: %s\n", error.c_str());
+        return false;
+    }
+    const double servicesMs = millisSince(start);
+    const double servicesMb = residentMegabytes();
+    auto scene = std::make_unique<GameScene>(runtime->services());
+    const double sceneMs = millisSince(start);
+    auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
+    if (!window) {
+        std::printf("desktop: %s; the start-up and idle figures need a display (run under Xvfb)\n",
+                    error.c_str());
+        return false;
+    }
+    const double windowMs = millisSince(start);
+    const double windowMb = residentMegabytes();
+    scene->start();
+    GameLoop loop(*runtime);
+    loop.setScene(scene.get());
+    platform::SceneRenderer renderer(window->renderer(), platform::SceneRenderer::defaultFontFile(), kIcons,
+                                     runtime->log());
+    loop.beginFrame();
+    while (window->poll(0)) {
+    }
+    loop.endFrame();
+    renderer.draw(scene->scene(), runtime->clock());
+    window->present();
+    const double frameMs = millisSince(start);
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(static_cast<SDL_Renderer*>(window->renderer()), &info);
+    std::printf("desktop: video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), info.name,
+                runtime->audio() ? SDL_GetCurrentAudioDriver() : "none (silent)");
+    std::printf("desktop: start to first drawn frame %.0f ms (services and sounds %.0f, scene %.0f, window %.0f, "
+                "first frame %.0f)\n",
+                frameMs, servicesMs, sceneMs - servicesMs, windowMs - sceneMs, frameMs - windowMs);
+    std::printf("desktop: resident memory %.0f MB after the services and sounds, %.0f MB with the window, %.0f MB "
+                "after the first frame\n",
+                servicesMb, windowMb, residentMegabytes());
+    loop.setScene(nullptr);
+    scene.reset();
+    runtime->store().flush();
+    return true;
+}
+
+// The real desktop loop on the title page: after the music has been made, nothing moves, and the
+// CPU it uses is the cost of waiting (music mixing included).
+void measureIdle(double settleSeconds, double idleSeconds) {
+    ScratchStore store;
+    platform::Log log(false);
+    std::string error;
+    auto runtime = Runtime::create(desktopConfig(store), log, error);
+    if (!runtime) {
+        std::printf("desktop: cannot start the services: %s\n", error.c_str());
+        return;
+    }
+    clockid_t mainClock{};
+    pthread_getcpuclockid(pthread_self(), &mainClock);
+    double processCpu = 0;
+    double mainCpu = 0;
+    std::map<std::string, double> threads;
+    std::thread watcher([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+        const double p0 = processCpuSeconds();
+        const double m0 = threadCpuSeconds(mainClock);
+        const auto t0 = cpuByThread();
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        processCpu = processCpuSeconds() - p0;
+        mainCpu = threadCpuSeconds(mainClock) - m0;
+        for (const auto& [name, seconds] : cpuByThread()) {
+            const auto before = t0.find(name);
+            threads[name] = seconds - (before == t0.end() ? 0 : before->second);
+        }
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    const int status = runDesktop(*runtime);
+    watcher.join();
+    if (status != 0) {
+        std::printf("desktop: the window did not run (status %d)\n", status);
+        return;
+    }
+    std::printf("desktop: idle on the title page for %.0f s: %.1f %% of one core for the process, %.1f %% for the "
+                "main loop\n",
+                idleSeconds, 100 * processCpu / idleSeconds, 100 * mainCpu / idleSeconds);
+    std::string busiest;
+    for (const auto& [name, seconds] : threads) {
+        if (seconds > 0) {
+            char part[96];
+            std::snprintf(part, sizeof part, "%s%s %.1f %%", busiest.empty() ? "" : ", ", name.c_str(),
+                          100 * seconds / idleSeconds);
+            busiest += part;
+        }
+    }
+    std::printf("desktop: idle CPU by thread: %s\n", busiest.empty() ? "none measurable" : busiest.c_str());
+}
+
+// Where a benchmark's frames are drawn: nowhere (the frame step alone), offscreen with SDL's
+// software renderer (as the headless driver's screenshots), or in a desktop window.
+enum class Target { none = 0, offscreen = 1, window = 2 };
+
+const char* targetName(Target t) {
+    switch (t) {
+        case Target::none:
+            return "step";
+        case Target::offscreen:
+            return "offscreen";
+        case Target::window:
+            return "window";
+    }
+    return "?";
+}
+
+// A game on the headless driver's virtual clock, drawn on the target after every frame.
+class BenchGame {
+public:
+    explicit BenchGame(Target target) {
+        Runtime::Config config;
+        config.seed = 5;
+        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        std::string error;
+        runtime_ = Runtime::create(config, log_, error);
+        if (!runtime_) {
+            throw std::runtime_error(error);
+        }
+        driver_ = std::make_unique<HeadlessDriver>(*runtime_, answers_);
+        if (!driver_->open(error)) {
+            throw std::runtime_error(error);
+        }
+        void* sdlRenderer = nullptr;
+        if (target == Target::offscreen) {
+            canvas_ = platform::OffscreenCanvas::create(720, 1280, error);
+            sdlRenderer = canvas_ ? canvas_->renderer() : nullptr;
+        } else if (target == Target::window) {
+            window_ = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+            sdlRenderer = window_ ? window_->renderer() : nullptr;
+        }
+        if (target != Target::none && !sdlRenderer) {
+            throw std::runtime_error(error);
+        }
+        if (sdlRenderer) {
+            renderer_ = std::make_unique<platform::SceneRenderer>(
+                sdlRenderer, platform::SceneRenderer::defaultFontFile(), kIcons, runtime_->log());
+        }
+    }
+
+    void run(const std::vector<std::string>& commands) {
+        for (const std::string& command : commands) {
+            const std::string answer = driver_->execute(command);
+            if (answer.starts_with("error")) {
+                throw std::runtime_error(command + ": " + answer);
+            }
+        }
+    }
+    void frame() {
+        driver_->loop().frame();
+        if (!renderer_) {
+            return;
+        }
+        renderer_->draw(driver_->scene()->scene(), runtime_->clock());
+        if (window_) {
+            while (window_->poll(0)) {
+            }
+            window_->present();
+        } else {
+            SDL_RenderFlush(static_cast<SDL_Renderer*>(canvas_->renderer()));
+        }
+    }
+    // The battle's outcome card shows when the battle is over.
+    bool battleOver() { return driver_->scene()->scene().find("SecondCardPanel")->visible(); }
+
+private:
+    platform::Log log_{false};
+    std::ostringstream answers_;
+    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<platform::OffscreenCanvas> canvas_;
+    std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<platform::SceneRenderer> renderer_;
+};
+
+// An open monster card on the main page: the card type's two draws, then a Troll.
+const std::vector<std::string> kMonsterCard = {"tap NewGameBtn", "advance 0.5", "rolls 4 5 17", "tap BackCard",
+                                               "advance 0.6"};
+
+void MainPage(benchmark::State& state) {
+    const auto target = static_cast<Target>(state.range(0));
+    state.SetLabel(targetName(target));
+    try {
+        BenchGame game(target);
+        game.run(kMonsterCard);
+        game.frame();  // the icons and texts are made on the first draw, not measured
+        for (auto _ : state) {
+            game.frame();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+// Process CPU time: in a window the GL driver may draw on threads of its own (Mesa's llvmpipe does).
+BENCHMARK(MainPage)->ArgName("target")->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The frames of a battle, from the swipe that starts it to its end; "perFrame" is the CPU time of
+// one frame.
+void Battle(benchmark::State& state) {
+    const auto target = static_cast<Target>(state.range(0));
+    state.SetLabel(targetName(target));
+    std::int64_t frames = 0;
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            BenchGame game(target);
+            game.run(kMonsterCard);
+            game.run({"swipe MainOpenCard right"});
+            game.frame();
+            state.ResumeTiming();
+            for (int i = 0; i < 60 * 60 && !game.battleOver(); ++i) {
+                game.frame();
+                ++frames;
+            }
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["perFrame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Battle)->ArgName("target")->DenseRange(0, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
+    // --offscreen-only: the benchmarks alone, with no window (for profiling them).
+    bool desktop = true;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--offscreen-only") {
+            desktop = false;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    if (desktop) {
+        if (measureFirstFrame(start)) {
+            measureIdle(3, 5);
+        }
+        std::printf("desktop: peak memory %.0f MB\n", peakMegabytes());
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("bench: peak memory of the whole run %.0f MB\n", peakMegabytes());
+    return 0;
+}

@@ -111,17 +111,29 @@ int runDesktop(Runtime& runtime) {
                                      std::string(DEEPDECK_ICONS_DIR) + "/icons.json", log);
 
     bool running = true;
+    bool firstFrame = true;
+    platform::Micros lastActive = 0;
+    constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card flip
     while (running) {
         loop.beginFrame();
         // With no routine waiting the game changes only on input: sleep on events instead of spinning.
         const bool adShowing = ads && ads->showing();
-        const bool idle = runtime.routines().count() == 0 && !pointer.dragging() && !keys.swiping() && !adShowing;
-        const int waitMs = idle ? 100 : 0;
+        const bool idle = runtime.routines().count() == 0 && !pointer.dragging() && !keys.swiping() && !adShowing &&
+                          runtime.mainThread().pending() == 0;
+        // Animations the renderer plays by itself (the card flip) run for a moment after the last
+        // change; after that an idle frame with no event changes nothing on screen and is not drawn.
+        const bool settling = runtime.clock().now() - lastActive < kSettleMicros;
+        const int waitMs = idle && !settling ? 100 : 0;
+        bool changed = !idle || firstFrame;
+        firstFrame = false;
         // While the ad covers the screen, the pointer and keys reach only its close button.
         platform::PointerRouter& target = adShowing ? adPointer : pointer;
         for (auto event = window->poll(waitMs); event && running; event = window->poll(0)) {
             using Type = platform::WindowEvent::Type;
+            changed = true;
             switch (event->type) {
+                case Type::redraw:
+                    break;
                 case Type::quit:
                     running = false;
                     break;
@@ -147,6 +159,11 @@ int runDesktop(Runtime& runtime) {
         }
         keys.frame();
         loop.endFrame();
+        if (changed) {
+            lastActive = runtime.clock().now();
+        } else if (!settling) {
+            continue;
+        }
         renderer.setFocus(keys.focus());
         renderer.draw(scene->scene(), runtime.clock());
         if (adShowing) {

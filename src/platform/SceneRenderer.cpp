@@ -310,6 +310,16 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         return;
     }
     radius = std::min({radius, size.x / 2, size.y / 2});
+    // A square, unrotated rectangle (the backgrounds) is one fill: far cheaper than triangles on
+    // the software renderer.
+    if (radius <= 0 && f.b == 0 && f.c == 0) {
+        const Vec2 p = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
+        const Vec2 q = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
+        const SDL_FRect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
+        SDL_SetRenderDrawColor(sdl(renderer_), color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(sdl(renderer_), &rect);
+        return;
+    }
     // A fan around the centre through the corner arcs, in reference units, then transformed.
     std::vector<Vec2> ring;
     const int arcSteps = radius > 0 ? 6 : 0;

@@ -183,6 +183,14 @@ std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
                     return std::nullopt;
             }
             return out;
+        case SDL_WINDOWEVENT:
+            // The picture must be drawn again when the window shows, uncovers or resizes.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                out.type = WindowEvent::Type::redraw;
+                return out;
+            }
+            return std::nullopt;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers report their buttons; the handle lives until the program ends.
             SDL_GameControllerOpen(e.cdevice.which);

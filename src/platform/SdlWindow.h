@@ -10,7 +10,7 @@ namespace deepdeck::platform {
 
 /// What the window reports between frames, in the layout's reference units.
 struct WindowEvent {
-    enum class Type { quit, pointerDown, pointerMove, pointerUp, key };
+    enum class Type { quit, pointerDown, pointerMove, pointerUp, key, redraw };
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
     /// Key events: which game key, or none for a key the game does not use.

@@ -15,6 +15,7 @@
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
+#include "game/state/StoredNumbers.h"
 #include "platform/ImageNode.h"
 
 namespace deepdeck {
@@ -80,33 +81,6 @@ constexpr platform::Color kEliteTitle{233, 255, 0, 255};
 // Every entry: the monster's strength comes from its level, not from the entry drawn.
 constexpr int kEntryDmg = 1;
 constexpr int kEntryHp = 6;
-
-// Sums and differences of stored values are taken in 64 bits and kept in the store's 32-bit range,
-// so a stored extreme value saturates instead of overflowing.
-int saturate(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-long long wide(int value) {
-    return value;
-}
-
-std::optional<int> parseInt(std::string_view piece) {
-    int value = 0;
-    const char* end = piece.data() + piece.size();
-    auto [ptr, ec] = std::from_chars(piece.data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-void show(platform::Node* node) {
-    if (node) {
-        node->setShown(true);
-    }
-}
 
 const MonsterRow* rowOf(int monsterId) {
     for (const MonsterRow& row : kMonsters) {
@@ -357,8 +331,8 @@ void Monster::SelectMonster() {
         if (card->MainCardImage) {
             card->MainCardImage->setSprite(entry.monsterImg);
         }
-        show(card->CardDmgBg);
-        show(card->CardHpBg);
+        setShown(card->CardDmgBg, true);
+        setShown(card->CardHpBg, true);
     }
 
     monsterDmg(entry.Dmg);

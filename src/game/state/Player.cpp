@@ -10,6 +10,7 @@
 #include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
+#include "game/state/StoredNumbers.h"
 
 namespace deepdeck {
 
@@ -20,27 +21,6 @@ namespace {
 constexpr std::string_view kSkillIdKey = "playerSkillId";
 constexpr std::string_view kUpgradeSkillIdKey = "playerUpgradeSkillId";
 constexpr std::string_view kItemIdKey = "playerItemId";
-
-// Sums and differences of stored values are taken in 64 bits and kept in the store's 32-bit range.
-int saturate(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-long long wide(int value) {
-    return value;
-}
-
-// A whole piece as a decimal integer, or nothing: no trailing text, no empty piece, no overflow.
-std::optional<int> parseInt(std::string_view piece) {
-    int value = 0;
-    const char* end = piece.data() + piece.size();
-    auto [ptr, ec] = std::from_chars(piece.data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The pieces between "." separators; "1.5" gives "1" and "5", "" gives one empty piece.
 template <typename Visit>

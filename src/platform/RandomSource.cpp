@@ -22,6 +22,7 @@ int SeededRandom::range(int min, int max) {
 
 int ScriptedRandom::range(int min, int max) {
     if (queue_.empty()) {
+        ++unscripted_;
         return fallback_.range(min, max);
     }
     const int value = queue_.front();

@@ -36,6 +36,8 @@ public:
 
     void push(int value) { queue_.push_back(value); }
     std::size_t pending() const { return queue_.size(); }
+    /// Draws answered by the fallback because the queue was empty.
+    std::size_t unscripted() const { return unscripted_; }
     int range(int min, int max) override;
 
     /// Errors since the previous call, as "scripted draw V outside [MIN,MAX)".
@@ -45,6 +47,7 @@ private:
     RandomSource& fallback_;
     std::deque<int> queue_;
     std::vector<std::string> errors_;
+    std::size_t unscripted_ = 0;
 };
 
 }  // namespace deepdeck::platform

@@ -51,6 +51,13 @@ static_assert(noKeyMissing(), "the new-game reset lists fewer keys than it shoul
 
 constexpr double kTurnPause = 0.4;
 
+// Set while a battle runs, deleted by its end: a game closed between the killing blow and the end
+// (0.4 s later) finds it on load and ends the battle then. 1 for an ordinary monster, 2 for an elite,
+// whose flag lives in memory only.
+constexpr std::string_view kBattleKey = "battleUnderWay";
+constexpr int kOrdinaryBattle = 1;
+constexpr int kEliteBattle = 2;
+
 constexpr std::string_view kFreezePicture = "SpellBook/SpellBookPreface_8";
 constexpr std::string_view kFirePicture = "SpellBook/SpellBookPreface_21";
 constexpr std::string_view kHealPicture = "SpellBook/SpellBookPreface_12";
@@ -122,6 +129,45 @@ void DataCenter::ResetPrefsData() {
     for (std::string_view key : kRunKeys) {
         services_.store.deleteKey(key);
     }
+    services_.store.deleteKey(kBattleKey);
+}
+
+void DataCenter::ResetBattle() {
+    if (waitId_ != 0) {
+        services_.routines.stop(waitId_);
+        waitId_ = 0;
+    }
+    clearStatus();
+    winCheck = false;
+}
+
+bool DataCenter::BattleLeftUnsettled() const {
+    return services_.store.hasKey(kBattleKey) && (hero().playerHp() <= 0 || monster().monsterHp() <= 0);
+}
+
+void DataCenter::SettleBattle() {
+    if (!BattleLeftUnsettled()) {
+        return;
+    }
+    services_.log.info("battle: the game closed after the last blow of a battle; ending it now");
+    monster().BossMonster = services_.store.getInt(kBattleKey, kOrdinaryBattle) == kEliteBattle;
+    setText(LevelUpPageTitle, "");
+    setText(PageTitle, "BATTLE");
+    endBattle();
+}
+
+void DataCenter::DropBattle() {
+    services_.store.deleteKey(kBattleKey);
+}
+
+void DataCenter::FileUnsettledDefeat() {
+    if (BattleLeftUnsettled() && hero().playerHp() <= 0) {
+        services_.log.info("battle: filing the record of a battle lost just before the game closed");
+        services_.store.deleteKey(kBattleKey);
+        if (RecordCon::instance) {
+            RecordCon::instance->InsertRecord();
+        }
+    }
 }
 
 platform::Sprite DataCenter::sprite(std::string_view path) const {
@@ -179,6 +225,7 @@ void DataCenter::ReadyBattle() {
     if (ExitBtn) {
         ExitBtn->setInteractable(false);
     }
+    services_.store.setInt(kBattleKey, monster().BossMonster ? kEliteBattle : kOrdinaryBattle);
     Battle();
 }
 
@@ -209,14 +256,7 @@ platform::Routine DataCenter::WaitForIt() {
     Battle();
 }
 
-void DataCenter::endBattle() {
-    setShown(LoadSecondCardPanel, false);
-    setShown(SecondCardPanel, true);
-    setShown(BattleLogBtn, true);
-    if (ExitBtn) {
-        ExitBtn->setInteractable(true);
-    }
-
+void DataCenter::clearStatus() {
     fireDot = 0;
     freeze = 0;
     healDot = 0;
@@ -233,6 +273,18 @@ void DataCenter::endBattle() {
     monsterPhysicsBurf = 0;
     monsterArcaneBurf = 0;
     monsterNatureBurf = 0;
+}
+
+void DataCenter::endBattle() {
+    // In the same frame as everything the end stores, so a close never sees half an end.
+    services_.store.deleteKey(kBattleKey);
+    setShown(LoadSecondCardPanel, false);
+    setShown(SecondCardPanel, true);
+    setShown(BattleLogBtn, true);
+    if (ExitBtn) {
+        ExitBtn->setInteractable(true);
+    }
+    clearStatus();
 
     if (hero().playerHp() <= 0) {
         lostBattle();

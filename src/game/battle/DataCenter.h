@@ -37,6 +37,22 @@ public:
     /// volumes outlive a run. Sets no key.
     void ResetPrefsData();
 
+    /// A new run's in-memory battle state: no pending turn, no effects, the hero's bonuses as stored,
+    /// no won result waiting for its swipe.
+    void ResetBattle();
+    /// Whether the store holds a battle that a side had lost when the game closed, before the
+    /// battle's end had run.
+    bool BattleLeftUnsettled() const;
+    /// Ends such a battle now, from what the store holds: the result card, the record or the kill
+    /// and everything that follows them, as the end would have 0.4 seconds after the last blow. The
+    /// caller shows the second page. Does nothing when there is no such battle.
+    void SettleBattle();
+    /// Forgets a battle both sides survived when the game closed: it is not continued.
+    void DropBattle();
+    /// Files the record of such a battle lost by the hero; for a new game, which resets the run
+    /// without showing the result.
+    void FileUnsettledDefeat();
+
     /// Starts a battle against the monster SelectMonster set up, and runs its first turn at once.
     void ReadyBattle();
     /// One turn while both sides live (and the wait for the next); otherwise the end of the battle.
@@ -108,6 +124,8 @@ private:
     platform::Routine WaitForIt();
     void startWait();
     void loadHeroBonuses();
+    /// Zeroes the effects of both sides and reloads the hero's bonuses.
+    void clearStatus();
     void endBattle();
     void lostBattle();
     void wonBattle();

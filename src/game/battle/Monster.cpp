@@ -430,6 +430,9 @@ void Monster::monsterLevelUp() {
 }
 
 void Monster::monsterDataReset() {
+    // An elite drawn in the abandoned run must not carry over to the new run's first monster.
+    BossMonster = false;
+    monsterPickSkillList.clear();
     monsterList.clear();
     monsterSkillIdList.clear();
     monsterSkillList.clear();

@@ -5,6 +5,7 @@
 #include "audio/SoundSetDisplay.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/flow/PanelController.h"
 #include "game/state/Player.h"
 #include "ui/hud/Header.h"
 
@@ -52,8 +53,11 @@ void IntroPage::Start() {
         BgAudioController::instance->RandomBgm();
         BgAudioController::instance->BgmLoop(true);
     }
-    // Kill records alone are enough: after a defeat the new run is there to continue.
-    if (!store.hasKey("recordData") && Player::instance->killCount() == 0 && LoadBtn != nullptr) {
+    // Kill records alone are enough: after a defeat the new run is there to continue. So is a battle
+    // whose last blow fell just before the game closed: its end is still to be shown.
+    const bool battleToSettle = DataCenter::instance != nullptr && DataCenter::instance->BattleLeftUnsettled();
+    if (!store.hasKey("recordData") && Player::instance->killCount() == 0 && !battleToSettle &&
+        LoadBtn != nullptr) {
         LoadBtn->setInteractable(false);
     }
 }
@@ -69,11 +73,21 @@ void IntroPage::ResetPanel() {
 
 void IntroPage::SetNewGame() {
     if (DataCenter::instance != nullptr) {
+        // A run that died as the game closed still gets its record before the reset.
+        DataCenter::instance->FileUnsettledDefeat();
         DataCenter::instance->ResetPrefsData();
     }
     Player::instance->playerDataReset();
     if (Monster::instance != nullptr) {
         Monster::instance->monsterDataReset();
+    }
+    // What the abandoned run held in memory: the kind of its open card, a won result waiting for
+    // its swipe, the effects of its battle.
+    if (PanelController::instance != nullptr) {
+        PanelController::instance->ClearCardChecks();
+    }
+    if (DataCenter::instance != nullptr) {
+        DataCenter::instance->ResetBattle();
     }
     allDisplay();
 }
@@ -87,6 +101,22 @@ void IntroPage::NewGame() {
 
 void IntroPage::LoadGame() {
     menuSelect();
+    DataCenter* battle = DataCenter::instance;
+    if (battle != nullptr && battle->BattleLeftUnsettled()) {
+        // The game closed between a battle's last blow and its end: show that end now, on the page
+        // it belongs to, and let its result card lead on as usual.
+        if (Monster::instance != nullptr) {
+            Monster::instance->CreateMonster();
+        }
+        allDisplay();
+        setShown(IntroPagePanel, false);
+        setShown(SecondPagePanel, true);
+        battle->SettleBattle();
+        return;
+    }
+    if (battle != nullptr) {
+        battle->DropBattle();
+    }
     if (Player::instance->playerHp() <= 0) {
         // A dead hero has nothing to continue; NewGame plays the menu sound a second time.
         NewGame();

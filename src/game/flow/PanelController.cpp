@@ -219,6 +219,11 @@ void PanelController::ResetPanel() {
     }
 }
 
+void PanelController::ClearCardChecks() {
+    monsterCheck = false;
+    levelUpCardCheck = false;
+}
+
 void PanelController::CardSwipeManager() {
     // The cards' own flags decide, in this order; only the first showing card is handled.
     if (isShown(MainOpenCard)) {

@@ -53,6 +53,8 @@ public:
     /// Hides the game's pages, cards and boxes; leaves the main page, the sound panel and the ad
     /// offer as they are.
     void ResetPanel();
+    /// Forgets the kind of the opened card (monster, scroll), for a new run that abandons it.
+    void ClearCardChecks();
     /// Hands a finished swipe to the first showing card: the opened card, the level-up card, the
     /// result card, the reward card, the grey reward card. Nothing showing, nothing happens.
     void CardSwipeManager();

@@ -114,6 +114,42 @@ TEST_F(MonsterAttackTest, AFireTickThatKillsTheHeroCriesNotButTheMonsterStillStr
     EXPECT_EQ(dc.GreyCardTitle->text(), "Lose");
 }
 
+// The monster's fire tick hurts the hero like a blow: armor first. Each case: the hero's armor and
+// hit points before the tick, and after it.
+struct FireTickCase {
+    int armor, hp;
+    int armorAfter, hpAfter;
+};
+
+void PrintTo(const FireTickCase& c, std::ostream* out) {
+    *out << "hero " << c.hp << " ( " << c.armor << " ) -> " << c.hpAfter << " ( " << c.armorAfter << " )";
+}
+
+class MonsterFireTick : public MonsterAttackTest, public ::testing::WithParamInterface<FireTickCase> {};
+
+TEST_P(MonsterFireTick, HitsTheHerosArmorBeforeItsHitPoints) {
+    const FireTickCase c = GetParam();
+    b.drawMonster();
+    hero.playerMaxArmor(3);
+    hero.playerArmor(c.armor);
+    hero.playerHp(c.hp);
+    dc.monsterFireDot = 1;
+    b.monsterMiss();
+    b.monsterTurn();
+    EXPECT_EQ(b.briefs(), (std::vector<std::string>{"monster Fire 1", "monster Monster Miss 0"}));
+    const std::string status = std::to_string(c.hpAfter) + " ( " + std::to_string(c.armorAfter) + " )";
+    EXPECT_EQ(b.rows()[0].playerHp, status);
+    EXPECT_EQ(hero.playerArmor(), c.armorAfter);
+    EXPECT_EQ(hero.playerHp(), c.hpAfter);
+    EXPECT_EQ(dc.monsterFireDot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Armor, MonsterFireTick,
+                         ::testing::Values(FireTickCase{0, 5, 0, 4}, FireTickCase{1, 5, 0, 5},
+                                           FireTickCase{2, 5, 1, 5}, FireTickCase{3, 5, 2, 5},
+                                           // Armor saves a hero on the last hit point.
+                                           FireTickCase{1, 1, 0, 1}, FireTickCase{0, 1, 0, 0}));
+
 struct CryCase {
     int hp, armor, damage;
     bool cry;

@@ -133,6 +133,88 @@ TEST_F(PlayerAttackTest, TheTicksThatDoNotKillShowOnTheBattleCardInOrder) {
     EXPECT_EQ(dc.LoadSecondCardImg->sprite().path(), "SpellBook/SpellBookPreface_21");
 }
 
+// The fire tick is a blow like any other: armor takes it first. Each case: the monster's armor and
+// hit points before the tick, and after it.
+struct FireTickCase {
+    int armor, hp;
+    int armorAfter, hpAfter;
+};
+
+void PrintTo(const FireTickCase& c, std::ostream* out) {
+    *out << "monster " << c.hp << " ( " << c.armor << " ) -> " << c.hpAfter << " ( " << c.armorAfter << " )";
+}
+
+class HeroFireTick : public PlayerAttackTest, public ::testing::WithParamInterface<FireTickCase> {};
+
+TEST_P(HeroFireTick, HitsTheMonstersArmorBeforeItsHitPoints) {
+    const FireTickCase c = GetParam();
+    store.setInt("monsterArmor", c.armor);
+    store.setInt("monsterHp", c.hp);
+    dc.fireDot = 1;
+    b.heroMiss();
+    b.heroTurn();
+    EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Fire 1", "hero Miss 0"}));
+    const std::string status = std::to_string(c.hpAfter) + " ( " + std::to_string(c.armorAfter) + " )";
+    EXPECT_EQ(b.rows()[0].monsterHp, status);
+    EXPECT_EQ(store.getInt("monsterArmor"), c.armorAfter);
+    EXPECT_EQ(store.getInt("monsterHp"), c.hpAfter);
+    EXPECT_EQ(dc.fireDot, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Armor, HeroFireTick,
+                         ::testing::Values(FireTickCase{0, 5, 0, 4}, FireTickCase{1, 5, 0, 5},
+                                           FireTickCase{2, 5, 1, 5}, FireTickCase{3, 5, 2, 5},
+                                           // Armor saves a monster on its last hit point.
+                                           FireTickCase{1, 1, 0, 1}, FireTickCase{0, 1, 0, 0}));
+
+// Only a skill drawn with a = 6 and b = 6 brings a further action, and only that action's row says
+// "Combo". Every pair of draws, with a hit ratio at which every normal attack hits and one at which
+// every one misses.
+struct ComboCase {
+    int a, b, hitRatio;
+};
+
+void PrintTo(const ComboCase& c, std::ostream* out) {
+    *out << "draws " << c.a << " " << c.b << ", hit ratio " << c.hitRatio;
+}
+
+class ComboTrigger : public PlayerAttackTest, public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(ComboTrigger, OnlyASkillWithSixSixBringsAComboRow) {
+    const ComboCase c = GetParam();
+    store.setInt("hitRatio", c.hitRatio);
+    const std::string normal = c.hitRatio == 30 ? "hero Attack 1" : "hero Miss 0";
+    std::vector<std::string> expected;
+    if (c.a == 6) {
+        b.heroSkill(kFireBall, c.b);
+        expected.push_back("hero FireBall 2");
+        if (c.b == 6) {
+            b.draws({1, 1, 0});  // the combo's own pair and its sound; the hit ratio decides
+            expected.push_back(normal + " Combo");
+        }
+    } else {
+        b.draws({c.a, c.b, 0});  // the pair and its hit or miss sound
+        expected.push_back(normal);
+    }
+    b.heroTurn();
+    // An extra action would draw beyond the script and write a row more (TearDown checks the draws).
+    EXPECT_EQ(b.briefs(), expected);
+}
+
+std::vector<ComboCase> everyPair() {
+    std::vector<ComboCase> cases;
+    for (int hitRatio : {0, 30}) {
+        for (int a = 1; a <= 6; ++a) {
+            for (int bb = 1; bb <= 6; ++bb) {
+                cases.push_back({a, bb, hitRatio});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, ComboTrigger, ::testing::ValuesIn(everyPair()));
+
 struct HealCase {
     int level;
     int healDotAfter;

@@ -539,6 +539,7 @@ HeadlessDriver::Answer HeadlessDriver::screenshot(const std::vector<std::string>
     if (!renderer_) {
         return Answer::fail("no renderer (start the driver with --headless --render)");
     }
+    renderer_->setFocus(keys_->focus());  // as the window marks it
     renderer_->draw(scene_->scene(), runtime_.clock());
     std::string error;
     if (!canvas_->savePng(restAfter(line, 1), error)) {

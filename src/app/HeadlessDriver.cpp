@@ -205,7 +205,7 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
         return get(words);
     }
     if (cmd == "tap" || cmd == "drag" || cmd == "swipe" || cmd == "slide") {
-        keys_->clearFocus();  // a pointer gesture, and a press drops the keyboard focus
+        keys_->clearFocus();  // pointer gestures: a press drops the keyboard focus, as in the window
     }
     if (cmd == "key") {
         return key(words);

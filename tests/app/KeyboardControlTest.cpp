@@ -155,6 +155,15 @@ TEST(Keys, KeysAtWhatAFingerCouldNotTouchChangeNothing) {
          {"advance 0.6"}},
         {"Escape opens the settings box over the ad offer", wonBattle(9), {"key escape"},
          {"advance 0.1"}},
+        {"Enter presses the battle-log button focused after an earlier battle, behind the offer",
+         plus(wonBattle(8),
+              {"key tab", "key tab",  // the battle-log button
+               "rolls 1 1 2", "key right", "frames 12", "advance 0.35",  // a grey reward
+               "key right", "frames 12", "advance 0.65",                // back to the main page
+               "rolls 4 5 0 0", "key space", "store set monsterHp int 1",  // the tenth kill
+               "key right", "frames 12", "rolls 0 1 1 0", "advance 0.35", "rolls 0", "advance 0.4"}),
+         {"key enter"},
+         {"advance 0.1"}},
     };
     for (const IgnoredKeysCase& c : cases) {
         SCOPED_TRACE(c.fault);

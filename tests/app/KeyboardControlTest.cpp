@@ -124,7 +124,7 @@ struct IgnoredKeysCase {
     Lines then;  // played after them; the outcome must be the one without the keys
 };
 
-// What the player would notice: the screens, the card faces, the store, the sounds, the draws.
+// What the player would notice: the screens, the card faces, the store, the sounds and music.
 nlohmann::json outcome(Session& s) {
     nlohmann::json d = s.dump();
     d.erase("focus");

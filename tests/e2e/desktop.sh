@@ -22,7 +22,7 @@ scene="$(dirname "$0")/../../assets/scene.json"
 # Bounds, in tenths of a second of polling: generous, for a slow sanitizer build on a busy machine.
 start_bound=600
 press_bound=300
-battle_bound=900
+battle_bound=600
 
 if [ -z "$close_window" ]; then
   echo "desktop: close_window was not built (no X11 headers: install libx11-dev); skipped"

@@ -1,5 +1,6 @@
 #include "app/DesktopApp.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -55,27 +56,12 @@ struct AdOverlay {
     platform::ButtonNode* close = nullptr;
 };
 
-void pressKey(KeyboardControl& keys, platform::WindowEvent::Key key) {
-    using K = platform::WindowEvent::Key;
-    switch (key) {
-        case K::confirm:
-            keys.press(KeyboardControl::Key::confirm);
-            break;
-        case K::left:
-            keys.press(KeyboardControl::Key::left);
-            break;
-        case K::right:
-            keys.press(KeyboardControl::Key::right);
-            break;
-        case K::back:
-            keys.press(KeyboardControl::Key::back);
-            break;
-        case K::next:
-            keys.press(KeyboardControl::Key::next);
-            break;
-        case K::none:
-            break;
-    }
+// One line per press (never per move): what the pointer reached, for a player's report of a click
+// that did nothing and for the window test, which waits on it.
+void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reached) {
+    char where[48];
+    std::snprintf(where, sizeof where, "%.0f,%.0f", at.x, at.y);
+    log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
 }
 
 }  // namespace
@@ -100,7 +86,7 @@ int runDesktop(Runtime& runtime) {
     GameLoop loop(runtime);
     loop.setScene(scene.get());
     platform::PointerRouter pointer(scene->scene().root());
-    KeyboardControl keys(scene->scene());
+    KeyboardControl keys(*scene);
     AdOverlay ad(scene->scene().layoutSize());
     platform::PointerRouter adPointer(ad.scene.root());
     platform::LocalAdService* ads = runtime.localAds();
@@ -112,13 +98,15 @@ int runDesktop(Runtime& runtime) {
 
     bool running = true;
     bool firstFrame = true;
+    bool presented = false;
     platform::Micros lastActive = 0;
     constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card flip
     while (running) {
         loop.beginFrame();
         // With no routine waiting the game changes only on input: sleep on events instead of spinning.
         const bool adShowing = ads && ads->showing();
-        const bool idle = runtime.routines().count() == 0 && !pointer.dragging() && !keys.swiping() && !adShowing &&
+        // A keyboard swipe is a routine too.
+        const bool idle = runtime.routines().count() == 0 && !pointer.dragging() && !adShowing &&
                           runtime.mainThread().pending() == 0;
         // Animations the renderer plays by itself (the card flip) run for a moment after the last
         // change; after that an idle frame with no event changes nothing on screen and is not drawn.
@@ -138,7 +126,9 @@ int runDesktop(Runtime& runtime) {
                     running = false;
                     break;
                 case Type::pointerDown:
-                    target.pointerDown(event->position);
+                    // A click takes over from the keys: the focus highlight goes.
+                    keys.clearFocus();
+                    logPress(log, event->position, target.pointerDown(event->position));
                     break;
                 case Type::pointerMove:
                     target.pointerMove(event->position);
@@ -152,12 +142,11 @@ int runDesktop(Runtime& runtime) {
                             ads->closeEarly();
                         }
                     } else {
-                        pressKey(keys, event->key);
+                        keys.press(event->key);
                     }
                     break;
             }
         }
-        keys.frame();
         loop.endFrame();
         if (changed) {
             lastActive = runtime.clock().now();
@@ -171,6 +160,11 @@ int runDesktop(Runtime& runtime) {
             renderer.drawOver(ad.scene, runtime.clock());
         }
         window->present();
+        if (!presented) {
+            presented = true;
+            // The readiness signal a driving process (the window test) waits for: input lands now.
+            log.info("desktop: the first frame is on screen");
+        }
     }
     loop.setScene(nullptr);
     scene.reset();

@@ -437,6 +437,15 @@ Swipeable* GameScene::swipeable(std::string_view card) const {
     return nullptr;
 }
 
+bool GameScene::swipeInFlight() const {
+    for (const auto& swipeable : swipeables_) {
+        if (swipeable->inFlight()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameScene::bindSwipe(platform::SceneBinder& b) {
     static_assert(kSwipeCardNodes.size() == kSwipeCards);
     for (std::size_t i = 0; i < kSwipeCards; ++i) {

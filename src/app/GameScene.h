@@ -84,6 +84,8 @@ public:
     /// The swipe behaviour of a draggable card, by the card's name ("MainOpenCard", "SecondCardPanel",
     /// "LevelUpCardPanel", "ThirdCardPanel", "ThirdGreyCardPanel"); null for any other name.
     Swipeable* swipeable(std::string_view card) const;
+    /// Whether any draggable card is flying out, sliding back or handing its swipe over.
+    bool swipeInFlight() const;
 
     /// assets/scene.json of the source tree.
     static std::string defaultSceneFile();

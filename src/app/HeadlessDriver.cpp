@@ -8,7 +8,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/KeyboardControl.h"
 #include "platform/ButtonNode.h"
+#include "platform/SdlWindow.h"
 #include "platform/SliderNode.h"
 
 namespace deepdeck {
@@ -125,6 +127,7 @@ bool HeadlessDriver::open(std::string& error) {
         return false;
     }
     loop_.setScene(scene_.get());
+    keys_ = std::make_unique<KeyboardControl>(*scene_);
     return true;
 }
 
@@ -200,6 +203,12 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     }
     if (cmd == "get") {
         return get(words);
+    }
+    if (cmd == "tap" || cmd == "drag" || cmd == "swipe" || cmd == "slide") {
+        keys_->clearFocus();  // pointer gestures: a press drops the keyboard focus, as in the window
+    }
+    if (cmd == "key") {
+        return key(words);
     }
     if (cmd == "tap") {
         return tap(words);
@@ -371,6 +380,21 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
     return Answer::ok();
 }
 
+HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words) {
+    const auto pressed = words.size() == 2 ? platform::SdlWindow::keyNamed(words[1]) : std::nullopt;
+    if (!pressed) {
+        std::string names;
+        for (std::string_view name : platform::SdlWindow::keyNames()) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        const std::string what = words.size() == 2 ? "key: \"" + words[1] + "\" is not a key the window maps"
+                                                   : std::string("usage: key NAME");
+        return Answer::fail(what + " (keys: " + names + ")");
+    }
+    keys_->press(*pressed);
+    return Answer::ok();
+}
+
 HeadlessDriver::Answer HeadlessDriver::advance(const std::vector<std::string>& words) {
     double seconds = 0;
     if (words.size() != 2 || !parseFloat(words[1], seconds) || seconds < 0 || seconds > 86400) {
@@ -485,6 +509,7 @@ HeadlessDriver::Answer HeadlessDriver::ad(const std::vector<std::string>& words,
 HeadlessDriver::Answer HeadlessDriver::restart() {
     // As closing and reopening the game: the store stays, everything else is made anew.
     loop_.setScene(nullptr);
+    keys_.reset();
     scene_.reset();
     runtime_.store().commitFrame();
     std::string error;
@@ -514,6 +539,7 @@ HeadlessDriver::Answer HeadlessDriver::screenshot(const std::vector<std::string>
     if (!renderer_) {
         return Answer::fail("no renderer (start the driver with --headless --render)");
     }
+    renderer_->setFocus(keys_->focus());  // as the window marks it
     renderer_->draw(scene_->scene(), runtime_.clock());
     std::string error;
     if (!canvas_->savePng(restAfter(line, 1), error)) {
@@ -547,6 +573,7 @@ json HeadlessDriver::dump() {
         {"ads", runtime_.scriptedAds().takeCalls()},
         {"log", runtime_.log().takeRecent()},
         {"routines", runtime_.routines().count()},
+        {"focus", keys_ && keys_->focus() ? json(keys_->focus()->path()) : json(nullptr)},
     };
     tidy(state);
     return state;

@@ -16,6 +16,8 @@
 
 namespace deepdeck {
 
+class KeyboardControl;
+
 /// Plays a scripted session on the real scene with no window: one command per line in, exactly one
 /// answer line out per command (`ok`, a JSON value, or `error: <message>`), flushed at once so a
 /// controlling process can follow along. Blank lines and lines starting with '#' are skipped. An
@@ -42,6 +44,7 @@ public:
     bool quitRequested() const { return quit_; }
     GameLoop& loop() { return loop_; }
     GameScene* scene() { return scene_.get(); }
+    KeyboardControl* keys() { return keys_.get(); }
 
     /// The state object of `dump`: nodes, store, sounds, music, ads, log and routines.
     nlohmann::json dump();
@@ -55,6 +58,7 @@ private:
     Answer drag(const std::vector<std::string>& words);
     Answer swipe(const std::vector<std::string>& words);
     Answer slide(const std::vector<std::string>& words);
+    Answer key(const std::vector<std::string>& words);
     Answer advance(const std::vector<std::string>& words);
     Answer frames(const std::vector<std::string>& words);
     Answer get(const std::vector<std::string>& words);
@@ -74,6 +78,7 @@ private:
     std::ostream& out_;
     GameLoop loop_;
     std::unique_ptr<GameScene> scene_;
+    std::unique_ptr<KeyboardControl> keys_;  // after the scene: it goes first
     std::unique_ptr<platform::OffscreenCanvas> canvas_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
     bool failed_ = false;

@@ -1,64 +1,71 @@
 #include "app/KeyboardControl.h"
 
-#include <vector>
+#include <algorithm>
 
+#include "app/GameScene.h"
 #include "platform/ButtonNode.h"
+#include "platform/PointerRouter.h"
+#include "platform/SliderNode.h"
 
 namespace deepdeck {
 
+using platform::Node;
+using platform::Vec2;
+
 namespace {
 
-constexpr int kSwipeSteps = 12;  // frames a keyboard swipe takes, about 0.2 s
+// The button Escape presses: it opens and closes the settings box.
+constexpr std::string_view kSettingsButton = "MenuBar/SettingBtn";
 
-void collect(platform::Node& node, std::vector<platform::Node*>& buttons, std::vector<platform::Node*>& cards) {
+void collectReachable(Node& node, Node& root, std::vector<Node*>& out) {
     if (!node.visible()) {
         return;
     }
-    if (auto* b = dynamic_cast<platform::ButtonNode*>(&node); b && b->interactable()) {
-        buttons.push_back(&node);
+    if (platform::PointerRouter::isControl(node) && platform::PointerRouter::reaches(root, node)) {
+        out.push_back(&node);
     }
-    if (node.draggable()) {
-        cards.push_back(&node);
-    }
-    for (platform::Node* child : node.children()) {
-        collect(*child, buttons, cards);
+    for (Node* child : node.children()) {
+        collectReachable(*child, root, out);
     }
 }
 
 }  // namespace
 
-platform::Node* KeyboardControl::focus() const {
+KeyboardControl::KeyboardControl(GameScene& scene) : scene_(scene), routines_(scene.services().routines) {}
+
+KeyboardControl::~KeyboardControl() { routines_.stopAll(this); }
+
+bool KeyboardControl::swiping() const { return routines_.countFor(this) > 0; }
+
+std::vector<Node*> KeyboardControl::ring() const {
+    Node& root = scene_.scene().root();
+    const std::vector<Node*> top = root.children();
+    std::size_t first = 0;
+    for (std::size_t i = top.size(); i-- > 0;) {
+        if (top[i]->visible() && top[i]->style().fill) {
+            first = i;
+            break;
+        }
+    }
+    std::vector<Node*> out;
+    for (std::size_t i = first; i < top.size(); ++i) {
+        collectReachable(*top[i], root, out);
+    }
+    return out;
+}
+
+Node* KeyboardControl::focus() {
     if (focusPath_.empty()) {
         return nullptr;
     }
-    platform::Node* n = scene_.find(focusPath_);
-    return n && n->visible() ? n : nullptr;
-}
-
-platform::Node* KeyboardControl::showingCard() const {
-    std::vector<platform::Node*> buttons;
-    std::vector<platform::Node*> cards;
-    collect(scene_.root(), buttons, cards);
-    return cards.empty() ? nullptr : cards.back();  // the one drawn on top
-}
-
-void KeyboardControl::moveFocus() {
-    std::vector<platform::Node*> buttons;
-    std::vector<platform::Node*> cards;
-    collect(scene_.root(), buttons, cards);
-    if (buttons.empty()) {
-        focusPath_.clear();
-        return;
+    Node* node = scene_.scene().find(focusPath_);
+    const std::vector<Node*> controls = ring();
+    if (node && std::find(controls.begin(), controls.end(), node) != controls.end()) {
+        return node;
     }
-    std::size_t next = 0;
-    if (platform::Node* current = focus()) {
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (buttons[i] == current) {
-                next = (i + 1) % buttons.size();
-            }
-        }
-    }
-    focusPath_ = buttons[next]->path();
+    // Out of reach now: were it kept, it would come back to life and take the keys again later.
+    focusPath_.clear();
+    return nullptr;
 }
 
 void KeyboardControl::press(Key key) {
@@ -67,57 +74,104 @@ void KeyboardControl::press(Key key) {
             moveFocus();
             return;
         case Key::back:
-            if (auto* settings = scene_.findAs<platform::ButtonNode>("SettingBtn")) {
-                settings->press();
-            }
+            back();
             return;
-        case Key::confirm: {
-            if (auto* focused = dynamic_cast<platform::ButtonNode*>(focus())) {
-                focused->press();
-                return;
-            }
-            platform::Node* back = scene_.find("BackCard");
-            if (back && back->visible()) {
-                back->tap(back->screenPosition());
-            }
+        case Key::confirm:
+            confirm();
             return;
-        }
         case Key::left:
-        case Key::right: {
-            if (swiping()) {
-                return;
-            }
-            platform::Node* card = showingCard();
-            if (!card) {
-                return;
-            }
-            from_ = card->screenPosition();
-            const float width = scene_.layoutSize().x;
-            to_ = {(key == Key::left ? 0.05f : 0.95f) * width, from_.y};
-            swipePath_ = card->path();
-            step_ = 0;
-            card->beginDrag(from_);
+            sideways(-1);
+            return;
+        case Key::right:
+            sideways(1);
+            return;
+        case Key::none:
+            return;
+    }
+}
+
+void KeyboardControl::moveFocus() {
+    const std::vector<Node*> controls = ring();
+    if (controls.empty()) {
+        focusPath_.clear();
+        return;
+    }
+    std::size_t next = 0;
+    if (Node* current = focus()) {
+        const auto it = std::find(controls.begin(), controls.end(), current);
+        next = static_cast<std::size_t>(it - controls.begin() + 1) % controls.size();
+    }
+    focusPath_ = controls[next]->path();
+}
+
+void KeyboardControl::confirm() {
+    Node* focused = focus();
+    if (auto* button = dynamic_cast<platform::ButtonNode*>(focused)) {
+        button->press();
+        return;
+    }
+    if (focused && focused->tappable()) {
+        focused->tap(focused->screenPosition());
+        return;
+    }
+    // No focused control takes the press: the face-down card, if a finger could tap it now.
+    const std::vector<Node*> controls = ring();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        if ((*it)->tappable()) {
+            (*it)->tap((*it)->screenPosition());
             return;
         }
     }
 }
 
-void KeyboardControl::frame() {
-    if (!swiping()) {
+void KeyboardControl::back() {
+    clearFocus();
+    const std::vector<Node*> controls = ring();
+    Node* settings = scene_.scene().find(kSettingsButton);
+    if (settings && std::find(controls.begin(), controls.end(), settings) != controls.end()) {
+        static_cast<platform::ButtonNode*>(settings)->press();
+    }
+}
+
+void KeyboardControl::sideways(int direction) {
+    if (auto* slider = dynamic_cast<platform::SliderNode*>(focus())) {
+        slider->step(direction);
         return;
     }
-    platform::Node* card = scene_.find(swipePath_);
-    if (!card || !card->visible()) {
-        swipePath_.clear();
+    // A second swipe now would grab the card that is already flying out, and its dispatch would
+    // take away the next card before the player sees it.
+    if (swiping() || scene_.swipeInFlight()) {
         return;
     }
-    ++step_;
-    const float f = static_cast<float>(step_) / kSwipeSteps;
-    const platform::Vec2 at{from_.x + (to_.x - from_.x) * f, from_.y + (to_.y - from_.y) * f};
-    card->dragTo(at);
-    if (step_ >= kSwipeSteps) {
-        swipePath_.clear();
-        card->endDrag(at);
+    Node* card = nullptr;
+    for (Node* node : ring()) {
+        if (node->draggable()) {
+            card = node;  // the last one is drawn on top
+        }
+    }
+    if (!card) {
+        return;
+    }
+    const Vec2 from = card->screenPosition();
+    const float width = scene_.scene().layoutSize().x;
+    const Vec2 to{(direction < 0 ? 0.05f : 0.95f) * width, from.y};
+    card->beginDrag(from);
+    routines_.start(this, Swipe(card->path(), from, to));
+}
+
+platform::Routine KeyboardControl::Swipe(std::string path, Vec2 from, Vec2 to) {
+    for (int step = 1; step <= kSwipeSteps; ++step) {
+        co_await platform::NextFrame();
+        Node* card = scene_.scene().find(path);
+        if (!card || !card->visible()) {
+            co_return;  // gone from play mid-swipe, as under a finger
+        }
+        const float f = static_cast<float>(step) / kSwipeSteps;
+        const Vec2 at{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+        card->dragTo(at);
+        if (step == kSwipeSteps) {
+            card->endDrag(at);
+        }
     }
 }
 

@@ -1,40 +1,69 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "platform/Scene.h"
+#include "platform/Node.h"
+#include "platform/Routine.h"
+#include "platform/SdlWindow.h"
 
 namespace deepdeck {
 
+class GameScene;
+
 /// Plays the game from the keyboard (or a gamepad mapped onto the same keys) through the very events
-/// a finger makes: Space or Enter taps the face-down card (or presses the focused button), Left and
-/// Right swipe the showing card by a real drag spread over frames, so the banner, its sound and the
-/// dispatch are the ones a swipe with the mouse gets; Escape opens and closes the settings box; Tab
-/// moves the focus over the visible buttons.
+/// a finger makes, and only on what a finger could touch at that moment (PointerRouter::reaches)
+/// within the top-most layer: the last shown surface among the scene's top-level nodes (the title
+/// page, an open box, the ad offer) and whatever is drawn after it (the menu bar over a menu box),
+/// or the whole screen when no such surface shows. So no key reaches the face-down card under the
+/// opened one, nor a card or button behind an open box or offer.
+///
+/// - Tab moves the focus around the focus ring: the reachable cards, sliders and buttons of the
+///   top-most layer, in drawing order.
+/// - Space or Enter presses the focused button, or taps the focused card; otherwise it taps the
+///   face-down card where a finger could.
+/// - Left and Right move a focused slider by a tenth of its range; otherwise they swipe the top-most
+///   reachable card by a real drag spread over frames, so the banner, its sound and the dispatch are
+///   the ones a mouse swipe gets. While a keyboard swipe is under way, or any card is in flight (its
+///   fly-out and the 0.3 s hand-over to the dispatch), they do nothing.
+/// - Escape drops the focus, and opens or closes the settings box when its button is in reach.
+///
+/// The focus never outlives its reach: a focused node that leaves the ring (hidden, covered, behind
+/// a box that opened) is dropped for good, and a pointer press drops it too (clearFocus()).
 class KeyboardControl {
 public:
-    enum class Key { confirm, left, right, back, next };
+    using Key = platform::WindowEvent::Key;
 
-    explicit KeyboardControl(platform::Scene& scene) : scene_(scene) {}
+    explicit KeyboardControl(GameScene& scene);
+    /// Stops a keyboard swipe under way.
+    ~KeyboardControl();
+    KeyboardControl(const KeyboardControl&) = delete;
+    KeyboardControl& operator=(const KeyboardControl&) = delete;
 
     void press(Key key);
-    /// One step of a keyboard swipe in progress; call once per frame, before the frame's end.
-    void frame();
+    /// The focused node while it is in the ring; otherwise null, and the focus is dropped.
+    platform::Node* focus();
+    /// Drops the focus (and with it the highlight): what a pointer press does.
+    void clearFocus() { focusPath_.clear(); }
+    /// True while a keyboard swipe's drag is under way.
+    bool swiping() const;
+    /// The focus ring as it stands, in drawing order.
+    std::vector<platform::Node*> ring() const;
 
-    /// The focused button, or null.
-    platform::Node* focus() const;
-    bool swiping() const { return !swipePath_.empty(); }
+    /// Frames a keyboard swipe's drag takes, about 0.2 s.
+    static constexpr int kSwipeSteps = 12;
 
 private:
-    platform::Node* showingCard() const;
     void moveFocus();
+    void confirm();
+    void back();
+    void sideways(int direction);
+    /// The drag of a keyboard swipe, one step a frame, let go on the last.
+    platform::Routine Swipe(std::string path, platform::Vec2 from, platform::Vec2 to);
 
-    platform::Scene& scene_;
+    GameScene& scene_;
+    platform::RoutineScheduler& routines_;
     std::string focusPath_;  // by path: the node may be destroyed between key presses
-    std::string swipePath_;
-    platform::Vec2 from_;
-    platform::Vec2 to_;
-    int step_ = 0;
 };
 
 }  // namespace deepdeck

@@ -1,32 +1,25 @@
 #include "platform/PointerRouter.h"
 
+#include <array>
+
 #include "platform/ButtonNode.h"
+#include "platform/SliderNode.h"
 
 namespace deepdeck::platform {
 
 namespace {
 
-bool interactive(const Node& n) {
-    if (n.draggable() || n.tappable()) {
-        return true;
-    }
-    const auto* button = dynamic_cast<const ButtonNode*>(&n);
-    return button && button->interactable();
-}
-
-// Depth first, later children last, so the last match is the one drawn on top. A node with a
-// filled background is a surface: it hides what lies under it from the pointer too, so a press on
-// an open box or page never reaches a card or button beneath it. A surface inside a card or button
-// (its title band, a badge) is part of it: a press there goes to that card or button. `owner` is
-// the nearest interactive ancestor.
+// Depth first, later children last, so the last match is the one drawn on top. `owner` is the
+// nearest control among the ancestors: a surface inside it answers for it.
 void hitWalk(Node& node, Vec2 at, Node* owner, Node*& best) {
     if (!node.visible()) {
         return;
     }
-    if (interactive(node)) {
+    const bool control = PointerRouter::isControl(node);
+    if (control) {
         owner = &node;
     }
-    if ((interactive(node) || node.style().fill) && node.contains(at)) {
+    if ((control || node.style().fill) && node.contains(at)) {
         best = owner ? owner : &node;
     }
     for (Node* child : node.children()) {
@@ -36,10 +29,41 @@ void hitWalk(Node& node, Vec2 at, Node* owner, Node*& best) {
 
 }  // namespace
 
-Node* PointerRouter::hit(Vec2 at) const {
+bool PointerRouter::isControl(const Node& n) {
+    if (n.draggable() || n.tappable()) {
+        return true;
+    }
+    if (const auto* button = dynamic_cast<const ButtonNode*>(&n)) {
+        return button->interactable();
+    }
+    const auto* slider = dynamic_cast<const SliderNode*>(&n);
+    return slider && slider->adjustable();
+}
+
+Node* PointerRouter::hitAt(Node& root, Vec2 at) {
     Node* best = nullptr;
-    hitWalk(root_, at, nullptr, best);
-    return best && interactive(*best) ? best : nullptr;
+    hitWalk(root, at, nullptr, best);
+    return best && isControl(*best) ? best : nullptr;
+}
+
+bool PointerRouter::reaches(Node& root, const Node& control) {
+    if (!control.visible() || !isControl(control)) {
+        return false;
+    }
+    // A grid of points over the rectangle, the centre first: a control half covered by a box is
+    // still within a finger's reach where it shows.
+    constexpr std::array<float, 5> kAt{0.5f, 0.1f, 0.3f, 0.7f, 0.9f};
+    const Vec2 centre = control.screenPosition();
+    const Vec2 size = control.size();
+    for (float fx : kAt) {
+        for (float fy : kAt) {
+            const Vec2 p{centre.x + (fx - 0.5f) * size.x, centre.y + (fy - 0.5f) * size.y};
+            if (root.contains(p) && hitAt(root, p) == &control) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 Node* PointerRouter::resolve(const std::string& path) const {
@@ -50,33 +74,53 @@ Node* PointerRouter::resolve(const std::string& path) const {
     return node && node->visible() ? node : nullptr;
 }
 
-void PointerRouter::pointerDown(Vec2 at) {
+Node* PointerRouter::pointerDown(Vec2 at) {
     Node* node = hit(at);
     pressed_ = node ? node->path() : std::string();
     dragged_.clear();
-    if (node && node->draggable()) {
+    slid_.clear();
+    if (!node) {
+        return nullptr;
+    }
+    if (node->draggable()) {
         dragged_ = pressed_;
         node->beginDrag(at);
+    } else if (auto* slider = dynamic_cast<SliderNode*>(node)) {
+        // A press anywhere on the track puts the knob under the pointer at once, as a click there should.
+        slid_ = pressed_;
+        slider->setValue(slider->valueAtScreenX(at.x));
     }
+    return node;
 }
 
 void PointerRouter::pointerMove(Vec2 at) {
-    // A card hidden or destroyed mid-drag stops receiving the drag: it is gone from play.
+    // A card hidden or destroyed mid-drag stops receiving the drag: it is gone from play. The same
+    // holds for a slider whose box closed under the finger.
     if (Node* node = resolve(dragged_)) {
         node->dragTo(at);
+    } else if (auto* slider = dynamic_cast<SliderNode*>(resolve(slid_))) {
+        slider->setValue(slider->valueAtScreenX(at.x));
     }
 }
 
 void PointerRouter::pointerUp(Vec2 at) {
     Node* pressed = resolve(pressed_);
     const bool wasDrag = !dragged_.empty();
+    const bool wasSlide = !slid_.empty();
     pressed_.clear();
     dragged_.clear();
+    slid_.clear();
     if (!pressed) {
         return;
     }
     if (wasDrag) {
         pressed->endDrag(at);
+        return;
+    }
+    if (wasSlide) {
+        if (auto* slider = dynamic_cast<SliderNode*>(pressed)) {
+            slider->setValue(slider->valueAtScreenX(at.x));
+        }
         return;
     }
     if (hit(at) != pressed) {

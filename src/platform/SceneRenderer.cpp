@@ -299,8 +299,19 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
         SDL_RenderSetClipRect(sdl(renderer_), hadClip ? &previous : nullptr);
     }
     if (&node == focus_) {
+        // A frame just outside the node, over everything it draws: the keyboard's mark must not
+        // hide a slider's knob or a button's caption, nor tint them.
+        constexpr float kMargin = 9;
+        constexpr float kLine = 4;
+        constexpr Color kFocus{255, 220, 120, 255};
         const Vec2 size = node.size();
-        roundedRect(f, centre, {size.x + 16, size.y + 16}, 14, {255, 220, 120, 90});
+        // A slider's knob reaches half its height past either end of the track.
+        const float w = size.x + 2 * (node.kind() == NodeKind::slider ? size.y / 2 + kLine : kMargin);
+        const float h = size.y + 2 * kMargin;
+        roundedRect(f, {centre.x, centre.y + h / 2}, {w + kLine, kLine}, kLine / 2, kFocus);
+        roundedRect(f, {centre.x, centre.y - h / 2}, {w + kLine, kLine}, kLine / 2, kFocus);
+        roundedRect(f, {centre.x - w / 2, centre.y}, {kLine, h + kLine}, kLine / 2, kFocus);
+        roundedRect(f, {centre.x + w / 2, centre.y}, {kLine, h + kLine}, kLine / 2, kFocus);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 
 namespace deepdeck::platform {
 
@@ -11,7 +12,58 @@ namespace {
 SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
 SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
 
+// Every key and gamepad button the game answers, under the name the headless driver's `key`
+// command takes, so a script presses exactly what the window would deliver.
+struct KeyBinding {
+    std::string_view name;
+    bool gamepad;
+    int code;  // an SDL_Keycode, or an SDL_GameControllerButton when gamepad
+    WindowEvent::Key key;
+};
+using K = WindowEvent::Key;
+constexpr std::array<KeyBinding, 13> kKeyBindings{{
+    {"space", false, SDLK_SPACE, K::confirm},
+    {"enter", false, SDLK_RETURN, K::confirm},
+    {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
+    {"left", false, SDLK_LEFT, K::left},
+    {"right", false, SDLK_RIGHT, K::right},
+    {"escape", false, SDLK_ESCAPE, K::back},
+    {"tab", false, SDLK_TAB, K::next},
+    {"a", true, SDL_CONTROLLER_BUTTON_A, K::confirm},
+    {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::left},
+    {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::right},
+    {"start", true, SDL_CONTROLLER_BUTTON_START, K::back},
+    {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
+    {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
+}};
+
+std::optional<WindowEvent::Key> boundKey(bool gamepad, int code) {
+    for (const KeyBinding& b : kKeyBindings) {
+        if (b.gamepad == gamepad && b.code == code) {
+            return b.key;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::vector<std::string_view> SdlWindow::keyNames() {
+    std::vector<std::string_view> names;
+    for (const KeyBinding& b : kKeyBindings) {
+        names.push_back(b.name);
+    }
+    return names;
+}
+
+std::optional<WindowEvent::Key> SdlWindow::keyNamed(std::string_view name) {
+    for (const KeyBinding& b : kKeyBindings) {
+        if (b.name == name) {
+            return b.key;
+        }
+    }
+    return std::nullopt;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -137,52 +189,16 @@ std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
             return out;
         }
         case SDL_KEYDOWN:
-            out.type = WindowEvent::Type::key;
-            switch (e.key.keysym.sym) {
-                case SDLK_SPACE:
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                    out.key = WindowEvent::Key::confirm;
-                    break;
-                case SDLK_LEFT:
-                    out.key = WindowEvent::Key::left;
-                    break;
-                case SDLK_RIGHT:
-                    out.key = WindowEvent::Key::right;
-                    break;
-                case SDLK_ESCAPE:
-                    out.key = WindowEvent::Key::back;
-                    break;
-                case SDLK_TAB:
-                    out.key = WindowEvent::Key::next;
-                    break;
-                default:
-                    return std::nullopt;
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const auto key = e.type == SDL_KEYDOWN ? boundKey(false, e.key.keysym.sym)
+                                                   : boundKey(true, e.cbutton.button);
+            if (!key) {
+                return std::nullopt;
             }
-            return out;
-        case SDL_CONTROLLERBUTTONDOWN:
             out.type = WindowEvent::Type::key;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    out.key = WindowEvent::Key::confirm;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    out.key = WindowEvent::Key::left;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    out.key = WindowEvent::Key::right;
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                case SDL_CONTROLLER_BUTTON_B:
-                    out.key = WindowEvent::Key::back;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    out.key = WindowEvent::Key::next;
-                    break;
-                default:
-                    return std::nullopt;
-            }
+            out.key = *key;
             return out;
+        }
         case SDL_WINDOWEVENT:
             // The picture must be drawn again when the window shows, uncovers or resizes.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

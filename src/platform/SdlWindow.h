@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -22,6 +24,12 @@ struct WindowEvent {
 /// letterboxed, resizable and high-DPI aware, presented with vsync.
 class SdlWindow {
 public:
+    /// The names of the keys and gamepad buttons the window turns into game keys, keyboard first
+    /// ("space", "enter", ..., then "a", "start", "dpad-left", ...).
+    static std::vector<std::string_view> keyNames();
+    /// The game key that the key or button of this name gives; nullopt for a name not mapped.
+    static std::optional<WindowEvent::Key> keyNamed(std::string_view name);
+
     /// Opens the window; null with a one-line error when no display is available.
     static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
     ~SdlWindow();

@@ -35,6 +35,16 @@ public:
 
     /// Adds a change listener, given the new value.
     void onValueChanged(std::function<void(float)> listener) { changed_.add(std::move(listener)); }
+    /// Whether anyone listens for changes: only then does the input layer let the player move it (a
+    /// slider that merely shows a quantity, like a health bar, is not a control).
+    bool adjustable() const { return !changed_.empty(); }
+
+    /// The value under a screen x on the track, clamped into the range. The track spans the node's
+    /// width, min at its left edge, as the renderer draws it.
+    float valueAtScreenX(float x) const;
+    /// Moves to the next tenth of the range in the direction's sign (a keyboard step), so repeated
+    /// steps land on round values; raises the change event as setValue() does.
+    void step(int direction);
 
 protected:
     SliderNode(const SliderNode& other)

@@ -1,85 +1,240 @@
+// Keys on the real scene, through the headless driver's `key` command: a key reaches only what a
+// finger could touch at that moment, within the top-most layer, and never a card already on its way.
+
 #include "app/KeyboardControl.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ButtonNode.h"
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
-using namespace deepdeck;
-using platform::Vec2;
+#include <nlohmann/json.hpp>
 
+#include "app/HeadlessDriver.h"
+#include "app/Runtime.h"
+
+namespace deepdeck {
 namespace {
 
-// A title with two buttons (one not interactable), a face-down card and a draggable card.
-struct Keys : ::testing::Test {
-    Keys() {
-        auto root = std::make_unique<platform::Node>("Canvas");
-        root->setSize({720, 1280});
-        a = root->add<platform::ButtonNode>("A");
-        b = root->add<platform::ButtonNode>("B");
-        off = root->add<platform::ButtonNode>("Off");
-        off->setInteractable(false);
-        back = root->add<platform::Node>("BackCard");
-        card = root->add<platform::Node>("Card");
-        card->setPosition({0, -15, 0});
-        a->onPress([this] { pressed += "A"; });
-        b->onPress([this] { pressed += "B"; });
-        back->onTap([this](Vec2) { pressed += "tap"; });
-        card->onDragBegin([this](Vec2 p) { drags.push_back(p); });
-        card->onDrag([this](Vec2 p) { drags.push_back(p); });
-        card->onDragEnd([this](Vec2 p) {
-            drags.push_back(p);
-            ended = true;
-        });
-        scene.setRoot(std::move(root));
+using Lines = std::vector<std::string>;
+
+// One headless session on a fresh memory store, seed 1, as `deepdeck --headless` plays it.
+struct Session {
+    Session() {
+        Runtime::Config config;
+        config.headless = true;
+        config.seed = 1;
+        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        std::string error;
+        runtime = Runtime::create(config, log, error);
+        if (!runtime) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        driver = std::make_unique<HeadlessDriver>(*runtime, ignored);
+        if (!driver->open(error)) {
+            ADD_FAILURE() << error;
+            driver.reset();
+        }
     }
-    platform::Scene scene;
-    platform::ButtonNode* a;
-    platform::ButtonNode* b;
-    platform::ButtonNode* off;
-    platform::Node* back;
-    platform::Node* card;
-    std::string pressed;
-    std::vector<Vec2> drags;
-    bool ended = false;
-    KeyboardControl keys{scene};
+    // Runs the lines; a failed command fails the test.
+    void run(const Lines& lines) {
+        for (const std::string& line : lines) {
+            const std::string answer = driver ? driver->execute(line) : "error: no session";
+            EXPECT_FALSE(answer.starts_with("error:")) << line << ": " << answer;
+        }
+    }
+    nlohmann::json dump() { return nlohmann::json::parse(driver->execute("dump")); }
+    std::string focus() {
+        platform::Node* f = driver->keys()->focus();
+        return f ? f->path() : "(none)";
+    }
+
+    platform::Log log{false};
+    std::unique_ptr<Runtime> runtime;
+    std::ostringstream ignored;
+    std::unique_ptr<HeadlessDriver> driver;
 };
 
+// Screens of a run, each as the commands that reach it from the start.
+const Lines kFaceDown{"tap NewGameBtn", "advance 0.4"};
+Lines plus(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// A gold card opened over the face-down one.
+const Lines kOpened = plus(kFaceDown, {"rolls 1 1 0", "tap BackCard"});
+// A monster with 1 HP left falls to the first hit; the result card follows. With 9 kills before,
+// the offer of the tenth kill comes up over it.
+Lines wonBattle(int killsBefore) {
+    return plus(kFaceDown, {"store set killCount int " + std::to_string(killsBefore), "rolls 4 5 0 0", "tap BackCard",
+                            "store set monsterHp int 1", "swipe MainOpenCard right", "rolls 0 1 1 0", "advance 0.35",
+                            "rolls 0", "advance 0.4"});
+}
+const Lines kMenu{"MenuBar/ItemBtn", "MenuBar/SkillBtn", "MenuBar/RecordBtn", "MenuBar/SettingBtn"};
+
+struct RingCase {
+    const char* screen;
+    Lines setup;
+    Lines ring;  // what Tab visits, in order, before it comes round again
+};
+
+// The focus ring is what a finger could touch, on the top-most layer: never the face-down card
+// under the opened one, never a card or button under an open box or the offer.
+TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
+    const std::vector<RingCase> cases{
+        {"the title page", {}, {"IntroPagePanel/NewGameBtn", "IntroPagePanel/SoundBtn"}},
+        {"the title page's sound panel",
+         {"tap SoundBtn"},
+         {"IntroPagePanel/NewGameBtn", "IntroPagePanel/SoundBtn", "IntroPagePanel/SoundPanel/BgmSlider",
+          "IntroPagePanel/SoundPanel/SoundEffectSlider"}},
+        {"the face-down card", kFaceDown, plus({"MainPagePanel/BackCard"}, kMenu)},
+        {"the opened card over the face-down one", kOpened, plus({"MainPagePanel/MainOpenCard"}, kMenu)},
+        {"the item box over the opened card", plus(kOpened, {"tap ItemBtn"}), kMenu},
+        {"the settings box over the opened card",
+         plus(kOpened, {"tap SettingBtn"}),
+         plus({"SetBox/SetBoxBgmSlider", "SetBox/SetBoxSoundEffectSlider", "SetBox/ExitBtn"}, kMenu)},
+        {"the result card", wonBattle(0),
+         plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+        {"the battle log over the result card", plus(wonBattle(0), {"tap LogButton"}),
+         plus({"SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+        {"the ad offer over the result card", wonBattle(9),
+         {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Session s;
+        s.run(c.setup);
+        Lines visited;
+        for (std::size_t i = 0; i <= c.ring.size(); ++i) {
+            s.run({"key tab"});
+            visited.push_back(s.focus());
+        }
+        EXPECT_EQ(Lines(visited.begin(), visited.end() - 1), c.ring);
+        EXPECT_EQ(visited.back(), c.ring.empty() ? "(none)" : c.ring.front()) << "Tab comes round again";
+    }
+}
+
+struct IgnoredKeysCase {
+    const char* fault;
+    Lines setup;
+    Lines keys;  // pressed after the setup, they must change nothing
+    Lines then;  // played after them; the outcome must be the one without the keys
+};
+
+// What the player would notice: the screens, the card faces, the store, the sounds and music.
+nlohmann::json outcome(Session& s) {
+    nlohmann::json d = s.dump();
+    d.erase("focus");
+    return d;
+}
+
+TEST(Keys, KeysAtWhatAFingerCouldNotTouchChangeNothing) {
+    // The keyboard swipe lets go 12 frames after the key; the card then flies out for 0.2 s and
+    // its swipe is handed over 0.3 s after the release.
+    const Lines swiping = plus(kOpened, {"key right", "frames 12"});
+    const std::vector<IgnoredKeysCase> cases{
+        {"Space on the opened card draws again from the face-down card under it", kOpened, {"key space", "key enter", "key a"},
+         {"advance 0.5"}},
+        {"a second swipe during the fly-out grabs the card on its way", plus(swiping, {"frames 3"}),
+         {"key right", "key dpad-left"},
+         // The next card is opened at once; a second dispatch would take it away unseen.
+         {"advance 0.35", "rolls 1 1 0", "key space", "advance 0.6"}},
+        {"a second swipe during the hand-over grabs the card that flew out", plus(swiping, {"advance 0.25"}),
+         {"key left"},
+         {"advance 0.1", "rolls 1 1 0", "key space", "advance 0.6"}},
+        {"arrows swipe the card hidden under the item box", plus(kOpened, {"tap ItemBtn"}),
+         {"key right", "key left"},
+         {"advance 0.6"}},
+        {"arrows swipe the card hidden under the settings box", plus(kOpened, {"tap SettingBtn"}),
+         {"key left"},
+         {"advance 0.6"}},
+        {"arrows swipe the result card hidden under the ad offer", wonBattle(9), {"key right", "key dpad-right"},
+         {"advance 0.6"}},
+        {"Escape opens the settings box over the ad offer", wonBattle(9), {"key escape"},
+         {"advance 0.1"}},
+        {"Enter presses the battle-log button focused after an earlier battle, behind the offer",
+         plus(wonBattle(8),
+              {"key tab", "key tab",  // the battle-log button
+               "rolls 1 1 2", "key right", "frames 12", "advance 0.35",  // a grey reward
+               "key right", "frames 12", "advance 0.65",                // back to the main page
+               "rolls 4 5 0 0", "key space", "store set monsterHp int 1",  // the tenth kill
+               "key right", "frames 12", "rolls 0 1 1 0", "advance 0.35", "rolls 0", "advance 0.4"}),
+         {"key enter"},
+         {"advance 0.1"}},
+    };
+    for (const IgnoredKeysCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Session without;
+        without.run(plus(c.setup, c.then));
+        Session with;
+        with.run(plus(plus(c.setup, c.keys), c.then));
+        const nlohmann::json differences = nlohmann::json::diff(outcome(without), outcome(with));
+        EXPECT_TRUE(differences.empty()) << differences.dump();
+    }
+}
+
+// The focus lasts only while its control is in reach, and a click or Escape drops it: after a Tab,
+// Space opens the card again as soon as nothing is focused.
+TEST(Keys, TheFocusNeverSticks) {
+    struct Case {
+        const char* how;
+        Lines dropFocus;
+    };
+    const std::vector<Case> cases{
+        {"a click (the item box opened and closed by mouse)", {"tap ItemBtn", "tap ItemBtn"}},
+        {"Escape, twice (the settings box opened and closed)", {"key escape", "key escape"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Session s;
+        s.run(plus(kFaceDown, {"key tab", "key tab"}));
+        ASSERT_EQ(s.focus(), "MenuBar/ItemBtn");
+        s.run(c.dropFocus);
+        EXPECT_EQ(s.focus(), "(none)");
+        s.run({"rolls 1 1 0", "key space"});
+        EXPECT_EQ(s.dump()["nodes"]["MainPagePanel/MainOpenCard"]["shown"], true) << "Space opens the card";
+    }
+
+    // A focused face-down card, tapped by key, is covered by the card it opened: the focus goes
+    // with it, so Space cannot reach it a second time.
+    Session s;
+    s.run(plus(kFaceDown, {"key tab"}));
+    ASSERT_EQ(s.focus(), "MainPagePanel/BackCard");
+    s.run({"rolls 1 1 0", "key space"});
+    EXPECT_EQ(s.focus(), "(none)");
+    outcome(s);  // drains the sounds and calls so far
+    const nlohmann::json before = outcome(s);
+    s.run({"key space"});
+    const nlohmann::json differences = nlohmann::json::diff(before, outcome(s));
+    EXPECT_TRUE(differences.empty()) << differences.dump();
+}
+
+TEST(Keys, ArrowsMoveAFocusedSliderByATenthAndStoreItAsTheSliderDoes) {
+    Session s;
+    s.run({"tap SoundBtn", "key tab", "key tab", "key tab"});
+    ASSERT_EQ(s.focus(), "IntroPagePanel/SoundPanel/BgmSlider");
+    struct Step {
+        const char* key;
+        double volume;
+    };
+    // From 1: down by tenths, back up, and held at either end.
+    const std::vector<Step> steps{{"left", 0.9}, {"left", 0.8}, {"dpad-right", 0.9}, {"right", 1},
+                                  {"right", 1},  {"left", 0.9}};
+    for (const Step& step : steps) {
+        s.run({std::string("key ") + step.key});
+        const nlohmann::json d = s.dump();
+        EXPECT_NEAR(d["store"]["BgmVolume"]["value"].get<double>(), step.volume, 1e-6) << step.key;
+        EXPECT_NEAR(d["music"]["volume"].get<double>(), step.volume, 1e-6) << step.key;
+    }
+    for (int i = 0; i < 12; ++i) {
+        s.run({"key left"});
+    }
+    EXPECT_EQ(s.dump()["store"]["BgmVolume"]["value"], 0);
+    EXPECT_EQ(s.dump()["store"].contains("SoundEffectVolume"), false) << "only the focused slider moves";
+}
+
 }  // namespace
-
-TEST_F(Keys, TabCyclesOverInteractableButtonsAndConfirmPressesTheFocusedOne) {
-    keys.press(KeyboardControl::Key::confirm);  // no focus yet: the face-down card is tapped
-    keys.press(KeyboardControl::Key::next);
-    EXPECT_EQ(keys.focus(), a);
-    keys.press(KeyboardControl::Key::next);
-    EXPECT_EQ(keys.focus(), b);
-    keys.press(KeyboardControl::Key::confirm);
-    keys.press(KeyboardControl::Key::next);  // "Off" is skipped
-    EXPECT_EQ(keys.focus(), a);
-    b->setShown(false);
-    keys.press(KeyboardControl::Key::next);
-    EXPECT_EQ(keys.focus(), a) << "a hidden button takes no focus";
-    EXPECT_EQ(pressed, "tapB");
-}
-
-TEST_F(Keys, ArrowsSwipeTheCardWithARealDragSpreadOverFrames) {
-    keys.press(KeyboardControl::Key::right);
-    ASSERT_EQ(drags.size(), 1u);
-    EXPECT_EQ(drags[0], (Vec2{360, 625}));  // the drag starts where the card is
-    int frames = 0;
-    while (keys.swiping()) {
-        keys.frame();
-        ++frames;
-    }
-    EXPECT_GT(frames, 5) << "a swipe is a movement, not a jump";
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(drags.back(), (Vec2{0.95f * 720, 625}));
-    for (std::size_t i = 1; i < drags.size(); ++i) {
-        EXPECT_GE(drags[i].x, drags[i - 1].x);
-    }
-    drags.clear();
-    keys.press(KeyboardControl::Key::left);
-    while (keys.swiping()) {
-        keys.frame();
-    }
-    EXPECT_FLOAT_EQ(drags.back().x, 0.05f * 720);
-}
+}  // namespace deepdeck

@@ -1,8 +1,14 @@
 #!/bin/sh
 # The desktop game in a real window under a virtual X server, played with the mouse through xdotool:
 # New Game, tap the face-down card, drag the opened card past the edge line, wait for the battle it
-# starts, close the window. The store file must then hold what the same gestures leave in a headless
-# session on the same seed: the card was dispatched and had its effect, and closing lost nothing.
+# starts to end, open the settings and drag the music knob down the track, close the window. The
+# store file must then hold what the same gestures leave in a headless session on the same seed (the
+# card was dispatched and had its effect, closing lost nothing) and the volume the knob was left at.
+#
+# Nothing here sleeps for a fixed time: every step waits, polling with a generous bound, on a signal
+# the game gives on its standard error: its first frame on screen, and for each press the control it
+# reached ("desktop: press at X,Y on PATH"). A press that reached nothing yet (the face-down card is
+# dealt a moment after the page opens; the result card comes when the battle ends) is made again.
 #
 # usage: desktop.sh DEEPDECK CLOSE_WINDOW
 # Exits 77 (skipped) when Xvfb or xdotool is missing, or CLOSE_WINDOW is empty (no X11 headers).
@@ -12,6 +18,11 @@ set -eu
 deepdeck=$1
 close_window=${2:-}
 seed=5
+scene="$(dirname "$0")/../../assets/scene.json"
+# Bounds, in tenths of a second of polling: generous, for a slow sanitizer build on a busy machine.
+start_bound=600
+press_bound=300
+battle_bound=600
 
 if [ -z "$close_window" ]; then
   echo "desktop: close_window was not built (no X11 headers: install libx11-dev); skipped"
@@ -56,7 +67,7 @@ fail() {
 # after the battle. The scene file decides the places, so the clicks follow it when it changes.
 reference=$(printf '%s\n' \
   'get NewGameBtn' 'tap NewGameBtn' 'advance 0.5' 'get BackCard' 'tap BackCard' 'advance 0.6' \
-  'swipe MainOpenCard right' 'advance 12' \
+  'swipe MainOpenCard right' 'advance 12' 'get SettingBtn' 'get SetBoxBgmSlider' \
   'store get killCount' 'store get playerHp' 'store get playerMp' 'store get gold' \
   | "$deepdeck" --headless --lang en --seed $seed 2>/dev/null) || fail "the headless reference session failed"
 screen_of() {  # the n-th answer's "screen": [x, y]
@@ -64,13 +75,23 @@ screen_of() {  # the n-th answer's "screen": [x, y]
 }
 new_game=$(screen_of 1)
 card=$(screen_of 4)
+settings=$(screen_of 9)
+slider=$(screen_of 10)
 expected=$(echo "$reference" | tail -n 4)
-if [ -z "$new_game" ] || [ -z "$card" ]; then
+if [ -z "$new_game" ] || [ -z "$card" ] || [ -z "$settings" ] || [ -z "$slider" ]; then
   fail "no node positions in the reference session: $reference"
 fi
 case $(echo "$expected" | head -n 1) in
   null) fail "seed $seed no longer deals a monster first (killCount stays unset); pick a seed that does" ;;
 esac
+# The music slider's track spans its width; the knob drag starts at its top end (the music starts
+# at full volume) and ends three tenths along.
+track=$(sed -n 's/.*"name": "SetBoxBgmSlider".*"size": \[\([0-9.]*\),.*/\1/p' "$scene")
+[ -n "$track" ] || fail "no SetBoxBgmSlider size in $scene"
+along() {  # fraction -> reference "x y" on the music track
+  echo "$slider" | awk -v w="$track" -v f="$1" '{ printf "%s %s\n", $1 + (f - 0.5) * w, $2 }'
+}
+knob_volume=0.3
 
 # A virtual X server on a display it finds free itself.
 Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
@@ -94,10 +115,18 @@ window=""
 i=0
 while [ -z "$window" ]; do
   i=$((i + 1))
-  [ $i -le 300 ] || fail "no Deepdeck window appeared"
+  [ $i -le $start_bound ] || fail "no Deepdeck window appeared"
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
   window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
   [ -n "$window" ] || sleep 0.1
+done
+# Input lands once the first frame is on screen.
+i=0
+until grep -q 'desktop: the first frame is on screen' "$tmp/game.err"; do
+  i=$((i + 1))
+  [ $i -le $start_bound ] || fail "the window showed no first frame"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its first frame"
+  sleep 0.1
 done
 
 # The window shows the 720 x 1280 layout scaled to fit and centred (y up in the layout, down in X).
@@ -107,44 +136,70 @@ to_pixels() {  # reference "x y" -> window pixels "x y"
     s = w / 720; if (h / 1280 < s) s = h / 1280
     printf "%d %d\n", (w - 720 * s) / 2 + $1 * s, (h - 1280 * s) / 2 + (1280 - $2) * s }'
 }
-click() {  # reference "x y"
-  to_pixels "$1" | {
-    read -r px py
-    xdotool mousemove --window "$window" "$px" "$py" click 1
-  }
+pixels() {  # reference "x y" -> $px $py
+  read -r px py <<POINT
+$(to_pixels "$1")
+POINT
+}
+presses() { grep -c 'desktop: press at' "$tmp/game.err" || true; }
+# Runs the xdotool arguments, which press the button once, and sets $reached to the path of the
+# control the press reached ("nothing" for none), as the game reports it.
+press() {  # what (for messages), xdotool arguments...
+  what=$1
+  shift
+  before=$(presses)
+  xdotool "$@"
+  n=0
+  while [ "$(presses)" -le "$before" ]; do
+    n=$((n + 1))
+    [ $n -le $press_bound ] || fail "the game did not report the press on $what"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the press on $what"
+    sleep 0.1
+  done
+  reached=$(grep 'desktop: press at' "$tmp/game.err" | sed -n "$((before + 1))p" | sed 's/.* on //')
+}
+# Clicks the reference point until the press reaches the control at path (it may not be shown yet).
+click_until() {  # reference "x y", path, bound in tenths
+  tries=0
+  while :; do
+    pixels "$1"
+    press "$2" mousemove --window "$window" "$px" "$py" click 1
+    [ "$reached" != "$2" ] || return 0
+    tries=$((tries + 1))
+    [ $tries -le "$3" ] || fail "a click at $1 never reached $2 (last: $reached)"
+    sleep 0.1
+  done
+}
+# Presses at the first point, moves to the second in 12 steps without letting go, lets go.
+drag() {  # path, reference "x y" from, reference "x y" to
+  pixels "$3"
+  to_x=$px
+  to_y=$py
+  pixels "$2"
+  press "$1" mousemove --window "$window" "$px" "$py" mousedown 1
+  [ "$reached" = "$1" ] || fail "the drag of $1 started on $reached"
+  step=1
+  while [ $step -le 12 ]; do
+    xdotool mousemove --window "$window" $((px + (to_x - px) * step / 12)) $((py + (to_y - py) * step / 12))
+    step=$((step + 1))
+  done
+  xdotool mouseup 1
 }
 
-# The first frame follows the window's appearance; give it time, then play.
-sleep 2
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the title page"
-click "$new_game"
-sleep 1.5
-click "$card"
-sleep 1.5
-# A drag that ends past the edge line (95 % of the width), one small step per frame or so.
-read -r from_x y <<POINT
-$(to_pixels "$card")
-POINT
-read -r to_x _ <<POINT
-$(to_pixels "684 0")
-POINT
-xdotool mousemove --window "$window" "$from_x" "$y" mousedown 1
-step=1
-while [ $step -le 12 ]; do
-  xdotool mousemove --window "$window" $((from_x + (to_x - from_x) * step / 12)) "$y"
-  sleep 0.04
-  step=$((step + 1))
-done
-xdotool mouseup 1
-# The dispatch starts the battle; it is over well within the wait.
-sleep 10
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the battle"
+click_until "$new_game" IntroPagePanel/NewGameBtn 0
+click_until "$card" MainPagePanel/BackCard $press_bound
+# A drag that ends past the edge line (95 % of the width).
+drag MainPagePanel/MainOpenCard "$card" "684 $(echo "$card" | cut -d' ' -f2)"
+# The dispatch starts the battle; its end shows the result card where the opened card was.
+click_until "$card" SecondPagePanel/SecondCardPanel $battle_bound
+click_until "$settings" MenuBar/SettingBtn $press_bound
+drag SetBox/SetBoxBgmSlider "$(along 0.98)" "$(along $knob_volume)"
 
 "$close_window" "$window" || fail "could not ask the window to close"
 i=0
 while kill -0 "$game_pid" 2>/dev/null; do
   i=$((i + 1))
-  [ $i -le 100 ] || fail "the game did not quit within 10 s of its window closing"
+  [ $i -le $press_bound ] || fail "the game did not quit within $((press_bound / 10)) s of its window closing"
   sleep 0.1
 done
 status=0
@@ -153,12 +208,18 @@ game_pid=""
 [ $status -eq 0 ] || fail "the game exited with status $status after its window closed"
 
 got=$(printf '%s\n' 'store get killCount' 'store get playerHp' 'store get playerMp' 'store get gold' \
-  | "$deepdeck" --headless --store "$tmp/store.sqlite" 2>/dev/null) || fail "cannot read the store back"
-if [ "$got" != "$expected" ]; then
+  'store get BgmVolume' | "$deepdeck" --headless --store "$tmp/store.sqlite" 2>/dev/null) ||
+  fail "cannot read the store back"
+stats=$(echo "$got" | head -n 4)
+if [ "$stats" != "$expected" ]; then
   fail "the store after the window's run differs from the headless run
   killCount, playerHp, playerMp, gold expected:
 $expected
   found:
-$got"
+$stats"
 fi
-echo "desktop: the card was played in the window and its battle is in the store"
+# One pixel of the half-size window is two layout units, under 0.6 % of the track.
+volume=$(echo "$got" | tail -n 1 | sed -n 's/.*"type":"float","value":\([-0-9.e]*\).*/\1/p')
+awk -v v="$volume" -v want=$knob_volume 'BEGIN { exit !(v != "" && v - want < 0.02 && want - v < 0.02) }' ||
+  fail "the music knob was dragged to $knob_volume, but the store holds BgmVolume $(echo "$got" | tail -n 1)"
+echo "desktop: the card was played in the window, its battle is in the store, and so is the volume ($volume)"

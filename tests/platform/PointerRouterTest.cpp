@@ -4,6 +4,7 @@
 
 #include "platform/ButtonNode.h"
 #include "platform/Scene.h"
+#include "platform/SliderNode.h"
 
 using namespace deepdeck::platform;
 
@@ -87,4 +88,27 @@ TEST_F(Pointer, ACardDestroyedMidDragIsForgottenSafely) {
     router.pointerMove({500, 640});
     router.pointerUp({500, 640});
     EXPECT_EQ(events, "begin ");
+}
+
+TEST_F(Pointer, ASliderWithAListenerTakesPressesAndDragsAndOneWithoutIsDecoration) {
+    auto* volume = scene.root().add<SliderNode>("Volume");
+    volume->setPosition({0, 300, 0});
+    volume->setSize({400, 40});  // the track runs from x 160 to 560
+    std::vector<float> heard;
+    volume->onValueChanged([&heard](float v) { heard.push_back(v); });
+    auto* health = scene.root().add<SliderNode>("Health");
+    health->setPosition({0, 400, 0});
+    health->setSize({400, 40});
+
+    router.pointerDown({260, 940});  // a quarter along
+    router.pointerMove({460, 950});
+    router.pointerMove({900, 940});  // off the slider, past its end: held at the top
+    router.pointerUp({900, 940});
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.75f, 1}));
+    EXPECT_TRUE(PointerRouter::isControl(*volume));
+
+    router.pointerDown({260, 1040});
+    router.pointerUp({260, 1040});
+    EXPECT_EQ(health->value(), 0) << "a slider nobody listens to only shows a value";
+    EXPECT_FALSE(PointerRouter::isControl(*health));
 }

@@ -43,6 +43,10 @@ public:
     void OnDrag(platform::Vec2 pointer);
     void OnEndDrag(platform::Vec2 pointer);
 
+    /// True while the card moves on its own (a fly-out, or the slide back to rest) or a swipe is
+    /// being handed over to the dispatch: a swipe made now would act on a card already on its way.
+    bool inFlight() const { return services_.routines.countFor(this) > 0; }
+
     void SetCardIcon(platform::Sprite image);
     void SetLastCard();
     /// Moves the card's local position linearly from source to target over overTime seconds of the

@@ -63,6 +63,7 @@ Player::~Player() {
 }
 
 void Player::start() {
+    keepInRange(kPlayerRanges, services_.store, services_.log, "player");
     PlayerSkillIdSplit();
     SkillBox();
     PlayerItemIdSplit();

@@ -35,7 +35,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    /// The scene-start step: builds the lists from the stored strings.
+    /// The scene-start step: brings each stored number back into the range the game keeps it in
+    /// (a damaged store is corrected and logged, key by key), then builds the lists from the stored
+    /// strings.
     void start();
     /// The per-frame step: rewrites the six stat texts from the store, so they are never more than
     /// a frame behind ("[ 6/6 ]  HP", "Kill Count 3", "Monster Lv 2").

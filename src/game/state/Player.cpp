@@ -33,7 +33,8 @@ std::string quoted(std::string_view text) {
     if (text.size() <= kShown) {
         return "\"" + std::string(text) + "\"";
     }
-    return "\"" + std::string(text.substr(0, kShown)) + "...\" (" + std::to_string(text.size()) + " characters)";
+    return "\"" + std::string(text.substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
+           " characters)";
 }
 
 // The skipped piece as log lines name it.
@@ -367,7 +368,8 @@ void Player::splitIds(std::string_view key, const std::string& text, std::vector
             return;
         }
         const std::string k(key);
-        services_.log.once("player:" + k + " piece \"" + std::string(piece) + "\"", platform::Log::Level::warning,
+        services_.log.once("player:" + k + " piece \"" + std::string(piece) + "\"",
+                           platform::Log::Level::warning,
                            "player: stored \"" + k + "\" = " + quoted(text) + " has " + badPiece(piece, why) +
                                "; skipping it and leaving the stored text as it is");
     };
@@ -378,7 +380,8 @@ void Player::splitIds(std::string_view key, const std::string& text, std::vector
     }
     if (skipped > kReportedPieces) {
         const std::string k(key);
-        services_.log.once("player:" + k + " skipped " + std::to_string(skipped), platform::Log::Level::warning,
+        services_.log.once("player:" + k + " skipped " + std::to_string(skipped),
+                           platform::Log::Level::warning,
                            "player: stored \"" + k + "\" had " + std::to_string(skipped) +
                                " pieces the game never writes in all; skipped every one, the stored text "
                                "is left as it is");

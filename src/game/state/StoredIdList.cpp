@@ -48,7 +48,8 @@ void parseUpgradeList(std::string_view text, std::vector<int>& ids, std::vector<
     std::unordered_set<int> seen = seenIn(ids);
     forEachPiece(text, [&](std::string_view piece) {
         const std::size_t u = piece.find('u');
-        const std::optional<int> id = u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(0, u));
+        const std::optional<int> id =
+            u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(0, u));
         const std::optional<int> level =
             u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(u + 1));
         if (!id || !level) {

@@ -36,8 +36,8 @@ void keepInRange(std::span<const StoredRange> ranges, platform::PreferenceStore&
             }
             if (cap < range.floor) {
                 low = cap;
-                lowText = std::string(range.capKey) + " " + std::to_string(cap) + ", which it follows below " +
-                          std::to_string(range.floor);
+                lowText = std::string(range.capKey) + " " + std::to_string(cap) +
+                          ", which it follows below " + std::to_string(range.floor);
             }
             high = cap;
         }
@@ -54,8 +54,8 @@ void keepInRange(std::span<const StoredRange> ranges, platform::PreferenceStore&
         }
         // Once mended the value is in range, so each damage is reported by exactly one line.
         store.setInt(range.key, used);
-        log.warning(std::string(who) + ": stored \"" + std::string(range.key) + "\" was " + std::to_string(value) +
-                    ", " + why + "; using " + std::to_string(used));
+        log.warning(std::string(who) + ": stored \"" + std::string(range.key) + "\" was " +
+                    std::to_string(value) + ", " + why + "; using " + std::to_string(used));
     }
 }
 

@@ -13,6 +13,7 @@ bench: setup
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bench/StoreBench
+	./build/release/bench/MenuBoxBench
 	sh tools/on-display.sh ./build/release/bench/DesktopBench
 
 setup:

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include <fcntl.h>
@@ -683,6 +684,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         return fail(reason);
     }
     std::optional<std::string> damagedLog;
+    // Opening a WAL database rewrites the index of its log (-shm); a file moved aside afterwards keeps
+    // the bytes it had.
+    std::optional<std::string> indexBefore;
+    if (verdict == Verdict::ours && pathTaken(path + "-shm")) {
+        std::ifstream in(path + "-shm", std::ios::binary);
+        indexBefore = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (verdict == Verdict::ours) {
         const LogCheck check = checkLog(path + "-wal");
         if (check.damaged) {
@@ -712,6 +720,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     }
     if (verdict == Verdict::notOurs) {
         sqlite3_close(db);
+        if (indexBefore) {
+            std::ofstream out(path + "-shm", std::ios::binary | std::ios::trunc);
+            out.write(indexBefore->data(), static_cast<std::streamsize>(indexBefore->size()));
+        }
         std::string moveError;
         const auto moved = moveAside(path, companions, moveError);
         if (!moved) {

@@ -42,7 +42,7 @@ std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& storePath, std:
         ::close(fd);
         error = err == EWOULDBLOCK
                     ? "another Deepdeck" + holder +
-                          " is already playing on it; close that game first, or pass --store with another file"
+                          " is already playing on it; close that game first, or choose another store file"
                     : "cannot lock " + lockPath + " (" + std::strerror(err) + ")";
         return nullptr;
     }

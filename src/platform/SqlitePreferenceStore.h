@@ -24,7 +24,7 @@ namespace deepdeck::platform {
 ///
 /// Reads answer from an in-memory copy loaded at open. Writes go to that copy at once and are queued;
 /// commitFrame() writes the queue in one transaction, so a process killed at any moment reopens with
-/// every finished frame and never half of one. Commits do not sync: a background thread with its own
+/// every frame written and never half of one. Commits do not sync: a background thread with its own
 /// connection checkpoints and syncs about once a second (sooner if the log grows by 100 pages), then
 /// empties the log (a TRUNCATE checkpoint), so the log never keeps frames the database already has and
 /// stays small however fast the game writes. While a checkpoint runs (13-15 ms, its syncs) a frame

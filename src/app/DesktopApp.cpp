@@ -168,7 +168,10 @@ int runDesktop(Runtime& runtime) {
     }
     loop.setScene(nullptr);
     scene.reset();
-    runtime.store().flush();
+    if (const auto message = runtime.saveAtExit()) {
+        platform::SdlWindow::showError("Deepdeck", *message);
+        return Runtime::kExitNotSaved;
+    }
     return 0;
 }
 

@@ -140,8 +140,9 @@ int HeadlessDriver::run(std::istream& in) {
             out_.flush();
         }
     }
-    runtime_.store().commitFrame();
-    runtime_.store().flush();
+    if (runtime_.saveAtExit()) {
+        return Runtime::kExitNotSaved;  // the store's log line on standard error names the cause
+    }
     return failed_ ? 1 : 0;
 }
 
@@ -151,10 +152,17 @@ std::string HeadlessDriver::execute(std::string_view line) {
         return {};
     }
     Answer answer;
+    const std::uint64_t framesBefore = runtime_.clock().frame();
     try {
         answer = dispatch(words, line);
     } catch (const std::exception& e) {
         answer = Answer::fail(words[0] + " failed: " + e.what());
+    }
+    // A command whose frames could not be saved says so, so that `ok` never stands for lost frames.
+    if (!answer.error && runtime_.clock().frame() != framesBefore) {
+        if (auto failure = runtime_.store().saveFailure()) {
+            answer = Answer::fail("store: " + *failure + "; the game goes on and tries again every frame");
+        }
     }
     // A scripted draw that did not fit its range belongs to the command that made the draw.
     std::vector<std::string> drawErrors = runtime_.scriptedRandom().takeErrors();
@@ -442,6 +450,14 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
         }
         return Answer::value(nullptr);
     }
+    if (words.size() == 2 && words[1] == "commit") {
+        // The handshake of a controlling process: after this answer, every frame so far survives a
+        // kill of the game.
+        if (auto failure = s.save()) {
+            return Answer::fail("store: " + *failure);
+        }
+        return Answer::value({{"frame", runtime_.clock().frame()}});
+    }
     if (words.size() == 3 && words[1] == "del") {
         s.deleteKey(words[2]);
         return Answer::ok();
@@ -471,7 +487,7 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
             return Answer::ok();
         }
     }
-    return Answer::fail("usage: store set KEY int|float|string VALUE, store del KEY, store get KEY");
+    return Answer::fail("usage: store set KEY int|float|string VALUE, store del KEY, store get KEY, store commit");
 }
 
 HeadlessDriver::Answer HeadlessDriver::ad(const std::vector<std::string>& words, std::string_view line) {
@@ -511,10 +527,13 @@ HeadlessDriver::Answer HeadlessDriver::restart() {
     loop_.setScene(nullptr);
     keys_.reset();
     scene_.reset();
-    runtime_.store().commitFrame();
+    const auto failure = runtime_.store().save();
     std::string error;
     if (!open(error)) {
         return Answer::fail("restart: " + error);
+    }
+    if (failure) {
+        return Answer::fail("restart: store: " + *failure + "; the game goes on and tries again every frame");
     }
     return Answer::ok();
 }

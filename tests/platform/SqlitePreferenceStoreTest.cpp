@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;
@@ -187,6 +188,46 @@ TEST_F(SqliteStoreTest, FlushPutsCommittedFramesIntoTheDatabaseFileButNotPending
     EXPECT_FALSE(fromCopy->hasKey("pending"));
 }
 
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmptiesIntoTheDatabase) {
+    // A log that only ever grew (hundreds of MB after a flat-out session) and kept every frame the
+    // database already had: damage at its tail was then replayed over newer pages.
+    constexpr int kFrames = 5000;
+    const std::string log = path_ + "-wal";
+    std::uintmax_t largest = 0;
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int n = 1; n <= kFrames; ++n) {
+        store->setInt("frame", n);
+        store->setString("text", std::to_string(n));
+        store->commitFrame();
+        largest = std::max(largest, sizeOf(log));
+    }
+    ASSERT_TRUE(!store->save());
+    std::printf("[          ] %d frames flat out: the log peaked at %ju KB\n", kFrames, largest / 1024);
+    EXPECT_LT(largest, 1024u * 1024u);
+
+    // Idle now: the next background checkpoint copies the last frames and empties the log.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sizeOf(log) != 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sizeOf(log), 0u) << "the log was not emptied";
+    // The database file alone holds the last frame.
+    const std::string copy = (dir_ / "copy.db").string();
+    fs::copy_file(path_, copy);
+    auto fromCopy = open(copy);
+    ASSERT_TRUE(fromCopy);
+    EXPECT_EQ(fromCopy->getInt("frame"), kFrames);
+    EXPECT_EQ(fromCopy->getString("text"), std::to_string(kFrames));
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 struct Damage {
     const char* name;
     // Turns a good store at path into what must be moved aside.
@@ -266,7 +307,11 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheSt
         const std::string suffix = line.substr(stamp, line.find(' ', stamp) - stamp);
 
         // Everything that was there, companions included, is still there under the new name, byte for byte.
+        // The lock file is no part of the store and stays where it is.
         for (const auto& [name, bytes] : before) {
+            if (name.ends_with(".lock")) {
+                continue;
+            }
             const fs::path original = dir_ / "save" / name;
             SCOPED_TRACE(original.string());
             // Not EXPECT_EQ: a failure would print kilobytes of page bytes.
@@ -472,15 +517,15 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
         EXPECT_EQ(store->getInt("d", -1), n);
         EXPECT_EQ(store->getFloat("f", -1.0f), static_cast<float>(n));
         EXPECT_EQ(store->getString("s", "-1"), std::to_string(n));
-        // Every finished frame is there, and nothing beyond the one being committed.
-        if (!progress.any) {
-            EXPECT_EQ(n, lastFrame == 0 ? -1 : lastFrame);
-        } else if (inside) {
-            EXPECT_TRUE(n == static_cast<int>(progress.done) || n == static_cast<int>(progress.begun))
-                << "frame " << n << " after finishing " << progress.done << " and starting "
-                << progress.begun;
+        // Every finished frame is there, and nothing beyond the one being committed. Until this run has
+        // finished a frame, the last finished one is the previous run's: a kill inside the first commit
+        // leaves that one.
+        const int finished = progress.done != 0 ? static_cast<int>(progress.done) : lastFrame == 0 ? -1 : lastFrame;
+        if (inside) {
+            EXPECT_TRUE(n == finished || n == static_cast<int>(progress.begun))
+                << "frame " << n << " after finishing " << finished << " and starting " << progress.begun;
         } else {
-            EXPECT_EQ(n, static_cast<int>(progress.done));
+            EXPECT_EQ(n, finished);
         }
         if (testing::Test::HasFailure()) {
             break;

@@ -10,6 +10,7 @@
 
 #include "platform/ButtonNode.h"
 #include "platform/SliderNode.h"
+#include "platform/Utf8.h"
 
 namespace deepdeck {
 
@@ -20,11 +21,39 @@ struct HeadlessDriver::Answer {
     bool error = false;
 
     static Answer ok() { return {"ok", false}; }
-    static Answer value(const json& j) { return {j.dump(), false}; }
-    static Answer fail(std::string message) { return {"error: " + std::move(message), true}; }
+    static Answer value(json j);
+    static Answer fail(std::string message) { return {"error: " + platform::escapeInvalidUtf8(message), true}; }
 };
 
 namespace {
+
+// Stored texts, keys and log lines may hold any bytes; an answer is always valid UTF-8, so the
+// state can always be shown (see escapeInvalidUtf8 for the form).
+void escapeTexts(json& j) {
+    if (j.is_string()) {
+        auto& text = j.get_ref<std::string&>();
+        if (!platform::isValidUtf8(text)) {
+            text = platform::escapeInvalidUtf8(text);
+        }
+    } else if (j.is_array()) {
+        for (auto& child : j) {
+            escapeTexts(child);
+        }
+    } else if (j.is_object()) {
+        bool badKey = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            escapeTexts(it.value());
+            badKey = badKey || !platform::isValidUtf8(it.key());
+        }
+        if (badKey) {
+            json escaped = json::object();
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                escaped[platform::escapeInvalidUtf8(it.key())] = std::move(it.value());
+            }
+            j = std::move(escaped);
+        }
+    }
+}
 
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -106,10 +135,19 @@ json storedJson(const platform::StoredValue& value) {
     if (const float* f = std::get_if<float>(&value)) {
         return {{"type", "float"}, {"value", *f}};
     }
-    return {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    const std::string& text = std::get<std::string>(value);
+    if (!platform::isValidUtf8(text)) {
+        return {{"type", "string"}, {"value", text}, {"utf8", false}};  // escaped in the answer
+    }
+    return {{"type", "string"}, {"value", text}};
 }
 
 }  // namespace
+
+HeadlessDriver::Answer HeadlessDriver::Answer::value(json j) {
+    escapeTexts(j);
+    return {j.dump(), false};
+}
 
 HeadlessDriver::HeadlessDriver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out), loop_(runtime) {}
 
@@ -549,6 +587,7 @@ json HeadlessDriver::dump() {
         {"routines", runtime_.routines().count()},
     };
     tidy(state);
+    escapeTexts(state);
     return state;
 }
 

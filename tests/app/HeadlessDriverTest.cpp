@@ -1,9 +1,11 @@
 #include "app/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -16,6 +18,9 @@
 using namespace deepdeck;
 using nlohmann::json;
 namespace fs = std::filesystem;
+
+// Present when the program runs under a sanitizer, which keeps its own heap.
+extern "C" __attribute__((weak)) std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
@@ -67,6 +72,13 @@ struct TempDir {
     fs::path path;
 };
 
+std::size_t liveHeapBytes() {
+    if (__sanitizer_get_current_allocated_bytes) {
+        return __sanitizer_get_current_allocated_bytes();
+    }
+    return mallinfo2().uordblks;
+}
+
 }  // namespace
 
 TEST(HeadlessDriverText, StoredBytesThatAreNotUtf8AreEscapedInEveryAnswer) {
@@ -113,4 +125,47 @@ TEST(HeadlessDriverText, StoredBytesThatAreNotUtf8AreEscapedInEveryAnswer) {
     })) << log.dump();
     // An error that echoes the command's bytes is escaped too.
     EXPECT_EQ(d.run("get \xfe").rfind("error: ", 0), 0u);
+}
+
+// Steady play must not grow the heap: after a warm-up that fills every bounded history, a second
+// stretch of play peaks no higher than the first one did. This play grew it by about 17 bytes a
+// command when the sound and ad-call records kept every entry.
+TEST(HeadlessDriverSoak, SteadyPlayDoesNotGrowTheHeap) {
+    constexpr std::array kPlay = {
+        "tap NewGameBtn",
+        "tap BackCard",
+        "swipe MainOpenCard right",
+        "frames 6",
+        "swipe SecondCardPanel right",
+        "swipe LoadSecondCardPanel right",
+        "swipe LevelUpCardPanel right",
+        "swipe ThirdCardPanel right",
+        "swipe ThirdGreyCardPanel right",
+        "get CardTitle",
+        "store get gold",
+        "frames 6",
+        "tap AdsRewardCloseBtn",
+        "frames 12",
+    };
+    constexpr std::size_t kWarmUp = 15000;
+    constexpr std::size_t kStretch = 15000;
+    constexpr std::size_t kSampleEvery = 250;
+    Driver d;
+    std::size_t command = 0;
+    auto play = [&](std::size_t count) {
+        std::size_t peak = 0;
+        for (std::size_t i = 0; i < count; ++i, ++command) {
+            d.driver->execute(kPlay[command % kPlay.size()]);
+            if (i % kSampleEvery == 0) {
+                peak = std::max(peak, liveHeapBytes());
+            }
+        }
+        return peak;
+    };
+    play(kWarmUp);
+    const std::size_t first = play(kStretch);
+    const std::size_t second = play(kStretch);
+    const json store = d.driver->dump()["store"];
+    ASSERT_TRUE(store.contains("killCount")) << "the play never won a battle, so it tested little";
+    EXPECT_LT(second, first + 64 * 1024) << "peak live heap: first stretch " << first << " bytes, second " << second;
 }

@@ -283,7 +283,7 @@ bool HeadlessDriver::reachable(const platform::Node& n, const char* command) {
     // A player's pointer only meets what is on screen, and the game relies on that (the face-down
     // card is hidden while a swipe is handed over). Like a press on a disabled button, the gesture
     // does nothing; the log says why.
-    runtime_.log().info(std::string("driver: ") + command + " " + n.path() +
+    runtime_.log().trace(std::string("driver: ") + command + " " + n.path() +
                         ": not on screen, nothing happens");
     return false;
 }

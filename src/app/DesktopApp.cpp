@@ -95,9 +95,8 @@ int runDesktop(Runtime& runtime) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
         return 1;
     }
-    scene->start();
-
     GameLoop loop(runtime);
+    loop.guard("the scene's start", [&scene] { scene->start(); });
     loop.setScene(scene.get());
     platform::PointerRouter pointer(scene->scene().root());
     KeyboardControl keys(scene->scene());
@@ -131,6 +130,8 @@ int runDesktop(Runtime& runtime) {
         for (auto event = window->poll(waitMs); event && running; event = window->poll(0)) {
             using Type = platform::WindowEvent::Type;
             changed = true;
+            // Every call into the game goes through the loop's guard: a fault in a handler is logged
+            // and the next event still arrives.
             switch (event->type) {
                 case Type::redraw:
                     break;
@@ -138,26 +139,26 @@ int runDesktop(Runtime& runtime) {
                     running = false;
                     break;
                 case Type::pointerDown:
-                    target.pointerDown(event->position);
+                    loop.guard("a pointer press", [&] { target.pointerDown(event->position); });
                     break;
                 case Type::pointerMove:
-                    target.pointerMove(event->position);
+                    loop.guard("a pointer move", [&] { target.pointerMove(event->position); });
                     break;
                 case Type::pointerUp:
-                    target.pointerUp(event->position);
+                    loop.guard("a pointer release", [&] { target.pointerUp(event->position); });
                     break;
                 case Type::key:
                     if (adShowing) {
                         if (event->key == platform::WindowEvent::Key::back) {
-                            ads->closeEarly();
+                            loop.guard("closing the ad", [ads] { ads->closeEarly(); });
                         }
                     } else {
-                        pressKey(keys, event->key);
+                        loop.guard("a key press", [&] { pressKey(keys, event->key); });
                     }
                     break;
             }
         }
-        keys.frame();
+        loop.guard("the keyboard step", [&keys] { keys.frame(); });
         loop.endFrame();
         if (changed) {
             lastActive = runtime.clock().now();

@@ -156,12 +156,13 @@ HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 bool HeadlessDriver::open(std::string& error) {
     try {
         scene_ = std::make_unique<GameScene>(runtime_.services());
-        scene_->start();
     } catch (const std::exception& e) {
         scene_.reset();
         error = e.what();
         return false;
     }
+    // As on the desktop: a start step that fails is logged and the game goes on.
+    loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     return true;
 }
@@ -190,6 +191,8 @@ std::string HeadlessDriver::execute(std::string_view line) {
         answer = dispatch(words, line);
     } catch (const std::exception& e) {
         answer = Answer::fail(words[0] + " failed: " + e.what());
+    } catch (...) {
+        answer = Answer::fail(words[0] + " failed with an exception that is not a std::exception");
     }
     // A scripted draw that did not fit its range belongs to the command that made the draw.
     std::vector<std::string> drawErrors = runtime_.scriptedRandom().takeErrors();

@@ -57,6 +57,8 @@ private:
 /// Suspends the routine until the frame clock has advanced by this many seconds (and at least one
 /// frame has begun). The deadline is absolute: it is taken when the wait starts.
 struct WaitForSeconds {
+    // A constructor, not an aggregate: clang 14 has no parenthesised aggregate initialisation.
+    explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

@@ -191,8 +191,10 @@ std::string HeadlessDriver::execute(std::string_view line) {
         answer = dispatch(words, line);
     } catch (const std::exception& e) {
         answer = Answer::fail(words[0] + " failed: " + e.what());
+        runtime_.log().error("driver: " + answer.text.substr(7));
     } catch (...) {
         answer = Answer::fail(words[0] + " failed with an exception that is not a std::exception");
+        runtime_.log().error("driver: " + answer.text.substr(7));
     }
     // A scripted draw that did not fit its range belongs to the command that made the draw.
     std::vector<std::string> drawErrors = runtime_.scriptedRandom().takeErrors();

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Runtime.h"
+#include "platform/ButtonNode.h"
 #include "platform/Utf8.h"
 
 using namespace deepdeck;
@@ -72,6 +73,11 @@ struct TempDir {
     fs::path path;
 };
 
+platform::Routine failsNextFrame() {
+    co_await platform::NextFrame();
+    throw std::runtime_error("routine fault");
+}
+
 std::size_t liveHeapBytes() {
     if (__sanitizer_get_current_allocated_bytes) {
         return __sanitizer_get_current_allocated_bytes();
@@ -125,6 +131,33 @@ TEST(HeadlessDriverText, StoredBytesThatAreNotUtf8AreEscapedInEveryAnswer) {
     })) << log.dump();
     // An error that echoes the command's bytes is escaped too.
     EXPECT_EQ(d.run("get \xfe").rfind("error: ", 0), 0u);
+}
+
+TEST(HeadlessDriverFaults, AThrowingHandlerRoutineOrTaskIsLoggedAndTheSessionGoesOn) {
+    Driver d;
+    auto* newGame = d.driver->scene()->scene().findAs<platform::ButtonNode>("NewGameBtn");
+    ASSERT_NE(newGame, nullptr);
+    newGame->onPress([] { throw std::runtime_error("press fault"); });
+    const int owner = 0;
+    d.runtime->routines().start(&owner, failsNextFrame());
+    d.runtime->mainThread().post([] { throw 3; });
+
+    // The press ran the game's own handler first, so the new game has begun all the same.
+    EXPECT_EQ(d.run("tap NewGameBtn"), "error: tap failed: press fault");
+    EXPECT_EQ(d.run("advance 0.5"), "ok");
+    EXPECT_EQ(d.runJson("get BackCard")["shown"], true);
+    const json log = d.runJson("dump")["log"];
+    for (const char* fault : {"press fault", "routine fault", "not a std::exception"}) {
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [fault](const json& line) {
+            return line.get<std::string>().find(fault) != std::string::npos;
+        })) << fault << " is not in the log " << log.dump();
+    }
+    EXPECT_EQ(d.run("tap BackCard"), "ok");
+
+    // The guard the desktop runs the scene's start, each input event and the keyboard step through.
+    EXPECT_FALSE(d.driver->loop().guard("a key press", [] { throw 5; }));
+    EXPECT_TRUE(d.driver->loop().guard("a key press", [] {}));
+    EXPECT_EQ(d.log.lines().back(), "a key press failed with an exception that is not a std::exception");
 }
 
 // Steady play must not grow the heap: after a warm-up that fills every bounded history, a second

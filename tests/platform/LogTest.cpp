@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -95,6 +97,41 @@ TEST_F(LogFileTest, TraceLinesReachTheFileOnlyWhenAskedButAlwaysTheHistory) {
               (std::vector<std::string>{"warning: a warning", "driver: tap B: not on screen"}));
     EXPECT_EQ(log.takeRecent(), (std::vector<std::string>{"driver: tap A: not on screen", "a warning",
                                                           "driver: tap B: not on screen"}));
+}
+
+TEST_F(LogFileTest, LinesFromManyThreadsAreNeitherLostNorTornAcrossRotations) {
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 2000;
+    constexpr int kKeep = 30;  // enough that no line is rotated away
+    {
+        Log log(false);
+        ASSERT_TRUE(log.openFile(path_, {.maxBytes = 16 * 1024, .keep = kKeep}));
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&log, t] {
+                for (int i = 0; i < kLinesEach; ++i) {
+                    log.info("writer " + std::to_string(t) + " line " + std::to_string(i));
+                }
+            });
+        }
+        for (auto& w : writers) {
+            w.join();
+        }
+    }
+    ASSERT_FALSE(fs::exists(path_ + "." + std::to_string(kKeep)));
+    std::vector<int> next(kThreads, 0);
+    for (int n = kKeep; n >= 0; --n) {
+        const std::string file = n == 0 ? path_ : path_ + "." + std::to_string(n);
+        for (const std::string& line : fileLines(file)) {
+            int t = -1;
+            int i = -1;
+            ASSERT_EQ(std::sscanf(line.c_str(), "writer %d line %d", &t, &i), 2) << "torn line: " << line;
+            ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+            EXPECT_EQ(i, next[t]) << "out of order or lost before: " << line;
+            next[t] = i + 1;
+        }
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kLinesEach));
 }
 
 TEST(BoundedHistory, ALongSessionKeepsOnlyTheNewestEntriesAndTakesStayInOrder) {

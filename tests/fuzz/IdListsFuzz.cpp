@@ -2,6 +2,7 @@
 // text parses without changing what is stored, and what the hero writes after a parse parses back
 // to the lists it holds. Input: the three texts, separated by newlines.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

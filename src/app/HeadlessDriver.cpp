@@ -12,6 +12,7 @@
 #include "platform/ButtonNode.h"
 #include "platform/SdlWindow.h"
 #include "platform/SliderNode.h"
+#include "platform/Utf8.h"
 
 namespace deepdeck {
 
@@ -22,11 +23,39 @@ struct HeadlessDriver::Answer {
     bool error = false;
 
     static Answer ok() { return {"ok", false}; }
-    static Answer value(const json& j) { return {j.dump(), false}; }
-    static Answer fail(std::string message) { return {"error: " + std::move(message), true}; }
+    static Answer value(json j);
+    static Answer fail(std::string message) { return {"error: " + platform::escapeInvalidUtf8(message), true}; }
 };
 
 namespace {
+
+// Stored texts, keys and log lines may hold any bytes; an answer is always valid UTF-8, so the
+// state can always be shown (see escapeInvalidUtf8 for the form).
+void escapeTexts(json& j) {
+    if (j.is_string()) {
+        auto& text = j.get_ref<std::string&>();
+        if (!platform::isValidUtf8(text)) {
+            text = platform::escapeInvalidUtf8(text);
+        }
+    } else if (j.is_array()) {
+        for (auto& child : j) {
+            escapeTexts(child);
+        }
+    } else if (j.is_object()) {
+        bool badKey = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            escapeTexts(it.value());
+            badKey = badKey || !platform::isValidUtf8(it.key());
+        }
+        if (badKey) {
+            json escaped = json::object();
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                escaped[platform::escapeInvalidUtf8(it.key())] = std::move(it.value());
+            }
+            j = std::move(escaped);
+        }
+    }
+}
 
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -108,10 +137,19 @@ json storedJson(const platform::StoredValue& value) {
     if (const float* f = std::get_if<float>(&value)) {
         return {{"type", "float"}, {"value", *f}};
     }
-    return {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    const std::string& text = std::get<std::string>(value);
+    if (!platform::isValidUtf8(text)) {
+        return {{"type", "string"}, {"value", text}, {"utf8", false}};  // escaped in the answer
+    }
+    return {{"type", "string"}, {"value", text}};
 }
 
 }  // namespace
+
+HeadlessDriver::Answer HeadlessDriver::Answer::value(json j) {
+    escapeTexts(j);
+    return {j.dump(), false};
+}
 
 HeadlessDriver::HeadlessDriver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out), loop_(runtime) {}
 
@@ -120,12 +158,13 @@ HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 bool HeadlessDriver::open(std::string& error) {
     try {
         scene_ = std::make_unique<GameScene>(runtime_.services());
-        scene_->start();
     } catch (const std::exception& e) {
         scene_.reset();
         error = e.what();
         return false;
     }
+    // As on the desktop: a start step that fails is logged and the game goes on.
+    loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     keys_ = std::make_unique<KeyboardControl>(*scene_);
     return true;
@@ -157,6 +196,10 @@ std::string HeadlessDriver::execute(std::string_view line) {
         answer = dispatch(words, line);
     } catch (const std::exception& e) {
         answer = Answer::fail(words[0] + " failed: " + e.what());
+        runtime_.log().error("driver: " + answer.text.substr(7));
+    } catch (...) {
+        answer = Answer::fail(words[0] + " failed with an exception that is not a std::exception");
+        runtime_.log().error("driver: " + answer.text.substr(7));
     }
     // A command whose frames could not be saved says so, so that `ok` never stands for lost frames.
     if (!answer.error && runtime_.clock().frame() != framesBefore) {
@@ -262,7 +305,7 @@ bool HeadlessDriver::reachable(const platform::Node& n, const char* command) {
     // A player's pointer only meets what is on screen, and the game relies on that (the face-down
     // card is hidden while a swipe is handed over). Like a press on a disabled button, the gesture
     // does nothing; the log says why.
-    runtime_.log().info(std::string("driver: ") + command + " " + n.path() +
+    runtime_.log().trace(std::string("driver: ") + command + " " + n.path() +
                         ": not on screen, nothing happens");
     return false;
 }
@@ -595,6 +638,7 @@ json HeadlessDriver::dump() {
         {"focus", keys_ && keys_->focus() ? json(keys_->focus()->path()) : json(nullptr)},
     };
     tidy(state);
+    escapeTexts(state);
     return state;
 }
 

@@ -23,10 +23,11 @@ Runtime::Runtime(const Config& config, platform::Log& log)
     : config_(config),
       log_(log),
       clock_(makeClock(config.headless)),
-      routines_(*clock_),
+      routines_(*clock_, log),
       seeded_(config.seed),
       scripted_(seeded_),
       sprites_(log),
+      mainThread_(log),
       ads_(mainThread_) {
     if (!config.headless) {
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);

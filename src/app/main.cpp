@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const Options& options = parsed.options;
 
     platform::Log log;
+    log.setTraceToFile(options.logCommands);
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;

@@ -6,6 +6,7 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/PointerRouter.h"
 #include "platform/TextNode.h"
@@ -84,7 +85,7 @@ int runDesktop(Runtime& runtime) {
     platform::Log& log = runtime.log();
     std::unique_ptr<GameScene> scene;
     try {
-        scene = std::make_unique<GameScene>(runtime.services());
+        scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return 1;
@@ -107,11 +108,12 @@ int runDesktop(Runtime& runtime) {
     if (ads) {
         ad.close->onPress([ads] { ads->closeEarly(); });
     }
-    platform::SceneRenderer renderer(window->renderer(), platform::SceneRenderer::defaultFontFile(),
-                                     std::string(DEEPDECK_ICONS_DIR) + "/icons.json", log);
+    platform::SceneRenderer renderer(window->renderer(), runtime.assetFile(platform::assetfile::font),
+                                     runtime.assetFile(platform::assetfile::icons), log);
 
     bool running = true;
     bool firstFrame = true;
+    bool firstShown = false;
     platform::Micros lastActive = 0;
     constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card flip
     while (running) {
@@ -171,6 +173,10 @@ int runDesktop(Runtime& runtime) {
             renderer.drawOver(ad.scene, runtime.clock());
         }
         window->present();
+        if (!firstShown) {
+            log.info("desktop: first frame on screen");  // what FirstFrameBench times the start by
+            firstShown = true;
+        }
     }
     loop.setScene(nullptr);
     scene.reset();

@@ -68,8 +68,9 @@ public:
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
 public:
-    /// Throws SceneSetupError when the scene file cannot be loaded or bound.
-    explicit GameScene(const platform::Services& services, std::string sceneFile = defaultSceneFile());
+    /// sceneFile: the scene.json of the asset folder. Throws SceneSetupError when it cannot be loaded
+    /// or bound.
+    GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -84,9 +85,6 @@ public:
     /// The swipe behaviour of a draggable card, by the card's name ("MainOpenCard", "SecondCardPanel",
     /// "LevelUpCardPanel", "ThirdCardPanel", "ThirdGreyCardPanel"); null for any other name.
     Swipeable* swipeable(std::string_view card) const;
-
-    /// assets/scene.json of the source tree.
-    static std::string defaultSceneFile();
 
 private:
     void bindNodes(platform::SceneBinder& binder);

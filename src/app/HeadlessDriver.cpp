@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/SliderNode.h"
 
@@ -117,7 +118,7 @@ HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 
 bool HeadlessDriver::open(std::string& error) {
     try {
-        scene_ = std::make_unique<GameScene>(runtime_.services());
+        scene_ = std::make_unique<GameScene>(runtime_.services(), runtime_.assetFile(platform::assetfile::scene));
         scene_->start();
     } catch (const std::exception& e) {
         scene_.reset();
@@ -501,8 +502,8 @@ bool HeadlessDriver::enableRendering(std::string& error) {
         return false;
     }
     renderer_ = std::make_unique<platform::SceneRenderer>(canvas_->renderer(),
-                                                          platform::SceneRenderer::defaultFontFile(),
-                                                          std::string(DEEPDECK_ICONS_DIR) + "/icons.json",
+                                                          runtime_.assetFile(platform::assetfile::font),
+                                                          runtime_.assetFile(platform::assetfile::icons),
                                                           runtime_.log());
     return true;
 }

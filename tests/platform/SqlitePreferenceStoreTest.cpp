@@ -476,9 +476,12 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
         if (!progress.any) {
             EXPECT_EQ(n, lastFrame == 0 ? -1 : lastFrame);
         } else if (inside) {
-            EXPECT_TRUE(n == static_cast<int>(progress.done) || n == static_cast<int>(progress.begun))
-                << "frame " << n << " after finishing " << progress.done << " and starting "
-                << progress.begun;
+            // Killed inside the first commit of this run: the last frame of the earlier runs (or none)
+            // is the one finished.
+            const int before = lastFrame == 0 ? -1 : lastFrame;
+            const int finished = progress.done != 0 ? static_cast<int>(progress.done) : before;
+            EXPECT_TRUE(n == finished || n == static_cast<int>(progress.begun))
+                << "frame " << n << " after finishing " << finished << " and starting " << progress.begun;
         } else {
             EXPECT_EQ(n, static_cast<int>(progress.done));
         }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/AssetFolder.h"
 #include "platform/DataFolder.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -69,7 +70,7 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         rt->storeLocation_ = "memory";
     }
 
-    if (!rt->sprites_.loadManifest(config.assetsDir + "/sprites.json", error)) {
+    if (!rt->sprites_.loadManifest(rt->assetFile(platform::assetfile::sprites), error)) {
         return nullptr;
     }
     return rt;
@@ -85,6 +86,10 @@ std::optional<std::string> Runtime::saveAtExit() {
     return "Deepdeck could not save your latest changes: " + *failure +
            ". Your game is kept as it was when saving stopped; free some disk space (or make the save "
            "folder writable) before playing again.";
+}
+
+std::string Runtime::assetFile(std::string_view name) const {
+    return platform::AssetFolder(config_.assetsDir).file(name);
 }
 
 platform::Services Runtime::services() {

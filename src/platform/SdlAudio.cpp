@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -26,37 +27,69 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-sho
 
 }  // namespace
 
+// The effects are rendered on a worker thread, in table order, so the window can open meanwhile (it
+// takes about as long). A one-shot asked for before its effect is rendered waits for it: at most the
+// few tens of milliseconds after start that the whole table takes.
 class SdlAudio::Effects : public EffectSource {
 public:
-    explicit Effects(Log& log) : log_(log) {}
+    explicit Effects(Log& log) : log_(log) {
+        for (const Effect& effect : SoundBank::effects()) {
+            clips_[std::string(effect.name)];
+        }
+    }
     ~Effects() override {
+        stopping_ = true;
+        if (renderer_.joinable()) {
+            renderer_.join();
+        }
         for (auto& [name, clip] : clips_) {
-            Mix_FreeChunk(clip.chunk);
+            if (clip.chunk) {
+                Mix_FreeChunk(clip.chunk);
+            }
         }
     }
     Effects(const Effects&) = delete;
     Effects& operator=(const Effects&) = delete;
 
-    // The device is stereo: each mono sample goes to both sides.
-    void add(std::string_view name, const std::vector<std::int16_t>& mono) {
-        Clip& clip = clips_[std::string(name)];
-        clip.pcm.resize(mono.size() * 2);
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            clip.pcm[2 * i] = mono[i];
-            clip.pcm[2 * i + 1] = mono[i];
-        }
-        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
-                                       static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
+    void renderInBackground() {
+        renderer_ = std::thread([this] {
+            // Below the main thread, which is opening the window and drawing the first frame.
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            const auto start = std::chrono::steady_clock::now();
+            for (const Effect& effect : SoundBank::effects()) {
+                if (stopping_) {
+                    return;
+                }
+                std::vector<std::int16_t> stereo = toStereo(Synth::render(effect));
+                std::lock_guard lock(mutex_);
+                Clip& clip = clips_.find(effect.name)->second;
+                clip.pcm = std::move(stereo);
+                clip.rendered = true;
+                rendered_.notify_all();
+            }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            log_.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
+                      std::to_string(static_cast<int>(std::lround(ms))) + " ms on a worker thread");
+        });
     }
 
     void playOneShot(std::string_view name) override {
         const auto found = clips_.find(name);
-        if (found == clips_.end() || !found->second.chunk) {
+        if (found == clips_.end()) {
             log_.once("sound.effect." + std::string(name), Log::Level::warning,
                       "sound: no effect named \"" + std::string(name) + "\"; nothing plays for it");
             return;
         }
-        if (Mix_PlayChannel(-1, found->second.chunk, 0) < 0) {
+        Clip& clip = found->second;
+        if (!clip.chunk) {
+            std::unique_lock lock(mutex_);
+            rendered_.wait(lock, [&clip] { return clip.rendered; });
+            // Made here, on the main thread: the pcm never moves once rendered.
+            clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
+                                           static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
+        }
+        if (!clip.chunk || Mix_PlayChannel(-1, clip.chunk, 0) < 0) {
             log_.once(
                 "sound.busy", Log::Level::info,
                 "sound: all " + std::to_string(kChannels) + " effect channels busy; a one-shot was dropped");
@@ -70,13 +103,29 @@ public:
     float volume() const override { return volume_; }
 
 private:
+    // The device is stereo: each mono sample goes to both sides.
+    static std::vector<std::int16_t> toStereo(const std::vector<std::int16_t>& mono) {
+        std::vector<std::int16_t> out(mono.size() * 2);
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            out[2 * i] = mono[i];
+            out[2 * i + 1] = mono[i];
+        }
+        return out;
+    }
+
     struct Clip {
-        std::vector<std::int16_t> pcm;
-        Mix_Chunk* chunk = nullptr;  // points into pcm, which never moves once the clip is made
+        std::vector<std::int16_t> pcm;  // written once by the renderer, under the mutex
+        bool rendered = false;          // under the mutex
+        Mix_Chunk* chunk = nullptr;     // main thread only; points into pcm
     };
+    // Every slot exists from the start, so the map itself never changes while the renderer runs.
     std::map<std::string, Clip, std::less<>> clips_;
     Log& log_;
     float volume_ = 1.0f;
+    std::mutex mutex_;
+    std::condition_variable rendered_;
+    std::atomic<bool> stopping_ = false;
+    std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
 // Everything the audio thread reads is behind the mutex; the main thread and the renderer hold it
@@ -97,6 +146,7 @@ public:
     // come first).
     void renderInBackground() {
         renderer_ = std::thread([this] {
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // as the effects' renderer
             const auto start = std::chrono::steady_clock::now();
             for (const Piece& piece : SoundBank::pieces()) {
                 if (stopping_) {
@@ -252,18 +302,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     audio->effects_ = std::make_unique<Effects>(log);
     audio->music_ = std::make_unique<Music>(log);
-    const auto start = std::chrono::steady_clock::now();
-    for (const Effect& effect : SoundBank::effects()) {
-        audio->effects_->add(effect.name, Synth::render(effect));
-    }
-    audio->startupMilliseconds_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     audio->effects_->setVolume(1.0f);
+    audio->effects_->renderInBackground();
     audio->music_->renderInBackground();
     Mix_HookMusic(&Music::mix, audio->music_.get());
-    log.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
-             std::to_string(static_cast<int>(std::lround(audio->startupMilliseconds_))) +
-             " ms; the music follows on a worker thread");
     return audio;
 }
 

@@ -11,11 +11,13 @@ namespace deepdeck::platform {
 /// sound bank synthesizes when the audio opens. Effects overlap on 32 channels. Music is mixed by
 /// our own hook straight from the rendered piece, so it can start anywhere and knows where it is.
 ///
-/// The effects are rendered before open() returns; the music, ten times longer to make, on a worker
-/// thread after it. A piece played before it is ready starts, from its set position, once it is.
+/// The effects and the music are rendered on worker threads that open() starts, so the game's window
+/// opens meanwhile. A one-shot played before its effect is rendered waits for it (the effects take
+/// a few tens of milliseconds in all); a piece played before it is ready starts, from its set
+/// position, once it is.
 class SdlAudio {
 public:
-    /// Opens the audio device, renders the effects and starts rendering the music. Null, with one line
+    /// Opens the audio device and starts rendering the effects and the music. Null, with one line
     /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
     /// must outlive the audio, and only one may be open at a time.
     static std::unique_ptr<SdlAudio> open(Log& log);
@@ -31,8 +33,6 @@ public:
     MusicSource& music();
     /// How many effects are sounding now.
     int effectsSounding() const;
-    /// Milliseconds open() spent synthesizing before it returned.
-    double startupMilliseconds() const { return startupMilliseconds_; }
     /// Whether every piece of music has been rendered.
     bool musicReady() const;
 
@@ -43,7 +43,6 @@ private:
 
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<Music> music_;
-    double startupMilliseconds_ = 0;
 };
 
 }  // namespace deepdeck::platform

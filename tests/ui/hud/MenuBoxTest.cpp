@@ -214,8 +214,9 @@ TEST(SkillBox, AndTheItemBoxOpenOnAStoreOf200000RepeatedPiecesListingEachOnce) {
 std::string storedRecords(const std::vector<std::pair<int, std::string>>& records) {
     std::string items;
     for (const auto& [kills, date] : records) {
-        items += (items.empty() ? "" : ",") + std::string("{\"killCount\":") + std::to_string(kills) +
-                 ",\"recordDate\":\"" + date + "\"}";
+        // Appended piece by piece: GCC 12 -O2 warns falsely (-Wrestrict) on "..." + std::string(...).
+        items += items.empty() ? "" : ",";
+        items += "{\"killCount\":" + std::to_string(kills) + ",\"recordDate\":\"" + date + "\"}";
     }
     return "{\"Items\":[" + items + "]}";
 }

@@ -9,6 +9,7 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
+#include "support/TestAssets.h"
 #include "support/TestScene.h"
 
 namespace deepdeck {
@@ -391,7 +392,7 @@ TEST(PlayerMalformedStrings, RepeatedIdsAndLevelsBelowOneAreSkippedLoggedOnceAnd
         SCOPED_TRACE(::testing::Message() << c.key << " = \"" << c.text << "\"");
         test::TestServices ts;
         ts.store.setString(c.key, c.text);
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         scene.start();
         Player& p = *Player::instance;
         const std::string key(c.key);
@@ -434,7 +435,7 @@ TEST(PlayerMalformedStrings, ALongRepeatingStringGivesShortListsAndAShortLog) {
     }
     test::TestServices ts;
     ts.store.setString("playerSkillId", text);
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
     EXPECT_EQ(Player::instance->playerSkillIdList, (Ids{1, 5}));
     EXPECT_EQ(ts.store.getString("playerSkillId"), text);

@@ -189,7 +189,7 @@ TEST(SkillBox, AndTheItemBoxOpenOnAStoreOf200000RepeatedPiecesListingEachOnce) {
     ts.store.setString("playerUpgradeSkillId", repeated("1u1", "5u1"));
     ts.store.setString("playerItemId", repeated("1", "2"));
     ts.store.setInt("killCount", 3);  // a run to continue
-    GameScene game(ts.services);
+    GameScene game(ts.services, test::sceneFile());
     game.start();
     auto press = [&game](const char* path) {
         auto* button = game.scene().findAs<platform::ButtonNode>(path);

@@ -10,6 +10,7 @@
 #include "ads/AdsRewardBox.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
+#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SkillLogUnit.h"
@@ -71,13 +72,6 @@ constexpr std::string_view kWonPicture = "Clean Vector Icons/T_6_head_king_";
 
 constexpr platform::Color kLostColour{154, 37, 32, 255};
 constexpr platform::Color kWonColour{255, 150, 0, 255};
-
-// The ad offers after the battles that bring the kill count to 10 and 20: the sword of the
-// additional attack and the jewel of battle-start mana.
-constexpr int kFirstOfferKills = 10;
-constexpr int kFirstOfferItem = 8;
-constexpr int kSecondOfferKills = 20;
-constexpr int kSecondOfferItem = 11;
 
 const std::string& text(std::string LanguageManager::*field) {
     static const std::string none;
@@ -319,12 +313,9 @@ void DataCenter::wonBattle() {
     // The elite flag stays set: the reward page reads and clears it.
     setText(GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 
-    const int kills = p.killCount();
     if (AdsRewardBox::instance) {
-        if (kills == kFirstOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kFirstOfferItem);
-        } else if (kills == kSecondOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kSecondOfferItem);
+        if (const AdOffer* offer = adOfferAt(p.killCount())) {
+            AdsRewardBox::instance->AdsRewardShow(offer->item);
         }
     }
 

@@ -92,8 +92,9 @@ public:
     BattleSide hero;
     /// The monster's effects on this battle; all start at 0.
     BattleSide monster;
-    /// The skill level from which a hero's skill adds its special effect.
-    int skillLevelUpLevel = 5;
+    /// The skill level from which a hero's skill adds its special effect; from it on the skill box
+    /// and the level-up card show "Max", and reaching it is announced.
+    static constexpr int skillLevelUpLevel = 5;
     /// True from a won battle's end until its result card is swiped away.
     bool winCheck = false;
 

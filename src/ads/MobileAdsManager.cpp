@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/BgAudioController.h"
+#include "game/battle/AdOffer.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
@@ -93,17 +94,12 @@ void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
     services_.log.info("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
                        args.type);
     // The kill count at the moment of the report decides, not the offer that was shown.
-    std::string text;
-    if (Player::instance->killCount() == 10) {
-        Player::instance->addItem(8);
-        text = LanguageManager::instance->mobileAdsStr1;
-    } else if (Player::instance->killCount() == 20) {
-        Player::instance->addItem(11);
-        text = LanguageManager::instance->mobileAdsStr2;
-    } else {
+    const AdOffer* offer = adOfferAt(Player::instance->killCount());
+    if (offer == nullptr) {
         return;
     }
-    GoldFullCharge::instance->InfoDisplay(text, 0);
+    Player::instance->addItem(offer->item);
+    GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->*(offer->granted), 0);
 }
 
 void MobileAdsManager::HandleRewardedAdClosed() {

@@ -33,7 +33,8 @@ public:
     /// Mutes the music; only the first ad is subscribed to it.
     void HandleRewardedAdOpening();
     void HandleRewardedAdFailedToShow(const platform::AdError& args);
-    /// Grants by the kill count at this moment: item 8 at 10 kills, item 11 at 20, else nothing.
+    /// Grants by the kill count at this moment: the item of its offer in kAdOffers (item 8 at 10
+    /// kills, item 11 at 20), else nothing.
     void HandleUserEarnedReward(const platform::AdReward& args);
     /// Loads the next ad and restores the music volume.
     void HandleRewardedAdClosed();

@@ -10,6 +10,7 @@
 #include "ads/AdsRewardBox.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
+#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SkillLogUnit.h"
@@ -72,24 +73,17 @@ constexpr std::string_view kWonPicture = "Clean Vector Icons/T_6_head_king_";
 constexpr platform::Color kLostColour{154, 37, 32, 255};
 constexpr platform::Color kWonColour{255, 150, 0, 255};
 
-// The ad offers after the battles that bring the kill count to 10 and 20: the sword of the
-// additional attack and the jewel of battle-start mana.
-constexpr int kFirstOfferKills = 10;
-constexpr int kFirstOfferItem = 8;
-constexpr int kSecondOfferKills = 20;
-constexpr int kSecondOfferItem = 11;
-
 const std::string& text(std::string LanguageManager::*field) {
     static const std::string none;
     return LanguageManager::instance ? LanguageManager::instance->*field : none;
 }
 
-Player& hero() {
+Player& thePlayer() {
     assert(Player::instance != nullptr);
     return *Player::instance;
 }
 
-Monster& monster() {
+Monster& theMonster() {
     assert(Monster::instance != nullptr);
     return *Monster::instance;
 }
@@ -142,7 +136,8 @@ void DataCenter::ResetBattle() {
 }
 
 bool DataCenter::BattleLeftUnsettled() const {
-    return services_.store.hasKey(kBattleKey) && (hero().playerHp() <= 0 || monster().monsterHp() <= 0);
+    return services_.store.hasKey(kBattleKey) &&
+           (thePlayer().playerHp() <= 0 || theMonster().monsterHp() <= 0);
 }
 
 void DataCenter::SettleBattle() {
@@ -150,7 +145,7 @@ void DataCenter::SettleBattle() {
         return;
     }
     services_.log.info("battle: the game closed after the last blow of a battle; ending it now");
-    monster().BossMonster = services_.store.getInt(kBattleKey, kOrdinaryBattle) == kEliteBattle;
+    theMonster().BossMonster = services_.store.getInt(kBattleKey, kOrdinaryBattle) == kEliteBattle;
     setText(LevelUpPageTitle, "");
     setText(PageTitle, "BATTLE");
     endBattle();
@@ -161,7 +156,7 @@ void DataCenter::DropBattle() {
 }
 
 void DataCenter::FileUnsettledDefeat() {
-    if (BattleLeftUnsettled() && hero().playerHp() <= 0) {
+    if (BattleLeftUnsettled() && thePlayer().playerHp() <= 0) {
         services_.log.info("battle: filing the record of a battle lost just before the game closed");
         services_.store.deleteKey(kBattleKey);
         if (RecordCon::instance) {
@@ -181,14 +176,14 @@ void DataCenter::showOnBattleCard(platform::Sprite picture) {
 }
 
 void DataCenter::loadHeroBonuses() {
-    const Player& p = hero();
-    iceBurf = p.IceBurf();
-    fireBurf = p.FireBurf();
-    lightningBurf = p.LightningBurf();
-    holyBurf = p.HolyBurf();
-    physicsBurf = p.PhysicsBurf();
-    arcaneBurf = p.ArcaneBurf();
-    natureBurf = p.NatureBurf();
+    const Player& p = thePlayer();
+    hero.iceBurf = p.IceBurf();
+    hero.fireBurf = p.FireBurf();
+    hero.lightningBurf = p.LightningBurf();
+    hero.holyBurf = p.HolyBurf();
+    hero.physicsBurf = p.PhysicsBurf();
+    hero.arcaneBurf = p.ArcaneBurf();
+    hero.natureBurf = p.NatureBurf();
 }
 
 void DataCenter::ReadyBattle() {
@@ -202,7 +197,7 @@ void DataCenter::ReadyBattle() {
     setText(LoadSecondCardTitle, text(&LanguageManager::dataCenterStr1));
     setText(LoadSecondCardDes, "");
 
-    Monster& m = monster();
+    Monster& m = theMonster();
     m.addMonsterMp(m.monsterMaxMp());
 
     setText(LevelUpPageTitle, "");
@@ -213,7 +208,7 @@ void DataCenter::ReadyBattle() {
     }
 
     if (services_.store.hasKey("BattleBeforeMana")) {
-        Player& p = hero();
+        Player& p = thePlayer();
         AudioController::playSlot(&AudioController::magic10);
         const int mana = p.BattleBeforeMana();
         p.addPlayerMp(mana);
@@ -225,15 +220,15 @@ void DataCenter::ReadyBattle() {
     if (ExitBtn) {
         ExitBtn->setInteractable(false);
     }
-    services_.store.setInt(kBattleKey, monster().BossMonster ? kEliteBattle : kOrdinaryBattle);
+    services_.store.setInt(kBattleKey, theMonster().BossMonster ? kEliteBattle : kOrdinaryBattle);
     Battle();
 }
 
 void DataCenter::Battle() {
-    if (hero().playerHp() >= 1 && monster().monsterHp() >= 1) {
+    if (thePlayer().playerHp() >= 1 && theMonster().monsterHp() >= 1) {
         showOnBattleCard(mainCardPicture());
         PlayerAttack(false);
-        if (monster().monsterHp() >= 1) {
+        if (theMonster().monsterHp() >= 1) {
             MonsterAttack();
         }
         startWait();
@@ -257,22 +252,9 @@ platform::Routine DataCenter::WaitForIt() {
 }
 
 void DataCenter::clearStatus() {
-    fireDot = 0;
-    freeze = 0;
-    healDot = 0;
-    manaDot = 0;
+    hero.clear();
     loadHeroBonuses();
-    monsterFireDot = 0;
-    monsterFreeze = 0;
-    monsterHealDot = 0;
-    monsterManaDot = 0;
-    monsterIceBurf = 0;
-    monsterFireBurf = 0;
-    monsterLightningBurf = 0;
-    monsterHolyBurf = 0;
-    monsterPhysicsBurf = 0;
-    monsterArcaneBurf = 0;
-    monsterNatureBurf = 0;
+    monster.clear();
 }
 
 void DataCenter::endBattle() {
@@ -286,9 +268,9 @@ void DataCenter::endBattle() {
     }
     clearStatus();
 
-    if (hero().playerHp() <= 0) {
+    if (thePlayer().playerHp() <= 0) {
         lostBattle();
-    } else if (monster().monsterHp() <= 0) {
+    } else if (theMonster().monsterHp() <= 0) {
         wonBattle();
     }
 }
@@ -310,7 +292,7 @@ void DataCenter::lostBattle() {
     if (GoldFullCharge::instance) {
         GoldFullCharge::instance->InfoDisplay(text(&LanguageManager::dataCenterStr5), 1);
     }
-    monster().BossMonster = false;
+    theMonster().BossMonster = false;
 }
 
 void DataCenter::wonBattle() {
@@ -325,110 +307,52 @@ void DataCenter::wonBattle() {
     }
     setText(GreyCardTitle, text(&LanguageManager::dataCenterStr6));
 
-    Player& p = hero();
+    Player& p = thePlayer();
     const int killsBefore = p.killCount();
     p.killCount(killsBefore < std::numeric_limits<int>::max() ? killsBefore + 1 : killsBefore);
     // The elite flag stays set: the reward page reads and clears it.
-    setText(GreyCardDes, monster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
+    setText(GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 
-    const int kills = p.killCount();
     if (AdsRewardBox::instance) {
-        if (kills == kFirstOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kFirstOfferItem);
-        } else if (kills == kSecondOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kSecondOfferItem);
+        if (const AdOffer* offer = adOfferAt(p.killCount())) {
+            AdsRewardBox::instance->AdsRewardShow(offer->item);
         }
     }
 
-    monster().monsterMp(0);
-    monster().monsterLevelUp();
+    theMonster().monsterMp(0);
+    theMonster().monsterLevelUp();
     p.PlayerLevelUp();
 }
 
-int DataCenter::heroSkillValue(const Skill& skill) const {
-    int bonus = 0;
-    switch (skill.skillProperty) {
-        case Skill::SkillProperty::physics:
-            bonus = physicsBurf;
-            break;
-        case Skill::SkillProperty::ice:
-            bonus = iceBurf;
-            break;
-        case Skill::SkillProperty::fire:
-            bonus = fireBurf;
-            break;
-        case Skill::SkillProperty::lightning:
-            bonus = lightningBurf;
-            break;
-        case Skill::SkillProperty::holy:
-            bonus = holyBurf;
-            break;
-        case Skill::SkillProperty::arcane:
-            bonus = arcaneBurf;
-            break;
-        case Skill::SkillProperty::nature:
-            bonus = natureBurf;
-            break;
-    }
-    return skill.skillValue + bonus;
-}
-
-int DataCenter::monsterSkillValue(const Skill& skill) const {
-    int bonus = 0;
-    switch (skill.skillProperty) {
-        case Skill::SkillProperty::physics:
-            bonus = monsterPhysicsBurf;
-            break;
-        case Skill::SkillProperty::ice:
-            bonus = monsterIceBurf;
-            break;
-        case Skill::SkillProperty::fire:
-            bonus = monsterFireBurf;
-            break;
-        case Skill::SkillProperty::lightning:
-            bonus = monsterLightningBurf;
-            break;
-        case Skill::SkillProperty::holy:
-            bonus = monsterHolyBurf;
-            break;
-        case Skill::SkillProperty::arcane:
-            bonus = monsterArcaneBurf;
-            break;
-        case Skill::SkillProperty::nature:
-            bonus = monsterNatureBurf;
-            break;
-    }
-    return skill.skillValue + bonus;
-}
-
 void DataCenter::PlayerAttack(bool _combo) {
-    Player& p = hero();
-    Monster& m = monster();
+    Player& p = thePlayer();
+    Monster& m = theMonster();
     // Also what ends a combo chain once the monster has died.
     if (m.monsterHp() <= 0) {
         return;
     }
     if (!_combo) {
-        if (monsterFreeze >= 1) {
-            --monsterFreeze;
+        // The other side's freeze: this half-turn is skipped, ticks and all.
+        if (monster.freeze >= 1) {
+            --monster.freeze;
             SkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0", false);
             return;
         }
         // The three ticks run even when the fire tick has just killed the monster.
-        if (fireDot >= 1) {
-            --fireDot;
+        if (hero.fireDot >= 1) {
+            --hero.fireDot;
             m.subMonsterArmorHp(1);
             showOnBattleCard(sprite(kFirePicture));
             SkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1", false);
         }
-        if (healDot >= 1) {
-            --healDot;
+        if (hero.healDot >= 1) {
+            --hero.healDot;
             p.addPlayerHp(1);
             showOnBattleCard(sprite(kHealPicture));
             SkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1", false);
         }
-        if (manaDot >= 1) {
-            --manaDot;
+        if (hero.manaDot >= 1) {
+            --hero.manaDot;
             p.addPlayerMp(1);
             showOnBattleCard(sprite(kManaPicture));
             SkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1", false);
@@ -443,7 +367,7 @@ void DataCenter::PlayerAttack(bool _combo) {
         const int count = static_cast<int>(p.playerSkillList.size());
         const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
         const Skill& skill = *p.playerSkillList[static_cast<std::size_t>(index)];
-        const int v = heroSkillValue(skill);
+        const int v = hero.skillValue(skill);
         if (p.playerMp() <= 0) {
             AudioController::playSlot(&AudioController::specialClick1);
             SkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0", _combo);
@@ -494,8 +418,8 @@ void DataCenter::PlayerAttack(bool _combo) {
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
-    Player& p = hero();
-    Monster& m = monster();
+    Player& p = thePlayer();
+    Monster& m = theMonster();
     if (AudioController::instance) {
         AudioController::instance->RandomHit();
     }
@@ -518,29 +442,30 @@ void DataCenter::PlayerNormalAttack(bool _combo) {
 }
 
 void DataCenter::MonsterAttack() {
-    Player& p = hero();
-    Monster& m = monster();
+    Player& p = thePlayer();
+    Monster& m = theMonster();
     if (p.playerHp() <= 0) {
         return;
     }
-    if (freeze >= 1) {
-        --freeze;
+    // The other side's freeze: this half-turn is skipped, ticks and all.
+    if (hero.freeze >= 1) {
+        --hero.freeze;
         MonsterSkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0");
         return;
     }
     // The ticks, and the rest of the half-turn, run even when the fire tick has just killed the hero.
-    if (monsterFireDot >= 1) {
-        --monsterFireDot;
+    if (monster.fireDot >= 1) {
+        --monster.fireDot;
         p.subPlayerArmorHp(1);
         MonsterSkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1");
     }
-    if (monsterHealDot >= 1) {
-        --monsterHealDot;
+    if (monster.healDot >= 1) {
+        --monster.healDot;
         m.addMonsterHp(1);
         MonsterSkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1");
     }
-    if (monsterManaDot >= 1) {
-        --monsterManaDot;
+    if (monster.manaDot >= 1) {
+        --monster.manaDot;
         m.addMonsterMp(1);
         MonsterSkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1");
     }
@@ -559,7 +484,7 @@ void DataCenter::MonsterAttack() {
         const int count = static_cast<int>(m.monsterPickSkillList.size());
         const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
         const Skill& skill = *m.monsterPickSkillList[static_cast<std::size_t>(index)];
-        const int v = monsterSkillValue(skill);
+        const int v = monster.skillValue(skill);
         if (m.monsterMp() <= 0) {
             MonsterSkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0");
         } else {
@@ -633,11 +558,11 @@ void DataCenter::fillRow(platform::Node* unitTemplate, platform::Sprite skillImg
         unit.PlayerImg->setSprite(sprite(kHeroPortrait));
     }
     // Read now: every caller writes its row after the change it reports.
-    setText(unit.PlayerHp, statusText(hero().playerHp(), hero().playerArmor()));
+    setText(unit.PlayerHp, statusText(thePlayer().playerHp(), thePlayer().playerArmor()));
     if (unit.MonsterImg) {
         unit.MonsterImg->setSprite(mainCardPicture());
     }
-    setText(unit.MonsterHp, statusText(monster().monsterHp(), monster().monsterArmor()));
+    setText(unit.MonsterHp, statusText(theMonster().monsterHp(), theMonster().monsterArmor()));
 }
 
 }  // namespace deepdeck

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/battle/BattleSide.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
@@ -13,15 +14,13 @@
 
 namespace deepdeck {
 
-class Skill;
-
 /// The battle engine. `ReadyBattle` starts a battle against the monster the last card drew; the
 /// battle then runs by itself, one turn at once and one every 0.4 seconds, the hero's half-turn
 /// first and the monster's only while it lives, until a side is dead; then the result card shows
 /// the outcome and its consequences are applied. Every action is a row of the battle log.
 ///
-/// The status fields below hold one battle's effects in memory only and are zeroed (the hero's
-/// bonuses reloaded from the store) at every end, so each battle starts clean.
+/// The two sides' effects (`hero`, `monster`) live in memory only and are cleared (the hero's bonuses
+/// reloaded from the store) at every end, so each battle starts clean.
 class DataCenter {
 public:
     static DataCenter* instance;
@@ -88,34 +87,14 @@ public:
     /// Greyed out while a battle runs, so the run cannot be abandoned mid-battle.
     platform::ButtonNode* ExitBtn = nullptr;
 
-    // The hero's effects on this battle: pending ticks.
-    int fireDot = 0;
-    int freeze = 0;
-    int healDot = 0;
-    int manaDot = 0;
-    // The hero's element bonuses in this battle, added to the value of its skills of that element.
-    int iceBurf = 0;
-    int fireBurf = 0;
-    int lightningBurf = 0;
-    int holyBurf = 0;
-    int physicsBurf = 0;
-    int arcaneBurf = 0;
-    int natureBurf = 0;
-    /// The skill level from which a hero's skill adds its special effect.
-    int skillLevelUpLevel = 5;
-    // The monster's effects on this battle: pending ticks.
-    int monsterFireDot = 0;
-    int monsterFreeze = 0;
-    int monsterHealDot = 0;
-    int monsterManaDot = 0;
-    // The monster's element bonuses in this battle.
-    int monsterIceBurf = 0;
-    int monsterFireBurf = 0;
-    int monsterLightningBurf = 0;
-    int monsterHolyBurf = 0;
-    int monsterPhysicsBurf = 0;
-    int monsterArcaneBurf = 0;
-    int monsterNatureBurf = 0;
+    /// The hero's effects on this battle. Its element bonuses start from the persisted ones
+    /// (`IceBurf` ... `NatureBurf` of the store); the rest start at 0.
+    BattleSide hero;
+    /// The monster's effects on this battle; all start at 0.
+    BattleSide monster;
+    /// The skill level from which a hero's skill adds its special effect; from it on the skill box
+    /// and the level-up card show "Max", and reaching it is announced.
+    static constexpr int skillLevelUpLevel = 5;
     /// True from a won battle's end until its result card is swiped away.
     bool winCheck = false;
 
@@ -129,8 +108,6 @@ private:
     void endBattle();
     void lostBattle();
     void wonBattle();
-    int heroSkillValue(const Skill& skill) const;
-    int monsterSkillValue(const Skill& skill) const;
     void fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
                  std::string skillDes, bool combo);
     platform::Sprite sprite(std::string_view path) const;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -186,129 +187,120 @@ const Skill* Skill::findSkill(int id) const {
     return nullptr;
 }
 
-// The row texts of the four effects that write one read the same on every device.
-void Skill::SkillSpecialRun(SkillSpecial _ss) const {
-    DataCenter* battle = DataCenter::instance;
-    Player* hero = Player::instance;
-    Monster* monster = Monster::instance;
-    if (battle == nullptr || hero == nullptr || monster == nullptr) {
-        return;
-    }
-    DataCenter& d = *battle;
-    const platform::SpriteLibrary& sprites = spriteLibrary();
-    switch (_ss) {
-        case SkillSpecial::freeze:
-            ++d.freeze;
+namespace {
+
+// Who casts a special effect: the caster's effects on the battle, and the stat operations in which
+// the hero and the monster differ. The rows are the caster's, never marked as a combo.
+struct Caster {
+    BattleSide& side;
+    std::function<void(int)> addArmor;
+    std::function<int()> maxArmor;
+    std::function<void(int)> addMp;
+    std::function<void(int)> burnOpponentMp;
+    std::function<void(platform::Sprite, std::string, std::string)> writeRow;
+};
+
+// The one special run of both sides. The row texts read the same on every device, and show the
+// nominal amount also when a cap or floor cut the change.
+void runSpecial(Skill::SkillSpecial special, const Caster& caster, const platform::SpriteLibrary& sprites) {
+    switch (special) {
+        case S::freeze:
+            ++caster.side.freeze;
             break;
-        case SkillSpecial::armor:
-            hero->addPlayerArmor(2);
-            d.SkillLogGenerator(sprites.sprite(kShieldPicture), "Armor", "2", false);
+        case S::armor:
+            caster.addArmor(2);
+            caster.writeRow(sprites.sprite(kShieldPicture), "Armor", "2");
             break;
-        case SkillSpecial::fullArmor:
-            hero->addPlayerArmor(hero->playerMaxArmor());
-            d.SkillLogGenerator(sprites.sprite(kShieldPicture), "FullArmor", "Max", false);
+        case S::fullArmor:
+            caster.addArmor(caster.maxArmor());
+            caster.writeRow(sprites.sprite(kShieldPicture), "FullArmor", "Max");
             break;
-        case SkillSpecial::fireDot:
-            ++d.fireDot;
+        case S::fireDot:
+            ++caster.side.fireDot;
             break;
-        case SkillSpecial::healDot:
-            ++d.healDot;
+        case S::healDot:
+            ++caster.side.healDot;
             break;
-        case SkillSpecial::mana:
-            hero->addPlayerMp(2);
-            d.SkillLogGenerator(sprites.sprite(kManaPicture), "MP", "2", false);
+        case S::mana:
+            caster.addMp(2);
+            caster.writeRow(sprites.sprite(kManaPicture), "MP", "2");
             break;
-        case SkillSpecial::manaDot:
-            ++d.manaDot;
+        case S::manaDot:
+            ++caster.side.manaDot;
             break;
-        case SkillSpecial::manaBurn:
-            monster->subMonsterMp(2);
-            d.SkillLogGenerator(sprites.sprite(kManaBurnPicture), "ManaBurn", "2", false);
+        case S::manaBurn:
+            caster.burnOpponentMp(2);
+            caster.writeRow(sprites.sprite(kManaBurnPicture), "ManaBurn", "2");
             break;
-        case SkillSpecial::fireBurf:
-            ++d.fireBurf;
+        case S::fireBurf:
+            ++caster.side.burf(P::fire);
             break;
-        case SkillSpecial::iceBurf:
-            ++d.iceBurf;
+        case S::iceBurf:
+            ++caster.side.burf(P::ice);
             break;
-        case SkillSpecial::lightningBurf:
-            ++d.lightningBurf;
+        case S::lightningBurf:
+            ++caster.side.burf(P::lightning);
             break;
-        case SkillSpecial::holyBurf:
-            ++d.holyBurf;
+        case S::holyBurf:
+            ++caster.side.burf(P::holy);
             break;
-        case SkillSpecial::physicsBurf:
-            ++d.physicsBurf;
+        case S::physicsBurf:
+            ++caster.side.burf(P::physics);
             break;
-        case SkillSpecial::arcaneBurf:
-            ++d.arcaneBurf;
+        case S::arcaneBurf:
+            ++caster.side.burf(P::arcane);
             break;
-        case SkillSpecial::natureBurf:
-            ++d.natureBurf;
+        case S::natureBurf:
+            ++caster.side.burf(P::nature);
             break;
     }
 }
 
-void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
-    DataCenter* battle = DataCenter::instance;
-    Player* hero = Player::instance;
-    Monster* monster = Monster::instance;
-    if (battle == nullptr || hero == nullptr || monster == nullptr) {
+// Outside a battle scene (a test of the catalog alone) there is nothing to apply an effect to.
+bool battleScene() {
+    return DataCenter::instance != nullptr && Player::instance != nullptr && Monster::instance != nullptr;
+}
+
+}  // namespace
+
+void Skill::SkillSpecialRun(SkillSpecial _ss) const {
+    if (!battleScene()) {
         return;
     }
-    DataCenter& d = *battle;
-    const platform::SpriteLibrary& sprites = spriteLibrary();
-    switch (_ss) {
-        case SkillSpecial::freeze:
-            ++d.monsterFreeze;
-            break;
-        case SkillSpecial::armor:
-            monster->addMonsterArmor(2);
-            d.MonsterSkillLogGenerator(sprites.sprite(kShieldPicture), "Armor", "2");
-            break;
-        case SkillSpecial::fullArmor:
-            monster->addMonsterArmor(monster->monsterMaxArmor());
-            d.MonsterSkillLogGenerator(sprites.sprite(kShieldPicture), "FullArmor", "Max");
-            break;
-        case SkillSpecial::fireDot:
-            ++d.monsterFireDot;
-            break;
-        case SkillSpecial::healDot:
-            ++d.monsterHealDot;
-            break;
-        case SkillSpecial::mana:
-            monster->addMonsterMp(2);
-            d.MonsterSkillLogGenerator(sprites.sprite(kManaPicture), "MP", "2");
-            break;
-        case SkillSpecial::manaDot:
-            ++d.monsterManaDot;
-            break;
-        case SkillSpecial::manaBurn:
-            hero->subPlayerMp(2);
-            d.MonsterSkillLogGenerator(sprites.sprite(kManaBurnPicture), "ManaBurn", "2");
-            break;
-        case SkillSpecial::fireBurf:
-            ++d.monsterFireBurf;
-            break;
-        case SkillSpecial::iceBurf:
-            ++d.monsterIceBurf;
-            break;
-        case SkillSpecial::lightningBurf:
-            ++d.monsterLightningBurf;
-            break;
-        case SkillSpecial::holyBurf:
-            ++d.monsterHolyBurf;
-            break;
-        case SkillSpecial::physicsBurf:
-            ++d.monsterPhysicsBurf;
-            break;
-        case SkillSpecial::arcaneBurf:
-            ++d.monsterArcaneBurf;
-            break;
-        case SkillSpecial::natureBurf:
-            ++d.monsterNatureBurf;
-            break;
+    DataCenter& battle = *DataCenter::instance;
+    Player& hero = *Player::instance;
+    Monster& monster = *Monster::instance;
+    runSpecial(_ss,
+               Caster{.side = battle.hero,
+                      .addArmor = [&hero](int n) { hero.addPlayerArmor(n); },
+                      .maxArmor = [&hero] { return hero.playerMaxArmor(); },
+                      .addMp = [&hero](int n) { hero.addPlayerMp(n); },
+                      .burnOpponentMp = [&monster](int n) { monster.subMonsterMp(n); },
+                      .writeRow =
+                          [&battle](platform::Sprite picture, std::string name, std::string des) {
+                              battle.SkillLogGenerator(picture, std::move(name), std::move(des), false);
+                          }},
+               spriteLibrary());
+}
+
+void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
+    if (!battleScene()) {
+        return;
     }
+    DataCenter& battle = *DataCenter::instance;
+    Player& hero = *Player::instance;
+    Monster& monster = *Monster::instance;
+    runSpecial(_ss,
+               Caster{.side = battle.monster,
+                      .addArmor = [&monster](int n) { monster.addMonsterArmor(n); },
+                      .maxArmor = [&monster] { return monster.monsterMaxArmor(); },
+                      .addMp = [&monster](int n) { monster.addMonsterMp(n); },
+                      .burnOpponentMp = [&hero](int n) { hero.subPlayerMp(n); },
+                      .writeRow =
+                          [&battle](platform::Sprite picture, std::string name, std::string des) {
+                              battle.MonsterSkillLogGenerator(picture, std::move(name), std::move(des));
+                          }},
+               spriteLibrary());
 }
 
 }  // namespace deepdeck

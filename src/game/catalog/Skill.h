@@ -68,11 +68,12 @@ public:
     const Skill* findSkill(int id) const;
 
     /// The hero's special effect of a skill cast at its enhanced level, on the battle under way:
-    /// most add 1 to a battle status counter of DataCenter, four change a stat at once and write a
+    /// most add 1 to a counter of DataCenter's `hero` side, four change a stat at once and write a
     /// hero log row (never marked as a combo). A value outside the enumeration does nothing.
     /// Uses only the argument and the singletons, whichever record it is called on.
     void SkillSpecialRun(SkillSpecial _ss) const;
-    /// The same for an elite monster's skill, on the monster's side.
+    /// The same effect cast by an elite monster: on the `monster` side, the monster's stats where the
+    /// hero's changed, and monster rows. Both run one and the same table of effects.
     void MonsterSkillSpecialRun(SkillSpecial _ss) const;
 
     int skillId = 0;

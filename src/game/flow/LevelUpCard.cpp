@@ -17,13 +17,6 @@ namespace deepdeck {
 
 LevelUpCard* LevelUpCard::instance = nullptr;
 
-namespace {
-
-// From this level on the card reads "Max", whatever level the specials start at.
-constexpr int kHighestShownLevel = 4;
-
-}  // namespace
-
 LevelUpCard::LevelUpCard(const platform::Services& services) : services_(services) {
     instance = this;
 }
@@ -67,7 +60,7 @@ void LevelUpCard::LevelUpCardActive() {
             LevelUpCardImg->setSprite(skill.skillImg);
         }
         setText(LevelUpCardTitle, skill.skillName);
-        setText(LevelUpCardLevel, level > kHighestShownLevel ? "Max" : std::to_string(level));
+        setText(LevelUpCardLevel, level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
         setText(LevelUpCardValue, std::to_string(skill.skillValue));
         setText(LevelUpCardDes, Skill::instance->SkillSpecialDes(skill.skillSpecial));
         setText(LevelUpCardProperty, Skill::instance->SkillPropertyExpert(skill.skillProperty));
@@ -80,8 +73,8 @@ void LevelUpCard::LevelUpCardActive() {
     setText(LevelUpPageTitle, "LEVEL UP");
 
     // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
-    if (DataCenter::instance != nullptr && level == DataCenter::instance->skillLevelUpLevel &&
-        GoldFullCharge::instance != nullptr && LanguageManager::instance != nullptr) {
+    if (level == DataCenter::skillLevelUpLevel && GoldFullCharge::instance != nullptr &&
+        LanguageManager::instance != nullptr) {
         GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->levelUpCardStr1, 0);
     }
 }

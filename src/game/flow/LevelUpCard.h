@@ -20,8 +20,9 @@ public:
     LevelUpCard(const LevelUpCard&) = delete;
     LevelUpCard& operator=(const LevelUpCard&) = delete;
 
-    /// Raises a random owned skill (any level, no limit) and fills the card: "Max" from level 5,
-    /// and "[ Enhanced ]" on the info panel when the level equals DataCenter's skillLevelUpLevel.
+    /// Raises a random owned skill (any level, no limit) and fills the card: "Max" from
+    /// DataCenter::skillLevelUpLevel (5) on, and "[ Enhanced ]" on the info panel when the level
+    /// reaches it.
     void LevelUpCardActive();
     /// Back to the main page; the card returns to the card position.
     void LevelUpCardSwipe();

@@ -3,19 +3,13 @@
 #include <string>
 
 #include "audio/AudioController.h"
+#include "game/battle/DataCenter.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
 #include "ui/hud/MenuFrame.h"
 #include "ui/hud/SkillSlot.h"
 
 namespace deepdeck {
-
-namespace {
-
-// From this level on a skill adds its special effect, and the box says so.
-constexpr int kMaxLevel = 5;
-
-}  // namespace
 
 void SkillListBtn::OnClick() {
     if (!MenuFrame::toggle(SkillBox, SkillBtn, {ItemBox, RecordGridBox, SetBox},
@@ -34,7 +28,7 @@ void SkillListBtn::OnClick() {
         slot->SkillImg->setSprite(skill->skillImg);
         slot->SkillName->setText(skill->skillName);
         slot->SkillDes->setText(Skill::instance->SkillSpecialDes(skill->skillSpecial));
-        slot->SkillLevel->setText(level >= kMaxLevel ? "Max" : std::to_string(level));
+        slot->SkillLevel->setText(level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
         slot->SkillValue->setText(std::to_string(skill->skillValue));
         slot->SkillProperty->setText(Skill::instance->SkillPropertyExpert(skill->skillProperty));
     }

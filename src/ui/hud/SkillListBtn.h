@@ -14,7 +14,7 @@ public:
 
     /// Closes the other boxes; then closes the skill box if it is open, or rebuilds its rows from
     /// the hero's skills, in list order, and opens it. A skill never upgraded shows level 1, one at
-    /// level 5 or more "Max".
+    /// DataCenter::skillLevelUpLevel (5) or more "Max".
     void OnClick();
 
     platform::Node* MainPagePanel = nullptr;

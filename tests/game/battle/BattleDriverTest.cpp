@@ -159,21 +159,17 @@ TEST_F(BattleDriverTest, EveryEndClearsTheEffectsAndPutsTheHerosBonusesBackToThe
     b.drawMonster();
     b.heroMiss().monsterMiss();
     b.readyBattle();
-    EXPECT_EQ(dc.fireBurf, 2);
-    EXPECT_EQ(dc.natureBurf, 1);
+    EXPECT_EQ(dc.hero.fireBurf, 2);
+    EXPECT_EQ(dc.hero.natureBurf, 1);
 
     // Effects piled up during the fight, and the monster dead before the next life check.
-    for (int* field : {&dc.fireDot,           &dc.freeze,
-                       &dc.healDot,           &dc.manaDot,
-                       &dc.iceBurf,           &dc.fireBurf,
-                       &dc.lightningBurf,     &dc.holyBurf,
-                       &dc.physicsBurf,       &dc.arcaneBurf,
-                       &dc.natureBurf,        &dc.monsterFireDot,
-                       &dc.monsterFreeze,     &dc.monsterHealDot,
-                       &dc.monsterManaDot,    &dc.monsterIceBurf,
-                       &dc.monsterFireBurf,   &dc.monsterLightningBurf,
-                       &dc.monsterHolyBurf,   &dc.monsterPhysicsBurf,
-                       &dc.monsterArcaneBurf, &dc.monsterNatureBurf}) {
+    for (int* field :
+         {&dc.hero.fireDot,       &dc.hero.freeze,           &dc.hero.healDot,       &dc.hero.manaDot,
+          &dc.hero.iceBurf,       &dc.hero.fireBurf,         &dc.hero.lightningBurf, &dc.hero.holyBurf,
+          &dc.hero.physicsBurf,   &dc.hero.arcaneBurf,       &dc.hero.natureBurf,    &dc.monster.fireDot,
+          &dc.monster.freeze,     &dc.monster.healDot,       &dc.monster.manaDot,    &dc.monster.iceBurf,
+          &dc.monster.fireBurf,   &dc.monster.lightningBurf, &dc.monster.holyBurf,   &dc.monster.physicsBurf,
+          &dc.monster.arcaneBurf, &dc.monster.natureBurf}) {
         *field = 7;
     }
     store.setInt("monsterHp", 0);
@@ -181,20 +177,16 @@ TEST_F(BattleDriverTest, EveryEndClearsTheEffectsAndPutsTheHerosBonusesBackToThe
     b.wait(0.4);
     ASSERT_TRUE(dc.SecondCardPanel->shown());
 
-    for (int field : {dc.fireDot,           dc.freeze,
-                      dc.healDot,           dc.manaDot,
-                      dc.iceBurf,           dc.lightningBurf,
-                      dc.holyBurf,          dc.physicsBurf,
-                      dc.arcaneBurf,        dc.monsterFireDot,
-                      dc.monsterFreeze,     dc.monsterHealDot,
-                      dc.monsterManaDot,    dc.monsterIceBurf,
-                      dc.monsterFireBurf,   dc.monsterLightningBurf,
-                      dc.monsterHolyBurf,   dc.monsterPhysicsBurf,
-                      dc.monsterArcaneBurf, dc.monsterNatureBurf}) {
+    for (int field :
+         {dc.hero.fireDot,     dc.hero.freeze,         dc.hero.healDot,       dc.hero.manaDot,
+          dc.hero.iceBurf,     dc.hero.lightningBurf,  dc.hero.holyBurf,      dc.hero.physicsBurf,
+          dc.hero.arcaneBurf,  dc.monster.fireDot,     dc.monster.freeze,     dc.monster.healDot,
+          dc.monster.manaDot,  dc.monster.iceBurf,     dc.monster.fireBurf,   dc.monster.lightningBurf,
+          dc.monster.holyBurf, dc.monster.physicsBurf, dc.monster.arcaneBurf, dc.monster.natureBurf}) {
         EXPECT_EQ(field, 0);
     }
-    EXPECT_EQ(dc.fireBurf, 2);
-    EXPECT_EQ(dc.natureBurf, 1);
+    EXPECT_EQ(dc.hero.fireBurf, 2);
+    EXPECT_EQ(dc.hero.natureBurf, 1);
     EXPECT_EQ(dc.skillLevelUpLevel, 5);
 }
 

@@ -91,7 +91,7 @@ TEST_F(BattleLogTest, TheLogButtonSwitchesBetweenTheResultCardAndTheLog) {
 TEST(BattleLogText, RowsSpeakTheDeviceLanguage) {
     BattleScene b(platform::Language::korean);
     b.drawMonster();
-    DataCenter::instance->freeze = 1;
+    DataCenter::instance->hero.freeze = 1;
     b.monsterTurn();
     ASSERT_EQ(b.rows().size(), 1u);
     EXPECT_EQ(b.rows()[0].name, "빙결 (공격불가)");

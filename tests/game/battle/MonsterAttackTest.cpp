@@ -42,16 +42,16 @@ protected:
 TEST_F(MonsterAttackTest, AFrozenMonsterOnlyLosesTheHalfTurnAndItsEffectsWait) {
     b.drawMonster();
     Header::instance->AllDisplay();
-    dc.freeze = 1;
-    dc.monsterFireDot = 1;
-    dc.monsterHealDot = 1;
+    dc.hero.freeze = 1;
+    dc.monster.fireDot = 1;
+    dc.monster.healDot = 1;
     hero.playerHp(3);
     b.monsterTurn();
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"monster Freezing 0"});
     EXPECT_FALSE(b.rows()[0].hero);
-    EXPECT_EQ(dc.freeze, 0);
-    EXPECT_EQ(dc.monsterFireDot, 1);
-    EXPECT_EQ(dc.monsterHealDot, 1);
+    EXPECT_EQ(dc.hero.freeze, 0);
+    EXPECT_EQ(dc.monster.fireDot, 1);
+    EXPECT_EQ(dc.monster.healDot, 1);
     EXPECT_EQ(hero.playerHp(), 3);
     // No refresh: the bar still shows the hit points of its last rebuild.
     EXPECT_EQ(Header::instance->HpBarGrid->childCount(), 6u);
@@ -102,7 +102,7 @@ TEST_F(MonsterAttackTest, AFireTickThatKillsTheHeroCriesNotButTheMonsterStillStr
     b.drawMonster();
     hero.playerHp(1);
     hero.playerArmor(0);
-    dc.monsterFireDot = 1;
+    dc.monster.fireDot = 1;
     b.heroMiss().monsterHit();
     b.readyBattle();
     EXPECT_EQ(b.briefs(),
@@ -133,7 +133,7 @@ TEST_P(MonsterFireTick, HitsTheHerosArmorBeforeItsHitPoints) {
     hero.playerMaxArmor(3);
     hero.playerArmor(c.armor);
     hero.playerHp(c.hp);
-    dc.monsterFireDot = 1;
+    dc.monster.fireDot = 1;
     b.monsterMiss();
     b.monsterTurn();
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"monster Fire 1", "monster Monster Miss 0"}));
@@ -141,7 +141,7 @@ TEST_P(MonsterFireTick, HitsTheHerosArmorBeforeItsHitPoints) {
     EXPECT_EQ(b.rows()[0].playerHp, status);
     EXPECT_EQ(hero.playerArmor(), c.armorAfter);
     EXPECT_EQ(hero.playerHp(), c.hpAfter);
-    EXPECT_EQ(dc.monsterFireDot, 0);
+    EXPECT_EQ(dc.monster.fireDot, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Armor, MonsterFireTick,
@@ -212,7 +212,7 @@ TEST_F(MonsterAttackTest, TheMonstersElementBonusAddsToItsSkills) {
     b.drawMonster(0, {kPickFireBall});
     store.setInt("monsterMp", 1);
     store.setInt("monsterMaxMp", 1);
-    dc.monsterFireBurf = 1;
+    dc.monster.fireBurf = 1;
     b.monsterSkill(0);
     b.monsterTurn();
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"monster FireBall 3"});
@@ -252,10 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MonsterAttackTest, ADeadHeroEndsTheHalfTurnBeforeAnything) {
     b.drawMonster();
     hero.playerHp(0);
-    dc.freeze = 1;
+    dc.hero.freeze = 1;
     b.monsterTurn();
     EXPECT_TRUE(b.rows().empty());
-    EXPECT_EQ(dc.freeze, 1);
+    EXPECT_EQ(dc.hero.freeze, 1);
 }
 
 }  // namespace

@@ -86,26 +86,26 @@ TEST_F(PlayerAttackTest, OfTheThirtyPairsBelowSixExactlyTheHitRatioHits) {
 }
 
 TEST_F(PlayerAttackTest, AFrozenHeroOnlyLosesTheHalfTurnAndItsEffectsWait) {
-    dc.monsterFreeze = 2;
-    dc.fireDot = 1;
-    dc.healDot = 1;
-    dc.manaDot = 1;
+    dc.monster.freeze = 2;
+    dc.hero.fireDot = 1;
+    dc.hero.healDot = 1;
+    dc.hero.manaDot = 1;
     b.heroTurn();
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"hero Freezing 0"});
     EXPECT_EQ(b.rows()[0].picture, "SpellBook/SpellBookPreface_8");
-    EXPECT_EQ(dc.monsterFreeze, 1);
-    EXPECT_EQ(dc.fireDot, 1);
-    EXPECT_EQ(dc.healDot, 1);
-    EXPECT_EQ(dc.manaDot, 1);
+    EXPECT_EQ(dc.monster.freeze, 1);
+    EXPECT_EQ(dc.hero.fireDot, 1);
+    EXPECT_EQ(dc.hero.healDot, 1);
+    EXPECT_EQ(dc.hero.manaDot, 1);
 }
 
 TEST_F(PlayerAttackTest, AFireTickThatKillsStillLetsTheOtherTicksAndTheDrawnActionRun) {
     store.setInt("monsterHp", 1);
     hero.playerHp(5);
     hero.playerMp(5);
-    dc.fireDot = 1;
-    dc.healDot = 1;
-    dc.manaDot = 1;
+    dc.hero.fireDot = 1;
+    dc.hero.healDot = 1;
+    dc.hero.manaDot = 1;
     b.heroSkill(kFireBall, 6);  // a combo drawn after the kill ends at once, without draws
     b.readyBattle();
     EXPECT_EQ(b.briefs(),
@@ -113,23 +113,23 @@ TEST_F(PlayerAttackTest, AFireTickThatKillsStillLetsTheOtherTicksAndTheDrawnActi
     EXPECT_EQ(store.getInt("monsterHp"), 0);
     EXPECT_EQ(hero.playerHp(), 6);
     EXPECT_EQ(hero.playerMp(), 5);  // +1 from the tick, -1 for the cast
-    EXPECT_EQ(dc.fireDot, 0);
-    EXPECT_EQ(dc.healDot, 0);
-    EXPECT_EQ(dc.manaDot, 0);
+    EXPECT_EQ(dc.hero.fireDot, 0);
+    EXPECT_EQ(dc.hero.healDot, 0);
+    EXPECT_EQ(dc.hero.manaDot, 0);
     b.draws({0});
     b.wait(0.4);
     EXPECT_EQ(dc.GreyCardTitle->text(), "win");
 }
 
 TEST_F(PlayerAttackTest, TheTicksThatDoNotKillShowOnTheBattleCardInOrder) {
-    dc.fireDot = 2;
+    dc.hero.fireDot = 2;
     hero.playerHp(3);
     b.heroMiss();
     b.heroTurn();
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Fire 1", "hero Miss 0"}));
     EXPECT_EQ(b.rows()[0].picture, "SpellBook/SpellBookPreface_21");
     EXPECT_EQ(b.rows()[0].monsterHp, "49 ( 0 )");
-    EXPECT_EQ(dc.fireDot, 1);
+    EXPECT_EQ(dc.hero.fireDot, 1);
     EXPECT_EQ(dc.LoadSecondCardImg->sprite().path(), "SpellBook/SpellBookPreface_21");
 }
 
@@ -150,7 +150,7 @@ TEST_P(HeroFireTick, HitsTheMonstersArmorBeforeItsHitPoints) {
     const FireTickCase c = GetParam();
     store.setInt("monsterArmor", c.armor);
     store.setInt("monsterHp", c.hp);
-    dc.fireDot = 1;
+    dc.hero.fireDot = 1;
     b.heroMiss();
     b.heroTurn();
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Fire 1", "hero Miss 0"}));
@@ -158,7 +158,7 @@ TEST_P(HeroFireTick, HitsTheMonstersArmorBeforeItsHitPoints) {
     EXPECT_EQ(b.rows()[0].monsterHp, status);
     EXPECT_EQ(store.getInt("monsterArmor"), c.armorAfter);
     EXPECT_EQ(store.getInt("monsterHp"), c.hpAfter);
-    EXPECT_EQ(dc.fireDot, 0);
+    EXPECT_EQ(dc.hero.fireDot, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Armor, HeroFireTick,
@@ -229,7 +229,7 @@ TEST_P(HealAtFullHitPoints, CostsNothingShowsTheValueAndStillAddsTheEffectFromLe
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"hero Heal 2"});
     EXPECT_EQ(hero.playerHp(), 6);
     EXPECT_EQ(hero.playerMp(), 6);
-    EXPECT_EQ(dc.healDot, GetParam().healDotAfter);
+    EXPECT_EQ(dc.hero.healDot, GetParam().healDotAfter);
     EXPECT_EQ(b.ts.effects.played().back(), "magic1");
 }
 
@@ -254,7 +254,7 @@ TEST_F(PlayerAttackTest, ASkillWithoutManaIsNamedAsSuchAndItsSixSixStillBringsTh
     EXPECT_EQ(b.rows()[0].picture, "SpellBook/SpellBookPreface_18");
     EXPECT_EQ(hero.playerMp(), 0);
     EXPECT_EQ(store.getInt("monsterHp"), 50);
-    EXPECT_EQ(dc.fireDot, 0);
+    EXPECT_EQ(dc.hero.fireDot, 0);
     ASSERT_GE(b.ts.effects.played().size(), 2u);
     EXPECT_EQ(b.ts.effects.played()[1], "specialClick1");  // after the monster's voice
 }
@@ -262,7 +262,7 @@ TEST_F(PlayerAttackTest, ASkillWithoutManaIsNamedAsSuchAndItsSixSixStillBringsTh
 TEST_F(PlayerAttackTest, ASkillHitsArmorFirstWithItsElementBonus) {
     store.setInt("monsterArmor", 2);
     store.setInt("monsterHp", 6);
-    dc.fireBurf = 1;
+    dc.hero.fireBurf = 1;
     b.heroSkill(kFireBall);
     b.heroTurn();
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"hero FireBall 3"});
@@ -286,21 +286,21 @@ TEST_F(PlayerAttackTest, TheRowsOfACombosLinksComeInOrderAndOnlyTheLinksAreMarke
 }
 
 TEST_F(PlayerAttackTest, AComboLinkSkipsTheFreezeAndTheTicks) {
-    dc.monsterFreeze = 1;
-    dc.fireDot = 1;
+    dc.monster.freeze = 1;
+    dc.hero.fireDot = 1;
     b.heroMiss();
     b.heroTurn(true);
     EXPECT_EQ(b.briefs(), std::vector<std::string>{"hero Miss 0 Combo"});
-    EXPECT_EQ(dc.monsterFreeze, 1);
-    EXPECT_EQ(dc.fireDot, 1);
+    EXPECT_EQ(dc.monster.freeze, 1);
+    EXPECT_EQ(dc.hero.fireDot, 1);
 }
 
 TEST_F(PlayerAttackTest, ADeadMonsterEndsTheHalfTurnBeforeAnything) {
     store.setInt("monsterHp", 0);
-    dc.monsterFreeze = 1;
+    dc.monster.freeze = 1;
     b.heroTurn();
     EXPECT_TRUE(b.rows().empty());
-    EXPECT_EQ(dc.monsterFreeze, 1);
+    EXPECT_EQ(dc.monster.freeze, 1);
 }
 
 struct ExtraCase {

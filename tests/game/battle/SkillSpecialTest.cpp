@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/battle/BattleSide.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/catalog/Skill.h"
@@ -18,39 +19,41 @@ using S = Skill::SkillSpecial;
 
 struct Counter {
     const char* name;
-    int DataCenter::*field;
+    BattleSide DataCenter::*side;
+    int BattleSide::*field;
 };
 
+// Both sides' 22 counters.
 const std::vector<Counter> kCounters{
-    {"fireDot", &DataCenter::fireDot},
-    {"freeze", &DataCenter::freeze},
-    {"healDot", &DataCenter::healDot},
-    {"manaDot", &DataCenter::manaDot},
-    {"iceBurf", &DataCenter::iceBurf},
-    {"fireBurf", &DataCenter::fireBurf},
-    {"lightningBurf", &DataCenter::lightningBurf},
-    {"holyBurf", &DataCenter::holyBurf},
-    {"physicsBurf", &DataCenter::physicsBurf},
-    {"arcaneBurf", &DataCenter::arcaneBurf},
-    {"natureBurf", &DataCenter::natureBurf},
-    {"monsterFireDot", &DataCenter::monsterFireDot},
-    {"monsterFreeze", &DataCenter::monsterFreeze},
-    {"monsterHealDot", &DataCenter::monsterHealDot},
-    {"monsterManaDot", &DataCenter::monsterManaDot},
-    {"monsterIceBurf", &DataCenter::monsterIceBurf},
-    {"monsterFireBurf", &DataCenter::monsterFireBurf},
-    {"monsterLightningBurf", &DataCenter::monsterLightningBurf},
-    {"monsterHolyBurf", &DataCenter::monsterHolyBurf},
-    {"monsterPhysicsBurf", &DataCenter::monsterPhysicsBurf},
-    {"monsterArcaneBurf", &DataCenter::monsterArcaneBurf},
-    {"monsterNatureBurf", &DataCenter::monsterNatureBurf},
+    {"hero.fireDot", &DataCenter::hero, &BattleSide::fireDot},
+    {"hero.freeze", &DataCenter::hero, &BattleSide::freeze},
+    {"hero.healDot", &DataCenter::hero, &BattleSide::healDot},
+    {"hero.manaDot", &DataCenter::hero, &BattleSide::manaDot},
+    {"hero.iceBurf", &DataCenter::hero, &BattleSide::iceBurf},
+    {"hero.fireBurf", &DataCenter::hero, &BattleSide::fireBurf},
+    {"hero.lightningBurf", &DataCenter::hero, &BattleSide::lightningBurf},
+    {"hero.holyBurf", &DataCenter::hero, &BattleSide::holyBurf},
+    {"hero.physicsBurf", &DataCenter::hero, &BattleSide::physicsBurf},
+    {"hero.arcaneBurf", &DataCenter::hero, &BattleSide::arcaneBurf},
+    {"hero.natureBurf", &DataCenter::hero, &BattleSide::natureBurf},
+    {"monster.fireDot", &DataCenter::monster, &BattleSide::fireDot},
+    {"monster.freeze", &DataCenter::monster, &BattleSide::freeze},
+    {"monster.healDot", &DataCenter::monster, &BattleSide::healDot},
+    {"monster.manaDot", &DataCenter::monster, &BattleSide::manaDot},
+    {"monster.iceBurf", &DataCenter::monster, &BattleSide::iceBurf},
+    {"monster.fireBurf", &DataCenter::monster, &BattleSide::fireBurf},
+    {"monster.lightningBurf", &DataCenter::monster, &BattleSide::lightningBurf},
+    {"monster.holyBurf", &DataCenter::monster, &BattleSide::holyBurf},
+    {"monster.physicsBurf", &DataCenter::monster, &BattleSide::physicsBurf},
+    {"monster.arcaneBurf", &DataCenter::monster, &BattleSide::arcaneBurf},
+    {"monster.natureBurf", &DataCenter::monster, &BattleSide::natureBurf},
 };
 
 // "name+1" for every counter that changed by 1, "name?" for any other change.
 std::vector<std::string> changes(const std::vector<int>& before, const DataCenter& dc) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < kCounters.size(); ++i) {
-        const int now = dc.*kCounters[i].field;
+        const int now = (dc.*kCounters[i].side).*kCounters[i].field;
         if (now != before[i]) {
             out.push_back(std::string(kCounters[i].name) + (now == before[i] + 1 ? "+1" : "?"));
         }
@@ -61,7 +64,7 @@ std::vector<std::string> changes(const std::vector<int>& before, const DataCente
 std::vector<int> snapshot(const DataCenter& dc) {
     std::vector<int> values;
     for (const Counter& c : kCounters) {
-        values.push_back(dc.*c.field);
+        values.push_back((dc.*c.side).*c.field);
     }
     return values;
 }
@@ -72,7 +75,7 @@ protected:
         b.drawMonster();
         // Counters away from 0, so an effect that set a counter instead of raising it shows.
         for (const Counter& c : kCounters) {
-            dc.*c.field = 2;
+            (dc.*c.side).*c.field = 2;
         }
     }
 
@@ -86,8 +89,7 @@ protected:
 
 struct CounterCase {
     S special;
-    const char* heroCounter;
-    const char* monsterCounter;
+    const char* counter;  // the same field on either side
 };
 
 class CounterEffects : public SkillSpecialTest, public ::testing::WithParamInterface<CounterCase> {};
@@ -98,29 +100,24 @@ TEST_P(CounterEffects, RaiseOneCounterOfTheirSideByOneAndWriteNoRow) {
 
     std::vector<int> before = snapshot(dc);
     skills.SkillSpecialRun(c.special);
-    EXPECT_EQ(changes(before, dc), std::vector<std::string>{std::string(c.heroCounter) + "+1"});
+    EXPECT_EQ(changes(before, dc), std::vector<std::string>{"hero." + std::string(c.counter) + "+1"});
 
     before = snapshot(dc);
     skills.MonsterSkillSpecialRun(c.special);
-    EXPECT_EQ(changes(before, dc), std::vector<std::string>{std::string(c.monsterCounter) + "+1"});
+    EXPECT_EQ(changes(before, dc), std::vector<std::string>{"monster." + std::string(c.counter) + "+1"});
 
     EXPECT_TRUE(b.rows().empty());
     EXPECT_EQ(store.entries().size(), stored.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CounterEffects,
-                         ::testing::Values(CounterCase{S::freeze, "freeze", "monsterFreeze"},
-                                           CounterCase{S::fireDot, "fireDot", "monsterFireDot"},
-                                           CounterCase{S::healDot, "healDot", "monsterHealDot"},
-                                           CounterCase{S::manaDot, "manaDot", "monsterManaDot"},
-                                           CounterCase{S::fireBurf, "fireBurf", "monsterFireBurf"},
-                                           CounterCase{S::iceBurf, "iceBurf", "monsterIceBurf"},
-                                           CounterCase{S::lightningBurf, "lightningBurf",
-                                                       "monsterLightningBurf"},
-                                           CounterCase{S::holyBurf, "holyBurf", "monsterHolyBurf"},
-                                           CounterCase{S::physicsBurf, "physicsBurf", "monsterPhysicsBurf"},
-                                           CounterCase{S::arcaneBurf, "arcaneBurf", "monsterArcaneBurf"},
-                                           CounterCase{S::natureBurf, "natureBurf", "monsterNatureBurf"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, CounterEffects,
+    ::testing::Values(CounterCase{S::freeze, "freeze"}, CounterCase{S::fireDot, "fireDot"},
+                      CounterCase{S::healDot, "healDot"}, CounterCase{S::manaDot, "manaDot"},
+                      CounterCase{S::fireBurf, "fireBurf"}, CounterCase{S::iceBurf, "iceBurf"},
+                      CounterCase{S::lightningBurf, "lightningBurf"}, CounterCase{S::holyBurf, "holyBurf"},
+                      CounterCase{S::physicsBurf, "physicsBurf"}, CounterCase{S::arcaneBurf, "arcaneBurf"},
+                      CounterCase{S::natureBurf, "natureBurf"}));
 
 struct StatCase {
     bool hero;  // SkillSpecialRun, else MonsterSkillSpecialRun
@@ -223,7 +220,7 @@ TEST_F(SpecialsInBattle, TheHerosFreezeStopsTheMonsterInTheSameTurn) {
     b.heroSkill(2);
     b.readyBattle();
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Glacier 2", "monster Freezing 0"}));
-    EXPECT_EQ(dc.freeze, 0);
+    EXPECT_EQ(dc.hero.freeze, 0);
 }
 
 TEST_F(SpecialsInBattle, FreezesStackAndEachSkippedHalfTurnUsesOne) {
@@ -231,10 +228,10 @@ TEST_F(SpecialsInBattle, FreezesStackAndEachSkippedHalfTurnUsesOne) {
     b.drawMonster();
     b.heroSkill(2, 6).heroSkill(2);  // Glacier twice, the second as the combo
     b.readyBattle();
-    EXPECT_EQ(dc.freeze, 1);
+    EXPECT_EQ(dc.hero.freeze, 1);
     b.heroMiss();
     b.wait(0.4);
-    EXPECT_EQ(dc.freeze, 0);
+    EXPECT_EQ(dc.hero.freeze, 0);
     b.heroMiss().monsterMiss();
     b.wait(0.4);
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Glacier 2", "hero Glacier 2 Combo",
@@ -250,11 +247,11 @@ TEST_F(SpecialsInBattle, AnElementBonusRaisesLaterSkillsAlreadyInTheComboAndEnds
     b.readyBattle();
     EXPECT_EQ(b.briefs(), (std::vector<std::string>{"hero Combustion 3", "hero FireBall 3 Combo"}));
     EXPECT_EQ(store.getInt("monsterHp"), 0);
-    EXPECT_EQ(dc.fireBurf, 1);
+    EXPECT_EQ(dc.hero.fireBurf, 1);
     b.draws({0});
     b.wait(0.4);
     EXPECT_EQ(dc.GreyCardTitle->text(), "win");
-    EXPECT_EQ(dc.fireBurf, 0);
+    EXPECT_EQ(dc.hero.fireBurf, 0);
     EXPECT_FALSE(store.hasKey("FireBurf"));
 }
 

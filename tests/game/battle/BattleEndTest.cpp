@@ -42,6 +42,8 @@ const Outcome kOutcomes[] = {
      "playerHp", "Lose", "Warrior, try again!"},
 };
 
+void PrintTo(const Outcome& outcome, std::ostream* os) { *os << outcome.name; }
+
 struct Result {
     std::string title, description;
     nlohmann::json killCount, monsterLevel, playerLevel, records;

@@ -64,6 +64,8 @@ const NextCard kNextCards[] = {
     {"monster", "rolls 4 5 0 0\ntap BackCard", "rolls 0 5 1 0 5 5\nadvance 0.35"},
 };
 
+void PrintTo(const NextCard& next, std::ostream* os) { *os << next.name; }
+
 // The state a player can see, less what outlives a run on purpose (the kill records and the
 // monster's armor keys, which the new-game reset keeps), the moments
 // of animations (the clocks differ), and what the exit itself changes by its rules (new music; the

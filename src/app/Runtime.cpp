@@ -29,8 +29,12 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       sprites_(log),
       ads_(mainThread_) {
     if (!config.headless) {
-        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);
-        audio_ = platform::SdlAudio::open(log);  // null: no device, the game runs silent (logged)
+        platform::LocalAdService::Settings ads;
+        ads.worker = config.threads;
+        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
+        // null: no device, the game runs silent (logged)
+        audio_ = platform::SdlAudio::open(log, config.threads ? platform::SdlAudio::MusicRendering::worker
+                                                              : platform::SdlAudio::MusicRendering::slices);
     }
 }
 
@@ -54,7 +58,10 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
             std::filesystem::create_directories(folder, ignored);
         }
         log.openFile((folder / "deepdeck.log").string());
-        rt->store_ = platform::SqlitePreferenceStore::open(*path, log, error);
+        rt->store_ = platform::SqlitePreferenceStore::open(
+            *path, log, error,
+            config.threads ? platform::SqlitePreferenceStore::Checkpoints::background
+                           : platform::SqlitePreferenceStore::Checkpoints::inlined);
         if (!rt->store_) {
             return nullptr;
         }

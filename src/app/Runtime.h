@@ -34,6 +34,10 @@ public:
         platform::Language language = platform::Language::english;
         std::uint64_t seed = 0;
         std::string assetsDir;
+        /// false for a program with no threads (the web build): the store checkpoints inline, the
+        /// local ads run from LocalAdService::pump() and the music renders from
+        /// SdlAudio::renderMusicSlice(), both called by the front-end's frames.
+        bool threads = true;
     };
 
     /// Builds the services. Returns null and a one-line error when the store cannot be opened or

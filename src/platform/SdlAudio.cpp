@@ -115,6 +115,25 @@ public:
     }
     bool ready() const { return ready_; }
 
+    // Renders the next piece on the calling thread; false when none is left.
+    bool renderNext() {
+        const auto all = SoundBank::pieces();
+        if (next_ >= all.size()) {
+            return false;
+        }
+        const Piece& piece = all[next_++];
+        std::vector<std::int16_t> pcm = Synth::render(piece);
+        {
+            std::lock_guard lock(mutex_);
+            pieces_[std::string(piece.name)] = std::move(pcm);
+        }
+        if (next_ == all.size()) {
+            log_.info("sound: synthesized " + std::to_string(all.size()) + " pieces of music, one a frame");
+            ready_ = true;
+        }
+        return true;
+    }
+
     void setClip(std::string_view clip) override {
         std::lock_guard lock(mutex_);
         clip_ = clip;
@@ -231,10 +250,19 @@ private:
     Log& log_;
     std::atomic<bool> stopping_ = false;
     std::atomic<bool> ready_ = false;
+    std::size_t next_ = 0;  // the next piece renderNext() makes
     std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
+    return open(log, MusicRendering::worker);
+}
+
+bool SdlAudio::renderMusicSlice() {
+    return music_->renderNext();
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, MusicRendering rendering) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warning(std::string("sound: cannot start the audio system (") + SDL_GetError() +
                     "); the game runs silent");
@@ -259,11 +287,14 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
     audio->startupMilliseconds_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     audio->effects_->setVolume(1.0f);
-    audio->music_->renderInBackground();
+    if (rendering == MusicRendering::worker) {
+        audio->music_->renderInBackground();
+    }
     Mix_HookMusic(&Music::mix, audio->music_.get());
     log.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
              std::to_string(static_cast<int>(std::lround(audio->startupMilliseconds_))) +
-             " ms; the music follows on a worker thread");
+             (rendering == MusicRendering::worker ? " ms; the music follows on a worker thread"
+                                                   : " ms; the music follows in slices"));
     return audio;
 }
 

@@ -19,6 +19,12 @@ public:
     /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
     /// must outlive the audio, and only one may be open at a time.
     static std::unique_ptr<SdlAudio> open(Log& log);
+    /// How the music gets rendered: on a worker thread started by open(), or (`slices`, for a
+    /// program with no threads) one piece per call of renderMusicSlice(), from the front-end's frames.
+    enum class MusicRendering { worker, slices };
+    static std::unique_ptr<SdlAudio> open(Log& log, MusicRendering rendering);
+    /// With `slices`: renders the next piece still missing; false once every piece is there.
+    bool renderMusicSlice();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

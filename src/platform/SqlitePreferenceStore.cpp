@@ -401,6 +401,11 @@ std::optional<std::string> moveAside(const std::string& path, const std::vector<
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
                                                                    std::string& error) {
+    return open(path, log, error, Checkpoints::background);
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
+                                                                   std::string& error, Checkpoints checkpoints) {
     auto fail = [&](const std::string& reason) {
         error = "store: cannot open " + path + ": " + oneLine(reason);
         return nullptr;
@@ -481,17 +486,23 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     // Ours now: closing may checkpoint and remove the log again.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
-    if (!store->checkpointDb_ ||
-        exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
-        return fail("cannot open a second connection for checkpoints: " + reason);
+    store->checkpoints_ = checkpoints;
+    if (checkpoints == Checkpoints::background) {
+        store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
+        if (!store->checkpointDb_ ||
+            exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
+            return fail("cannot open a second connection for checkpoints: " + reason);
+        }
     }
 
     for (const std::string& key : skipped) {
         log.warning("store: " + path + " holds a value for \"" + key +
                     "\" that this build cannot read; it is kept on disk and reads give the default");
     }
-    store->checkpointThread_ = std::thread(&SqlitePreferenceStore::runCheckpoints, store.get());
+    if (checkpoints == Checkpoints::background) {
+        store->checkpointThread_ = std::thread(&SqlitePreferenceStore::runCheckpoints, store.get());
+    }
+    store->opened_ = true;
     return store;
 }
 
@@ -500,18 +511,20 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path, Log& log)
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     // A store that failed half way through open() has nothing to save and no thread to stop.
-    if (checkpointThread_.joinable()) {
+    if (opened_) {
         commitFrame();
         if (!pending_.empty()) {
             log_.error("store: " + std::to_string(pending_.size()) + " changes could not be saved to " +
                        path_);
         }
-        {
-            std::lock_guard lock(checkpointMutex_);
-            stopping_ = true;
+        if (checkpointThread_.joinable()) {
+            {
+                std::lock_guard lock(checkpointMutex_);
+                stopping_ = true;
+            }
+            wake_.notify_all();
+            checkpointThread_.join();
         }
-        wake_.notify_all();
-        checkpointThread_.join();
         checkpoint(db_);
     }
     for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_}) {
@@ -646,6 +659,10 @@ void SqlitePreferenceStore::commitFrame() {
     commits_.fetch_add(1, std::memory_order_relaxed);
     if (pagesSinceWake_ >= kCheckpointPages) {
         pagesSinceWake_ = 0;
+        if (checkpoints_ == Checkpoints::inlined) {
+            checkpoint(db_);
+            return;
+        }
         // Notified without the lock, which a running checkpoint holds: a wake-up lost to the race costs
         // at most the wait until the next interval.
         logGrew_.store(true, std::memory_order_relaxed);

@@ -41,6 +41,13 @@ public:
     /// log must outlive the store (the background thread writes to it).
     static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error);
 
+    /// Where the checkpoints run. `inlined` is for a program with no threads (the web build): no
+    /// background thread; a commit that grew the log by 100 pages checkpoints at once, and the
+    /// caller makes the rest durable with flush() at a moment of its choosing.
+    enum class Checkpoints { background, inlined };
+    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error,
+                                                       Checkpoints checkpoints);
+
     /// Commits pending writes, stops the background thread and checkpoints the file.
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -109,6 +116,8 @@ private:
     std::atomic<bool> logGrew_{false};
     int logPages_ = 0;        // main thread only
     int pagesSinceWake_ = 0;  // main thread only
+    Checkpoints checkpoints_ = Checkpoints::background;
+    bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 
 }  // namespace deepdeck::platform

@@ -187,6 +187,41 @@ TEST_F(SqliteStoreTest, FlushPutsCommittedFramesIntoTheDatabaseFileButNotPending
     EXPECT_FALSE(fromCopy->hasKey("pending"));
 }
 
+// With inline checkpoints (no threads) the database file gets the frames only from flush(), or at
+// once from a commit that grew the log past the burst bound; closing keeps everything.
+TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) {
+    auto openInline = [&](const std::string& path) {
+        std::string error;
+        auto store = SqlitePreferenceStore::open(path, log_, error, SqlitePreferenceStore::Checkpoints::inlined);
+        EXPECT_TRUE(store) << error;
+        return store;
+    };
+    auto copyHolds = [&](const std::string& key) {
+        const std::string copy = (dir_ / "copy.db").string();
+        fs::remove(copy);
+        fs::copy_file(path_, copy);
+        return open(copy)->hasKey(key);
+    };
+    auto store = openInline(path_);
+    ASSERT_TRUE(store);
+    store->setInt("small", 1);
+    store->commitFrame();
+    EXPECT_FALSE(copyHolds("small")) << "a small commit stays in the log";
+    store->flush();
+    EXPECT_TRUE(copyHolds("small"));
+
+    // About 600 KB in one frame: past the 100-page bound.
+    for (int i = 0; i < 300; ++i) {
+        store->setString("big" + std::to_string(i), std::string(2000, 'x'));
+    }
+    store->commitFrame();
+    EXPECT_TRUE(copyHolds("big299")) << "the burst checkpointed inline";
+
+    store->setInt("last", 7);
+    store.reset();
+    EXPECT_EQ(openInline(path_)->getInt("last"), 7);
+}
+
 struct Damage {
     const char* name;
     // Turns a good store at path into what must be moved aside.

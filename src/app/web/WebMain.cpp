@@ -1,0 +1,72 @@
+// The web front end: the page has mounted the save folder and loaded the assets before main() runs.
+// main() builds the services without threads and hands the frames to the browser; everything the
+// loop touches is static, since main() returns while the game goes on.
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/Runtime.h"
+#include "app/web/WebFrame.h"
+#include "backends/web/CommandExport.h"
+#include "backends/web/WebHost.h"
+#include "platform/Log.h"
+
+using namespace deepdeck;
+
+namespace {
+
+platform::Log gameLog;
+std::unique_ptr<Runtime> runtime;
+std::unique_ptr<WebFrame> frame;
+
+// clang-format off
+EM_JS(void, reportFailure, (const char* message), {
+    var text = UTF8ToString(message);
+    console.error("deepdeck: " + text);
+    if (Module.onDeepdeckError) { Module.onDeepdeckError(text); }
+});
+// clang-format on
+
+void step() { frame->step(); }
+
+}  // namespace
+
+int main() {
+    Runtime::Config config;
+    config.headless = false;
+    config.threads = false;
+    config.storePath = web::WebHost::saveFolder() + "store.sqlite";
+    config.language = web::WebHost::language();
+    config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    config.assetsDir = DEEPDECK_ASSETS_DIR;
+
+    std::string error;
+    runtime = Runtime::create(config, gameLog, error);
+    if (runtime) {
+        frame = WebFrame::create(*runtime, DEEPDECK_WEB_FONT, DEEPDECK_WEB_ICONS, error);
+    }
+    if (!frame) {
+        reportFailure(error.c_str());
+        return 1;
+    }
+    web::CommandExport::setHandler([](std::string_view line) { return frame->command(line); });
+    web::CommandExport::setWake([] { frame->wake(); });
+    web::CommandExport::setHidden([] {
+        runtime->store().commitFrame();
+        runtime->store().flush();
+        web::WebHost::persist(true);
+    });
+    emscripten_set_main_loop(step, 0, false);
+    return 0;
+}
+
+// For the idle benchmark: frames drawn (0) or run (1) so far.
+extern "C" EMSCRIPTEN_KEEPALIVE double deepdeck_frames(int which) {
+    if (!frame) {
+        return 0;
+    }
+    return static_cast<double>(which == 0 ? frame->framesDrawn() : frame->framesRun());
+}

@@ -97,12 +97,7 @@ async function where(page, path) {
 // Waits until the game's loop has paused itself: every animation is over, so a screenshot shows
 // the settled picture.
 async function settled(page) {
-  await page.waitForFunction(() => {
-    const f = window.deepdeck.frames().run;
-    const same = window.__lastRun === f;
-    window.__lastRun = f;
-    return same;
-  }, { timeout: PATIENCE, polling: 200 });
+  await page.waitForFunction(() => window.deepdeck.frames().paused, { timeout: PATIENCE, polling: 50 });
 }
 async function shot(page, name) {
   await settled(page);

@@ -37,6 +37,8 @@ public:
     /// Frames drawn and frames run so far (the idle benchmark reads them).
     long long framesDrawn() const { return drawn_; }
     long long framesRun() const { return run_; }
+    /// True while the loop is paused (nothing changes until input or a command wakes it).
+    bool paused() const { return paused_; }
 
 private:
     WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window);

@@ -63,10 +63,18 @@ int main() {
     return 0;
 }
 
-// For the idle benchmark: frames drawn (0) or run (1) so far.
+// For the tests and the idle benchmark: frames drawn (0) or run (1) so far, or 1 while the loop is
+// paused (2).
 extern "C" EMSCRIPTEN_KEEPALIVE double deepdeck_frames(int which) {
     if (!frame) {
         return 0;
     }
-    return static_cast<double>(which == 0 ? frame->framesDrawn() : frame->framesRun());
+    switch (which) {
+        case 0:
+            return static_cast<double>(frame->framesDrawn());
+        case 1:
+            return static_cast<double>(frame->framesRun());
+        default:
+            return frame->paused() ? 1 : 0;
+    }
 }

@@ -75,7 +75,7 @@
         return Module.UTF8ToString(Module.ccall('deepdeck_command', 'number', ['string'], [String(line)]));
       };
       window.deepdeck.frames = function () {
-        return { drawn: Module._deepdeck_frames(0), run: Module._deepdeck_frames(1) };
+        return { drawn: Module._deepdeck_frames(0), run: Module._deepdeck_frames(1), paused: Module._deepdeck_frames(2) === 1 };
       };
       document.dispatchEvent(new Event('deepdeck-ready'));
     },

@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build-dev build-release setup bench clean web serve-web test-web
+.PHONY: play test build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web
 
 play: build-release
 	./build/release/deepdeck
@@ -13,7 +13,52 @@ bench: setup
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bench/StoreBench
+	./build/release/bench/MenuBoxBench
 	sh tools/on-display.sh ./build/release/bench/DesktopBench
+
+# The reliability suite on an optimised build without sanitizers, as players run the game: the
+# SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
+# crash test 50 times over. Each prints its figures (see README, Reliability).
+reliability: setup
+	cmake --preset reliability >/dev/null
+	cmake --build --preset reliability -j $(JOBS)
+	DEEPDECK_STORM_KILLS=1000 ./build/reliability/tests/deepdeck_tests \
+	  --gtest_filter='KillStorm.*:OneGamePerStore.*:DamagedStores.*'
+	./build/reliability/tests/deepdeck_tests --gtest_brief=1 --gtest_repeat=50 \
+	  --gtest_filter='SqliteStoreTest.AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames'
+
+# ThreadSanitizer (clang 14) on the tests of threaded code; builds that one small program only.
+tsan:
+	@sh tools/setup.sh clang
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/deepdeck_threaded_tests
+
+# clang 14 builds every source with libFuzzer, ASan and UBSan, then each fuzz target runs for
+# FUZZ_SECONDS on its committed seeds; new inputs go to build/fuzz/corpus, failures to build/fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*Fuzz.cpp)))
+fuzz:
+	@sh tools/setup.sh clang
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@mkdir -p build/fuzz/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$t; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./build/fuzz/tests/fuzz/$$t \
+	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -artifact_prefix=build/fuzz/artifacts/$$t- -print_final_stats=1 2>build/fuzz/$$t.log \
+	    || { tail -40 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' build/fuzz/$$t.log; \
+	done
+
+# A million driver commands of flat-out play on a file store and on a memory store (release build):
+# fails when either takes too long or its peak memory grows past the bound after the warm-up.
+soak: setup
+	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
+	cmake --build --preset release -j $(JOBS) --target SoakBench
+	./build/release/bench/SoakBench
 
 setup:
 	@sh tools/setup.sh
@@ -43,4 +88,4 @@ test-web: web
 	sh tests/web/browser.sh
 
 clean:
-	rm -rf build/dev build/release build/web-build build/web
+	rm -rf build/dev build/release build/reliability build/fuzz build/tsan build/web-build build/web

@@ -11,6 +11,12 @@ PACKAGES="cmake make g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xdotool xvfb
   ca-certificates openssl"
+# `setup.sh clang` adds Debian's clang 14 and its runtimes for make tsan and make fuzz: the sanitizer
+# and libFuzzer runtimes are in libclang-rt-14-dev (only recommended by clang-14, so named here);
+# libfuzzer-14-dev is the stand-alone libFuzzer library, which -fsanitize=fuzzer does not need.
+if [ "${1:-}" = "clang" ]; then
+  PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
+fi
 
 missing=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null \
   | awk '$2 == "ii" { print $1 }' | sort > /tmp/deepdeck-installed.$$; \

@@ -43,9 +43,8 @@ int runDesktop(Runtime& runtime) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
         return 1;
     }
-    scene->start();
-
     GameLoop loop(runtime);
+    loop.guard("the scene's start", [&scene] { scene->start(); });
     loop.setScene(scene.get());
     platform::PointerRouter pointer(scene->scene().root());
     KeyboardControl keys(*scene);
@@ -81,6 +80,8 @@ int runDesktop(Runtime& runtime) {
         for (auto event = window->poll(waitMs); event && running; event = window->poll(0)) {
             using Type = platform::WindowEvent::Type;
             changed = true;
+            // Every call into the game goes through the loop's guard: a fault in a handler is logged
+            // and the next event still arrives.
             switch (event->type) {
                 case Type::redraw:
                     break;
@@ -90,21 +91,22 @@ int runDesktop(Runtime& runtime) {
                 case Type::pointerDown:
                     // A click takes over from the keys: the focus highlight goes.
                     keys.clearFocus();
-                    logPress(log, event->position, target.pointerDown(event->position));
+                    loop.guard("a pointer press",
+                               [&] { logPress(log, event->position, target.pointerDown(event->position)); });
                     break;
                 case Type::pointerMove:
-                    target.pointerMove(event->position);
+                    loop.guard("a pointer move", [&] { target.pointerMove(event->position); });
                     break;
                 case Type::pointerUp:
-                    target.pointerUp(event->position);
+                    loop.guard("a pointer release", [&] { target.pointerUp(event->position); });
                     break;
                 case Type::key:
                     if (adShowing) {
                         if (event->key == platform::WindowEvent::Key::back) {
-                            ads->closeEarly();
+                            loop.guard("closing the ad", [ads] { ads->closeEarly(); });
                         }
                     } else {
-                        keys.press(event->key);
+                        loop.guard("a key press", [&] { keys.press(event->key); });
                     }
                     break;
             }
@@ -130,7 +132,10 @@ int runDesktop(Runtime& runtime) {
     }
     loop.setScene(nullptr);
     scene.reset();
-    runtime.store().flush();
+    if (const auto message = runtime.saveAtExit()) {
+        platform::SdlWindow::showError("Deepdeck", *message);
+        return Runtime::kExitNotSaved;
+    }
     return 0;
 }
 

@@ -5,23 +5,22 @@
 
 namespace deepdeck {
 
-void GameLoop::guarded(const char* what, void (GameLoop::*step)()) {
+bool GameLoop::guard(const char* what, const std::function<void()>& step) {
     try {
-        (this->*step)();
+        step();
+        return true;
     } catch (const std::exception& e) {
         runtime_.log().error(std::string(what) + " failed: " + e.what());
     } catch (...) {
-        runtime_.log().error(std::string(what) + " failed with an unknown exception");
+        runtime_.log().error(std::string(what) + " failed with an exception that is not a std::exception");
     }
+    return false;
 }
 
 void GameLoop::beginFrame() {
     runtime_.clock().beginFrame();
-    try {
-        runtime_.mainThread().drain();
-    } catch (const std::exception& e) {
-        runtime_.log().error(std::string("an ad event failed: ") + e.what());
-    }
+    // The queue logs each failing task itself and never throws.
+    runtime_.mainThread().drain();
 }
 
 void GameLoop::updateScene() {
@@ -33,8 +32,9 @@ void GameLoop::updateScene() {
 void GameLoop::tickRoutines() { runtime_.routines().tick(); }
 
 void GameLoop::endFrame() {
-    guarded("the per-frame step", &GameLoop::updateScene);
-    guarded("a timed routine", &GameLoop::tickRoutines);
+    guard("the per-frame step", [this] { updateScene(); });
+    // The scheduler logs each failing routine itself; the guard is for a fault of the scheduler.
+    guard("the timed routines", [this] { tickRoutines(); });
     if (scene_) {
         scene_->scene().collectGarbage();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/GameScene.h"
 #include "app/Runtime.h"
 
@@ -14,7 +16,8 @@ namespace deepdeck {
 ///    order; nodes destroyed during the frame are freed; the store commits the frame's writes.
 ///
 /// An exception escaping a handler or routine is logged and the game goes on: a fault in one
-/// frame must not take the player's run with it.
+/// frame must not take the player's run with it. Front ends run every call into the game (the
+/// scene's start, input delivery) through guard(), so nothing thrown crosses their loop.
 class GameLoop {
 public:
     explicit GameLoop(Runtime& runtime) : runtime_(runtime) {}
@@ -30,8 +33,11 @@ public:
         endFrame();
     }
 
+    /// Runs a call into the game; an exception escaping it is logged as "<what> failed: ..." and
+    /// swallowed. False when it threw.
+    bool guard(const char* what, const std::function<void()>& step);
+
 private:
-    void guarded(const char* what, void (GameLoop::*step)());
     void updateScene();
     void tickRoutines();
 

@@ -12,6 +12,7 @@
 #include "platform/ButtonNode.h"
 #include "platform/SdlWindow.h"
 #include "platform/SliderNode.h"
+#include "platform/Utf8.h"
 
 namespace deepdeck {
 
@@ -22,11 +23,39 @@ struct HeadlessDriver::Answer {
     bool error = false;
 
     static Answer ok() { return {"ok", false}; }
-    static Answer value(const json& j) { return {j.dump(), false}; }
-    static Answer fail(std::string message) { return {"error: " + std::move(message), true}; }
+    static Answer value(json j);
+    static Answer fail(std::string message) { return {"error: " + platform::escapeInvalidUtf8(message), true}; }
 };
 
 namespace {
+
+// Stored texts, keys and log lines may hold any bytes; an answer is always valid UTF-8, so the
+// state can always be shown (see escapeInvalidUtf8 for the form).
+void escapeTexts(json& j) {
+    if (j.is_string()) {
+        auto& text = j.get_ref<std::string&>();
+        if (!platform::isValidUtf8(text)) {
+            text = platform::escapeInvalidUtf8(text);
+        }
+    } else if (j.is_array()) {
+        for (auto& child : j) {
+            escapeTexts(child);
+        }
+    } else if (j.is_object()) {
+        bool badKey = false;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            escapeTexts(it.value());
+            badKey = badKey || !platform::isValidUtf8(it.key());
+        }
+        if (badKey) {
+            json escaped = json::object();
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                escaped[platform::escapeInvalidUtf8(it.key())] = std::move(it.value());
+            }
+            j = std::move(escaped);
+        }
+    }
+}
 
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -108,10 +137,19 @@ json storedJson(const platform::StoredValue& value) {
     if (const float* f = std::get_if<float>(&value)) {
         return {{"type", "float"}, {"value", *f}};
     }
-    return {{"type", "string"}, {"value", std::get<std::string>(value)}};
+    const std::string& text = std::get<std::string>(value);
+    if (!platform::isValidUtf8(text)) {
+        return {{"type", "string"}, {"value", text}, {"utf8", false}};  // escaped in the answer
+    }
+    return {{"type", "string"}, {"value", text}};
 }
 
 }  // namespace
+
+HeadlessDriver::Answer HeadlessDriver::Answer::value(json j) {
+    escapeTexts(j);
+    return {j.dump(), false};
+}
 
 HeadlessDriver::HeadlessDriver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out), loop_(runtime) {}
 
@@ -120,12 +158,13 @@ HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 bool HeadlessDriver::open(std::string& error) {
     try {
         scene_ = std::make_unique<GameScene>(runtime_.services());
-        scene_->start();
     } catch (const std::exception& e) {
         scene_.reset();
         error = e.what();
         return false;
     }
+    // As on the desktop: a start step that fails is logged and the game goes on.
+    loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     keys_ = std::make_unique<KeyboardControl>(*scene_);
     return true;
@@ -140,8 +179,9 @@ int HeadlessDriver::run(std::istream& in) {
             out_.flush();
         }
     }
-    runtime_.store().commitFrame();
-    runtime_.store().flush();
+    if (runtime_.saveAtExit()) {
+        return Runtime::kExitNotSaved;  // the store's log line on standard error names the cause
+    }
     return failed_ ? 1 : 0;
 }
 
@@ -151,10 +191,21 @@ std::string HeadlessDriver::execute(std::string_view line) {
         return {};
     }
     Answer answer;
+    const std::uint64_t framesBefore = runtime_.clock().frame();
     try {
         answer = dispatch(words, line);
     } catch (const std::exception& e) {
         answer = Answer::fail(words[0] + " failed: " + e.what());
+        runtime_.log().error("driver: " + answer.text.substr(7));
+    } catch (...) {
+        answer = Answer::fail(words[0] + " failed with an exception that is not a std::exception");
+        runtime_.log().error("driver: " + answer.text.substr(7));
+    }
+    // A command whose frames could not be saved says so, so that `ok` never stands for lost frames.
+    if (!answer.error && runtime_.clock().frame() != framesBefore) {
+        if (auto failure = runtime_.store().saveFailure()) {
+            answer = Answer::fail("store: " + *failure + "; the game goes on and tries again every frame");
+        }
     }
     // A scripted draw that did not fit its range belongs to the command that made the draw.
     std::vector<std::string> drawErrors = runtime_.scriptedRandom().takeErrors();
@@ -254,7 +305,7 @@ bool HeadlessDriver::reachable(const platform::Node& n, const char* command) {
     // A player's pointer only meets what is on screen, and the game relies on that (the face-down
     // card is hidden while a swipe is handed over). Like a press on a disabled button, the gesture
     // does nothing; the log says why.
-    runtime_.log().info(std::string("driver: ") + command + " " + n.path() +
+    runtime_.log().trace(std::string("driver: ") + command + " " + n.path() +
                         ": not on screen, nothing happens");
     return false;
 }
@@ -442,6 +493,14 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
         }
         return Answer::value(nullptr);
     }
+    if (words.size() == 2 && words[1] == "commit") {
+        // The handshake of a controlling process: after this answer, every frame so far survives a
+        // kill of the game.
+        if (auto failure = s.save()) {
+            return Answer::fail("store: " + *failure);
+        }
+        return Answer::value({{"frame", runtime_.clock().frame()}});
+    }
     if (words.size() == 3 && words[1] == "del") {
         s.deleteKey(words[2]);
         return Answer::ok();
@@ -471,7 +530,7 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
             return Answer::ok();
         }
     }
-    return Answer::fail("usage: store set KEY int|float|string VALUE, store del KEY, store get KEY");
+    return Answer::fail("usage: store set KEY int|float|string VALUE, store del KEY, store get KEY, store commit");
 }
 
 HeadlessDriver::Answer HeadlessDriver::ad(const std::vector<std::string>& words, std::string_view line) {
@@ -511,10 +570,13 @@ HeadlessDriver::Answer HeadlessDriver::restart() {
     loop_.setScene(nullptr);
     keys_.reset();
     scene_.reset();
-    runtime_.store().commitFrame();
+    const auto failure = runtime_.store().save();
     std::string error;
     if (!open(error)) {
         return Answer::fail("restart: " + error);
+    }
+    if (failure) {
+        return Answer::fail("restart: store: " + *failure + "; the game goes on and tries again every frame");
     }
     return Answer::ok();
 }
@@ -576,6 +638,7 @@ json HeadlessDriver::dump() {
         {"focus", keys_ && keys_->focus() ? json(keys_->focus()->path()) : json(nullptr)},
     };
     tidy(state);
+    escapeTexts(state);
     return state;
 }
 

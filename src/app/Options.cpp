@@ -20,6 +20,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
+    cli.add_flag("--log-commands", o.logCommands,
+                 "Also write the driver's lines about single commands to deepdeck.log (they always go to "
+                 "standard error and the dump)");
 
     try {
         cli.parse(argc, argv);

@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::string> language;   ///< "ko" or "en"; otherwise the locale decides
     std::optional<std::uint64_t> seed;     ///< seed of the random source; otherwise from the clock
     std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
+    bool logCommands = false;              ///< also write the per-command driver lines to the log file
 };
 
 struct ParsedOptions {

@@ -23,10 +23,11 @@ Runtime::Runtime(const Config& config, platform::Log& log)
     : config_(config),
       log_(log),
       clock_(makeClock(config.headless)),
-      routines_(*clock_),
+      routines_(*clock_, log),
       seeded_(config.seed),
       scripted_(seeded_),
       sprites_(log),
+      mainThread_(log),
       ads_(mainThread_) {
     if (!config.headless) {
         platform::LocalAdService::Settings ads;
@@ -39,8 +40,6 @@ Runtime::Runtime(const Config& config, platform::Log& log)
 }
 
 std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& log, std::string& error) {
-    std::unique_ptr<Runtime> rt(new Runtime(config, log));
-
     std::optional<std::string> path = config.storePath;
     if (!path && !config.headless) {
         if (auto folder = platform::userDataFolder()) {
@@ -50,18 +49,25 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
             return nullptr;
         }
     }
+    // Claimed before anything else is made: a second game on the same store, or a path that is no
+    // store at all, is refused at once and leaves everything as it was. A program with no threads is
+    // the web page, whose files no other process reaches: it takes no lock.
+    using Store = platform::SqlitePreferenceStore;
+    std::unique_ptr<platform::StoreLock> claim;
     if (path) {
-        // The log file sits beside the store; open it first so that a recovery of the store is in it.
-        std::filesystem::path folder = std::filesystem::path(*path).parent_path();
-        std::error_code ignored;
-        if (!folder.empty()) {
-            std::filesystem::create_directories(folder, ignored);
+        claim = Store::claim(*path, error, config.threads ? Store::Locking::exclusive : Store::Locking::none);
+        if (!claim) {
+            return nullptr;
         }
-        log.openFile((folder / "deepdeck.log").string());
-        rt->store_ = platform::SqlitePreferenceStore::open(
-            *path, log, error,
-            config.threads ? platform::SqlitePreferenceStore::Checkpoints::background
-                           : platform::SqlitePreferenceStore::Checkpoints::inlined);
+    }
+
+    std::unique_ptr<Runtime> rt(new Runtime(config, log));
+    if (claim) {
+        // The log file sits beside the store; open it first so that a recovery of the store is in it.
+        log.openFile((std::filesystem::path(*path).parent_path() / "deepdeck.log").string());
+        rt->store_ =
+            Store::open(std::move(claim), log, error,
+                        config.threads ? Store::Checkpoints::background : Store::Checkpoints::inlined);
         if (!rt->store_) {
             return nullptr;
         }
@@ -75,6 +81,18 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         return nullptr;
     }
     return rt;
+}
+
+std::optional<std::string> Runtime::saveAtExit() {
+    const std::optional<std::string> failure = store_->save();
+    store_->flush();
+    if (!failure) {
+        return std::nullopt;
+    }
+    // The store's own log line follows when it closes; this is the player's.
+    return "Deepdeck could not save your latest changes: " + *failure +
+           ". Your game is kept as it was when saving stopped; free some disk space (or make the save "
+           "folder writable) before playing again.";
 }
 
 platform::Services Runtime::services() {

@@ -34,15 +34,26 @@ public:
         platform::Language language = platform::Language::english;
         std::uint64_t seed = 0;
         std::string assetsDir;
-        /// false for a program with no threads (the web build): the store checkpoints inline, the
-        /// local ads run from LocalAdService::pump() and the music renders from
-        /// SdlAudio::renderMusicSlice(), both called by the front-end's frames.
+        /// false for a program with no threads (the web build): the store checkpoints inline and takes
+        /// no lock (no other process reaches the page's files), the local ads run from
+        /// LocalAdService::pump() and the music renders from SdlAudio::renderMusicSlice(), both called
+        /// by the front-end's frames.
         bool threads = true;
     };
 
-    /// Builds the services. Returns null and a one-line error when the store cannot be opened or
-    /// the sprite manifest cannot be read; nothing stored is touched then.
+    /// Builds the services. Returns null and a one-line error when the store cannot be opened (another
+    /// game is playing on it, it is not a file, it cannot be written...) or the sprite manifest cannot
+    /// be read; nothing stored is touched then. The store is claimed first of all, so a refused start
+    /// changes nothing beside the store either (not even the log file) and opens no sound device.
     static std::unique_ptr<Runtime> create(const Config& config, platform::Log& log, std::string& error);
+
+    /// The exit status of a program that ended with changes it could not save.
+    static constexpr int kExitNotSaved = 3;
+
+    /// Saves every change and syncs the store, for the end of the program. Returns the message for
+    /// the player when some changes could not be saved (a full disk), naming the cause; nullopt when
+    /// everything is saved.
+    std::optional<std::string> saveAtExit();
 
     platform::Services services();
 

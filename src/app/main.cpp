@@ -8,6 +8,7 @@
 #include "app/Runtime.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/SdlWindow.h"
 
 using namespace deepdeck;
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     const Options& options = parsed.options;
 
     platform::Log log;
+    log.setTraceToFile(options.logCommands);
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
         std::cerr << "deepdeck: " << error << '\n';
+        if (!options.headless) {
+            // Started from a desktop menu, the player never sees standard error.
+            platform::SdlWindow::showError("Deepdeck", error);
+        }
         return 1;
     }
 

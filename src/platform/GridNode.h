@@ -10,7 +10,8 @@ namespace deepdeck::platform {
 /// filled from the top-left corner, left to right and then down, with spacing between cells. Every
 /// live child that is not a template takes a cell, shown or not, in child order; the layout sets
 /// its local x and y (z is kept) whenever a child is added or destroyed, and when the grid's size,
-/// cells, spacing or columns change.
+/// cells, spacing or columns change. Adding a child places that child alone unless the others move
+/// too (a grid that follows its end and has run past its box), so n rows are laid out in O(n).
 class GridNode : public Node {
 public:
     /// The kind typed lookups want.
@@ -45,8 +46,14 @@ protected:
     GridNode(const GridNode&) = default;
     std::unique_ptr<Node> cloneSelf() const override;
     void layoutChildren() override;
+    void layoutAddedChild(Node& child) override;
 
 private:
+    // How far every row moves up so that the last of count cells sits at the bottom; 0 unless the
+    // grid follows its end and the rows run past its box.
+    float endShift(std::size_t count) const;
+    Vec2 cellCentre(std::size_t index, std::size_t count) const;
+
     Vec2 cellSize_{100, 100};
     Vec2 spacing_{0, 0};
     int columns_ = 1;

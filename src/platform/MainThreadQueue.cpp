@@ -1,6 +1,7 @@
 #include "platform/MainThreadQueue.h"
 
 #include <exception>
+#include <string>
 
 namespace deepdeck::platform {
 
@@ -15,19 +16,17 @@ void MainThreadQueue::drain() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
-    // A task that throws must not cost the others their turn: run them all, then report the first.
-    std::exception_ptr failure;
+    // A task that throws must not cost the others their turn, nor the frame its end.
     for (auto& task : batch) {
         try {
             task();
+        } catch (const std::exception& e) {
+            log_.error(std::string("main thread: a task handed over by another thread failed: ") + e.what() +
+                       "; the other tasks go on");
         } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
+            log_.error("main thread: a task handed over by another thread failed with an exception that is not a "
+                       "std::exception; the other tasks go on");
         }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
     }
 }
 

@@ -21,6 +21,8 @@ public:
     void deleteKey(std::string_view key) override;
 
     void commitFrame() override {}
+    std::optional<std::string> save() override { return std::nullopt; }
+    std::optional<std::string> saveFailure() const override { return std::nullopt; }
     void flush() override {}
 
     std::vector<StoredEntry> entries() const override;

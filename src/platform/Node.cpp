@@ -48,6 +48,21 @@ std::optional<std::vector<std::string_view>> splitPath(std::string_view path) {
     }
 }
 
+// The number a name spells the way std::to_string writes it ("0", "17", not "017"), or nullopt.
+std::optional<std::size_t> nameNumber(std::string_view name) {
+    if (name.empty() || name.size() > 18 || (name.size() > 1 && name.front() == '0')) {
+        return std::nullopt;
+    }
+    std::size_t value = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
 std::string joinPaths(const std::vector<std::string>& paths) {
     std::string out;
     for (const auto& p : paths) {
@@ -127,6 +142,28 @@ Node::Node(const Node& other)
 
 Node::~Node() = default;
 
+void Node::setName(std::string name) {
+    name_ = std::move(name);
+    if (parent_) {
+        parent_->noteChildName(name_);
+    }
+}
+
+void Node::noteChildName(const std::string& name) {
+    if (const std::optional<std::size_t> number = nameNumber(name)) {
+        numberedNameBound_ = std::max(numberedNameBound_, *number + 1);
+    }
+}
+
+void Node::recountChildren() {
+    templateChildren_ = 0;
+    numberedNameBound_ = 0;
+    for (const auto& c : children_) {
+        templateChildren_ += c->template_ ? 1 : 0;
+        noteChildName(c->name_);
+    }
+}
+
 Node* Node::child(std::size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
 }
@@ -165,7 +202,9 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
         raw->graveyard_.clear();
     }
     children_.push_back(std::move(child));
-    layoutChildren();
+    templateChildren_ += raw->template_ ? 1 : 0;
+    noteChildName(raw->name_);
+    layoutAddedChild(*raw);
     return raw;
 }
 
@@ -266,6 +305,7 @@ void Node::destroy() {
                            [this](const std::unique_ptr<Node>& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     parent->children_.erase(it);
+    parent->recountChildren();
     destroyed_ = true;
     parent_ = nullptr;
     t->graveyard_.push_back(std::move(self));
@@ -283,6 +323,7 @@ void Node::destroyChildren(std::size_t keep) {
         t->graveyard_.push_back(std::move(children_[i]));
     }
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(keep), children_.end());
+    recountChildren();
     layoutChildren();
 }
 
@@ -308,13 +349,19 @@ void Node::setTemplate(bool isTemplate) {
     }
     template_ = isTemplate;
     if (parent_) {
+        if (isTemplate) {
+            ++parent_->templateChildren_;
+        } else {
+            --parent_->templateChildren_;
+        }
         parent_->layoutChildren();
     }
 }
 
 std::string Node::indexName() const {
-    std::size_t index = laidOutChildren().size();
-    while (findChild(std::to_string(index))) {
+    std::size_t index = laidOutCount();
+    // No child is named by a number at or past the bound: only below it can the index be taken.
+    while (index < numberedNameBound_ && findChild(std::to_string(index))) {
         ++index;
     }
     return std::to_string(index);
@@ -337,6 +384,10 @@ std::unique_ptr<Node> Node::cloneTree() const {
 
 std::unique_ptr<Node> Node::cloneSelf() const {
     return std::unique_ptr<Node>(new Node(*this));
+}
+
+void Node::layoutAddedChild(Node&) {
+    layoutChildren();
 }
 
 std::vector<Node*> Node::laidOutChildren() const {

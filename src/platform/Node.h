@@ -73,7 +73,7 @@ public:
     /// The name paths use.
     const std::string& name() const { return name_; }
     /// Renames the node. Sibling names should stay unique, or paths through them become ambiguous.
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
 
     /// The parent, or null for the root of a tree and for a destroyed node.
     Node* parent() const { return parent_; }
@@ -199,12 +199,18 @@ protected:
     virtual std::unique_ptr<Node> cloneSelf() const;
     /// Adds the fields of the node's kind to a dump.
     virtual void writeJson(nlohmann::json& out) const;
-    /// Sets the children's positions after a child was added, removed or made a template, or the
-    /// node was resized. Panels leave their children where they are.
+    /// Sets the children's positions after a child was removed or made a template, or the node was
+    /// resized. Panels leave their children where they are.
     virtual void layoutChildren() {}
+    /// Places the child addChild() has just adopted as the last one. The default lays every child
+    /// out again; a layout that can place the newcomer without moving the others overrides it, so
+    /// that filling a container with n rows costs n placements rather than n squared.
+    virtual void layoutAddedChild(Node& child);
 
     /// Children that take part in layout: live and not templates, in order.
     std::vector<Node*> laidOutChildren() const;
+    /// How many they are, without walking them.
+    std::size_t laidOutCount() const { return children_.size() - templateChildren_; }
 
 private:
     friend class Scene;
@@ -213,6 +219,8 @@ private:
     Node* top();
     const Node* top() const;
     std::string indexName() const;
+    void noteChildName(const std::string& name);
+    void recountChildren();
     /// Frees what destroy() detached under this tree; returns how many subtrees it freed.
     std::size_t collectGarbage();
 
@@ -220,6 +228,10 @@ private:
     NodeKind kind_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
+    // Kept with children_ so that naming and placing a new child needs no walk over the others:
+    // how many children are templates, and a bound above every child name that is a number.
+    std::size_t templateChildren_ = 0;
+    std::size_t numberedNameBound_ = 0;
     bool shown_ = true;
     bool template_ = false;
     bool destroyed_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,8 +39,16 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
 
     /// Ends a frame: every write since the previous call becomes durable together or not at all.
-    /// Called once per frame by the main loop, never by game code.
+    /// Called once per frame by the main loop, never by game code. Never waits: when the backend
+    /// cannot write now, the changes stay queued and go with the next frame's.
     virtual void commitFrame() = 0;
+    /// Writes every queued change now, waiting for the backend if it must; for the exit and the
+    /// headless driver, never inside a frame. Returns why the changes could not be written (a full
+    /// disk), or nullopt once every change so far survives the end of the process.
+    [[nodiscard]] virtual std::optional<std::string> save() = 0;
+    /// Why the changes queued since the last successful write could not be written, while they are
+    /// still queued (a full disk); nullopt otherwise. The game goes on and every frame tries again.
+    virtual std::optional<std::string> saveFailure() const = 0;
     /// Asks for everything committed so far to reach the device now (used at exit).
     virtual void flush() = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/Routine.h"
 
 #include <algorithm>
+#include <string>
 
 namespace deepdeck::platform {
 
@@ -42,20 +43,31 @@ RoutineScheduler::~RoutineScheduler() {
     }
 }
 
+bool RoutineScheduler::failed(Id id, Routine::Handle h) {
+    std::exception_ptr failure = std::exchange(h.promise().failure, nullptr);
+    if (!failure) {
+        return false;
+    }
+    std::string what = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    log_.error("routine " + std::to_string(id) + " failed: " + what + "; it was stopped, the others go on");
+    return true;
+}
+
 void RoutineScheduler::resume(std::size_t index) {
     Routine::Handle h = entries_[index].handle;
+    const Id id = entries_[index].id;
     ++running_;
     h.resume();
     --running_;
     // Look the entry up again: the step may have started routines and moved the vector.
-    Entry& entry = entries_[index];
-    if (auto failure = h.promise().failure) {
-        h.promise().failure = nullptr;
-        entry.stopped = true;
-        std::rethrow_exception(failure);
-    }
-    if (h.done()) {
-        entry.stopped = true;
+    if (failed(id, h) || h.done()) {
+        entries_[index].stopped = true;
     }
 }
 
@@ -69,20 +81,10 @@ RoutineScheduler::Id RoutineScheduler::start(const void* owner, Routine routine)
     entries_.push_back(Entry{id, owner, h});
     // Resume through the index: the first step may start further routines and grow the vector.
     const std::size_t index = entries_.size() - 1;
-    ++running_;
-    h.resume();
-    --running_;
-    Entry& entry = entries_[index];
-    std::exception_ptr failure = h.promise().failure;
-    const bool finished = h.done() || failure;
-    if (finished) {
-        entry.stopped = true;
-    }
+    resume(index);
+    const bool finished = entries_[index].stopped;
     if (running_ == 0) {
         compact();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
     }
     return finished ? 0 : id;
 }
@@ -92,7 +94,6 @@ void RoutineScheduler::tick() {
     const std::uint64_t frame = clock_.frame();
     // Index loop: routines started during the pass append to the vector.
     const std::size_t count = entries_.size();
-    std::exception_ptr failure;
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].stopped) {
             continue;
@@ -101,19 +102,10 @@ void RoutineScheduler::tick() {
         if (frame < p.wakeFrame || now < p.wakeTime) {
             continue;
         }
-        try {
-            resume(i);
-        } catch (...) {
-            if (!failure) {
-                failure = std::current_exception();
-            }
-        }
+        resume(i);
     }
     if (running_ == 0) {
         compact();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
     }
 }
 

@@ -20,6 +20,7 @@ using std::experimental::suspend_always;
 #include <vector>
 
 #include "platform/FrameClock.h"
+#include "platform/Log.h"
 
 namespace deepdeck::platform {
 
@@ -69,7 +70,7 @@ private:
 /// Suspends the routine until the frame clock has advanced by this many seconds (and at least one
 /// frame has begun). The deadline is absolute: it is taken when the wait starts.
 struct WaitForSeconds {
-    // A constructor, since clang 14 has no parenthesised aggregate initialisation.
+    // A constructor, not an aggregate: clang 14 has no parenthesised aggregate initialisation.
     explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -91,17 +92,20 @@ struct NextFrame {
 /// per frame, after the per-frame step, and resumes the routines whose wait is over in the order
 /// they were started. A routine started during tick() has run its first step and waits at least
 /// until the next frame.
+///
+/// Failures: an exception escaping a routine's step ends that routine only. It is written to the
+/// log, one line per failure, and never reaches the caller of start() or tick(): the other routines
+/// and the frame go on.
 class RoutineScheduler {
 public:
     using Id = std::uint64_t;
 
-    explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}
+    RoutineScheduler(const FrameClock& clock, Log& log) : clock_(clock), log_(log) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    /// Starts a routine; returns its id, or 0 when it finished within its first step.
-    /// An exception escaping the routine is rethrown here or from tick().
+    /// Starts a routine; returns its id, or 0 when it finished (or failed) within its first step.
     Id start(const void* owner, Routine routine);
     void tick();
 
@@ -127,9 +131,12 @@ private:
     };
 
     void resume(std::size_t index);
+    // True (and logged) when the routine's step ended in an exception.
+    bool failed(Id id, Routine::Handle h);
     void compact();
 
     const FrameClock& clock_;
+    Log& log_;
     std::vector<Entry> entries_;
     Id nextId_ = 1;
     int running_ = 0;  // nesting depth of resumes; destruction is deferred while above 0

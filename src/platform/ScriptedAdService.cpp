@@ -4,15 +4,15 @@ namespace deepdeck::platform {
 
 class ScriptedAdService::Ad : public RewardedAd {
 public:
-    Ad(MainThreadQueue& q, std::vector<std::string>& calls) : RewardedAd(q), calls_(calls) {}
+    Ad(MainThreadQueue& q, BoundedHistory& calls) : RewardedAd(q), calls_(calls) {}
 
-    void load(const AdRequest&) override { calls_.push_back("load"); }
+    void load(const AdRequest&) override { calls_.add("load"); }
     bool isLoaded() const override {
-        calls_.push_back("isLoaded");
+        calls_.add("isLoaded");
         return loaded_;
     }
     void show() override {
-        calls_.push_back("show");
+        calls_.add("show");
         loaded_ = false;
     }
 
@@ -30,12 +30,12 @@ public:
     void closed() { raiseClosed(); }
 
 private:
-    std::vector<std::string>& calls_;
+    BoundedHistory& calls_;
     bool loaded_ = false;
 };
 
 std::shared_ptr<RewardedAd> ScriptedAdService::createRewardedAd(const std::string& adUnitId) {
-    calls_.push_back("create");
+    calls_.add("create");
     lastAdUnitId_ = adUnitId;
     auto ad = std::make_shared<Ad>(mainThread_, calls_);
     current_ = ad;
@@ -92,10 +92,6 @@ bool ScriptedAdService::raiseClosed() {
     return ad != nullptr;
 }
 
-std::vector<std::string> ScriptedAdService::takeCalls() {
-    std::vector<std::string> out(calls_.begin() + static_cast<std::ptrdiff_t>(recentStart_), calls_.end());
-    recentStart_ = calls_.size();
-    return out;
-}
+std::vector<std::string> ScriptedAdService::takeCalls() { return calls_.takeRecent(); }
 
 }  // namespace deepdeck::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/AdService.h"
+#include "platform/BoundedHistory.h"
 
 namespace deepdeck::platform {
 
@@ -26,7 +27,8 @@ public:
 
     /// The calls since the previous take, in order.
     std::vector<std::string> takeCalls();
-    const std::vector<std::string>& calls() const { return calls_; }
+    /// The calls kept (the newest few thousand), oldest first.
+    const std::vector<std::string>& calls() const { return calls_.kept(); }
     const std::string& lastAdUnitId() const { return lastAdUnitId_; }
 
 private:
@@ -35,8 +37,7 @@ private:
 
     MainThreadQueue& mainThread_;
     std::weak_ptr<Ad> current_;
-    std::vector<std::string> calls_;
-    std::size_t recentStart_ = 0;
+    BoundedHistory calls_{4096};
     std::string lastAdUnitId_;
 };
 

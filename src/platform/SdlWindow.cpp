@@ -95,6 +95,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     return w;
 }
 
+void SdlWindow::showError(const std::string& title, const std::string& message) {
+    // Allowed before SDL_Init; fails and returns at once without a display.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
 SdlWindow::~SdlWindow() {
     if (renderer_) {
         SDL_DestroyRenderer(ren(renderer_));

@@ -32,6 +32,9 @@ public:
 
     /// Opens the window; null with a one-line error when no display is available.
     static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
+    /// Shows an error in a box of its own and waits for the player to close it, window or no window
+    /// (at start-up, at exit); returns at once, showing nothing, where no display is available.
+    static void showError(const std::string& title, const std::string& message);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

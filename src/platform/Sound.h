@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/BoundedHistory.h"
+
 namespace deepdeck::platform {
 
 /// The sound-effect source: overlapping one-shots, all at the source's volume. Clips are known by
@@ -41,22 +43,22 @@ public:
     virtual float volume() const = 0;
 };
 
-/// Headless effect source: plays nothing, records every one-shot in order.
+/// Headless effect source: plays nothing, records the one-shots in order (the newest few thousand,
+/// so that a long session does not grow).
 class HeadlessEffectSource : public EffectSource {
 public:
-    void playOneShot(std::string_view clip) override { played_.emplace_back(clip); }
+    void playOneShot(std::string_view clip) override { played_.add(clip); }
     void setVolume(float volume) override;
     float volume() const override { return volume_; }
 
-    /// Every one-shot so far, oldest first.
-    const std::vector<std::string>& played() const { return played_; }
+    /// The one-shots kept, oldest first.
+    const std::vector<std::string>& played() const { return played_.kept(); }
     /// The one-shots since the previous call.
-    std::vector<std::string> takeRecent();
+    std::vector<std::string> takeRecent() { return played_.takeRecent(); }
 
 private:
     float volume_ = 1.0f;
-    std::vector<std::string> played_;
-    std::size_t recentStart_ = 0;
+    BoundedHistory played_{4096};
 };
 
 /// Headless music source: keeps the state a real source would have; the position does not advance.

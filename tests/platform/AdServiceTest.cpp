@@ -22,7 +22,8 @@ public:
 }  // namespace
 
 TEST(AdService, AnEventRaisedOnAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
-    MainThreadQueue queue;
+    Log log{false};
+    MainThreadQueue queue{log};
     auto ad = std::make_shared<ThreadedAd>(queue);
     std::thread::id ranOn;
     int calls = 0;
@@ -39,7 +40,8 @@ TEST(AdService, AnEventRaisedOnAnotherThreadRunsOnTheMainThreadAtTheNextDrain) {
 }
 
 TEST(AdService, ADroppedAdDeliversNothingMore) {
-    MainThreadQueue queue;
+    Log log{false};
+    MainThreadQueue queue{log};
     ScriptedAdService service(queue);
     int loaded = 0;
     {
@@ -55,7 +57,8 @@ TEST(AdService, ADroppedAdDeliversNothingMore) {
 }
 
 TEST(AdService, ScriptedAdRecordsCallsAndSubscribersRunInOrder) {
-    MainThreadQueue queue;
+    Log log{false};
+    MainThreadQueue queue{log};
     ScriptedAdService service(queue);
     auto ad = service.createRewardedAd("unit-7");
     std::vector<std::string> order;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,4 +123,45 @@ TEST_F(GridFixture, AGridThatFollowsItsEndKeepsTheNewestRowsInView) {
     EXPECT_EQ(newest->position(), (Vec3{-100, -75, 0}));  // its bottom edge is the grid's: -100
     grid->setFollowEnd(false);
     EXPECT_EQ(grid->child(1)->position(), (Vec3{-100, 75, 0}));
+}
+
+// Rows are placed one by one as they come; whatever happened to the grid before, each must lie where
+// a full layout puts it, and every new row must get a name no sibling has.
+TEST_F(GridFixture, RowsPlacedAsTheyComeLieWhereAFullLayoutPutsThemAndKeepUniqueNames) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    auto add = [this](int n) {
+        for (int i = 0; i < n; ++i) {
+            unit->instantiate(*grid);
+        }
+    };
+    const std::vector<Step> steps{
+        {"five rows", [&] { add(5); }},
+        {"a middle row destroyed, then two more", [&] { grid->findChild("1")->destroy(); add(2); }},
+        {"a row turned into a template, then one more", [&] { grid->child(2)->setTemplate(true); add(1); }},
+        {"the template a row again", [&] { grid->child(2)->setTemplate(false); add(1); }},
+        {"a row renamed to a number ahead, then rows up to and past it",
+         [&] { grid->child(1)->setName("12"); add(6); }},
+        {"following the end, past the bottom of the box", [&] { grid->setFollowEnd(true); add(3); }},
+        {"cleared but for the template, then refilled", [&] { grid->destroyChildren(1); add(9); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        std::vector<Vec3> placed;
+        std::set<std::string> unique;
+        for (Node* c : grid->children()) {
+            placed.push_back(c->position());
+            unique.insert(c->name());
+        }
+        EXPECT_EQ(unique.size(), grid->childCount()) << "two siblings share a name";
+        grid->setSpacing(grid->spacing());  // lays every row out again
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(grid->child(i)->position(), placed[i]) << grid->child(i)->name();
+        }
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Unit", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+    scene.collectGarbage();
 }

@@ -50,7 +50,8 @@ protected:
         return true;
     }
 
-    MainThreadQueue queue;
+    Log log{false};
+    MainThreadQueue queue{log};
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
     std::string lastError;

@@ -11,7 +11,7 @@ namespace {
 
 // A small host that steps a virtual clock and the scheduler the way the main loop does.
 struct Frames {
-    explicit Frames(int fps = 60) : clock(fps), routines(clock) {}
+    explicit Frames(int fps = 60) : clock(fps), routines(clock, log) {}
     void run(int n) {
         for (int i = 0; i < n; ++i) {
             clock.beginFrame();
@@ -19,6 +19,7 @@ struct Frames {
         }
     }
     VirtualFrameClock clock;
+    Log log{false};
     RoutineScheduler routines;
 };
 
@@ -41,9 +42,14 @@ Routine startsAnother(RoutineScheduler* routines, std::vector<std::string>* mark
     marks->push_back("outer done");
 }
 
-Routine throws() {
-    co_await NextFrame();
-    throw std::runtime_error("boom");
+Routine throwsAfterFrames(int frames, std::string what) {
+    for (int i = 0; i < frames; ++i) {
+        co_await NextFrame();
+    }
+    if (what.empty()) {
+        throw 42;  // not a std::exception
+    }
+    throw std::runtime_error(what);
 }
 
 }  // namespace
@@ -106,13 +112,30 @@ TEST(RoutineScheduler, StoppingAnOwnerDropsOnlyItsRoutines) {
     EXPECT_EQ(f.routines.count(), 1u);
 }
 
-TEST(RoutineScheduler, AnExceptionInARoutineReachesTheLoopAndOthersStillRun) {
+TEST(RoutineScheduler, EveryFailingRoutineIsLoggedAndStoppedWhileTheOthersAndTheCallerGoOn) {
     Frames f;
     int counter = 0;
-    f.routines.start(&f, throws());
+    // One fails in its first step (inside start), two in the same later frame, one of them with an
+    // exception that is not a std::exception.
+    EXPECT_EQ(f.routines.start(&f, throwsAfterFrames(0, "at start")), 0u);
+    f.routines.start(&f, throwsAfterFrames(1, "first"));
     f.routines.start(&f, countFrames(&counter));
+    f.routines.start(&f, throwsAfterFrames(1, ""));
     f.clock.beginFrame();
-    EXPECT_THROW(f.routines.tick(), std::runtime_error);
-    EXPECT_EQ(counter, 2);  // the second routine was still resumed that frame
+    EXPECT_NO_THROW(f.routines.tick());
+    EXPECT_EQ(counter, 2);  // resumed that frame, between the two failures
     EXPECT_EQ(f.routines.count(), 1u);
+    f.run(3);
+    EXPECT_EQ(counter, 5);
+
+    std::vector<std::string> failures;
+    for (const std::string& line : f.log.lines()) {
+        if (line.find("failed") != std::string::npos) {
+            failures.push_back(line);
+        }
+    }
+    ASSERT_EQ(failures.size(), 3u);
+    EXPECT_NE(failures[0].find("at start"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("first"), std::string::npos) << failures[1];
+    EXPECT_NE(failures[2].find("not a std::exception"), std::string::npos) << failures[2];
 }

@@ -103,13 +103,17 @@ TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     // the piece is rendered.
     music.setPosition(9);
     music.setClip("farmTown");
+    const auto playedAt = std::chrono::steady_clock::now();
     music.play();
     EXPECT_TRUE(music.isPlaying());
     EXPECT_GE(music.position(), 9.0f);
     EXPECT_TRUE(waitFor([&] { return music.position() > 9.05f; }));
     EXPECT_TRUE(waitFor([&] { return audio->musicReady(); }));
     EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
-    EXPECT_LT(music.position(), 14.0f);
+    // It moved on from 9, by no more than the time since it began (rendering may take long on a
+    // busy machine, and the piece plays on meanwhile).
+    const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - playedAt).count();
+    EXPECT_LE(music.position(), 9.0f + elapsed + 0.5f);
     music.stop();
     EXPECT_FALSE(music.isPlaying());
     EXPECT_EQ(music.position(), 0.0f);

@@ -18,6 +18,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;
@@ -187,12 +188,23 @@ TEST_F(SqliteStoreTest, FlushPutsCommittedFramesIntoTheDatabaseFileButNotPending
     EXPECT_FALSE(fromCopy->hasKey("pending"));
 }
 
-// With inline checkpoints (no threads) the database file gets the frames only from flush(), or at
-// once from a commit that grew the log past the burst bound; closing keeps everything.
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// With inline checkpoints (no threads: the web build, claimed without a lock) the database file gets
+// the frames only from flush(), or at once from a commit that grew the log past the burst bound; each
+// checkpoint empties the log as the background one does, and closing keeps everything.
 TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) {
     auto openInline = [&](const std::string& path) {
         std::string error;
-        auto store = SqlitePreferenceStore::open(path, log_, error, SqlitePreferenceStore::Checkpoints::inlined);
+        auto claim = SqlitePreferenceStore::claim(path, error, SqlitePreferenceStore::Locking::none);
+        EXPECT_TRUE(claim) << error;
+        auto store = claim ? SqlitePreferenceStore::open(std::move(claim), log_, error,
+                                                         SqlitePreferenceStore::Checkpoints::inlined)
+                           : nullptr;
         EXPECT_TRUE(store) << error;
         return store;
     };
@@ -202,13 +214,17 @@ TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) 
         fs::copy_file(path_, copy);
         return open(copy)->hasKey(key);
     };
+    const std::string wal = path_ + "-wal";
     auto store = openInline(path_);
     ASSERT_TRUE(store);
+    EXPECT_FALSE(fs::exists(path_ + ".lock")) << "no lock file beside an unlocked store";
     store->setInt("small", 1);
     store->commitFrame();
     EXPECT_FALSE(copyHolds("small")) << "a small commit stays in the log";
+    EXPECT_GT(sizeOf(wal), 0u);
     store->flush();
     EXPECT_TRUE(copyHolds("small"));
+    EXPECT_EQ(sizeOf(wal), 0u) << "flush() empties the log";
 
     // About 600 KB in one frame: past the 100-page bound.
     for (int i = 0; i < 300; ++i) {
@@ -216,10 +232,53 @@ TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) 
     }
     store->commitFrame();
     EXPECT_TRUE(copyHolds("big299")) << "the burst checkpointed inline";
+    EXPECT_EQ(sizeOf(wal), 0u) << "the inline checkpoint empties the log";
 
     store->setInt("last", 7);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(store->pendingChanges(), 0u);
+    EXPECT_FALSE(store->saveFailure());
+    store->setInt("closing", 8);
     store.reset();
-    EXPECT_EQ(openInline(path_)->getInt("last"), 7);
+    auto reopened = openInline(path_);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("last"), 7);
+    EXPECT_EQ(reopened->getInt("closing"), 8);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmptiesIntoTheDatabase) {
+    // A log that only ever grew (hundreds of MB after a flat-out session) and kept every frame the
+    // database already had: damage at its tail was then replayed over newer pages.
+    constexpr int kFrames = 5000;
+    const std::string log = path_ + "-wal";
+    std::uintmax_t largest = 0;
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int n = 1; n <= kFrames; ++n) {
+        store->setInt("frame", n);
+        store->setString("text", std::to_string(n));
+        store->commitFrame();
+        largest = std::max(largest, sizeOf(log));
+    }
+    ASSERT_TRUE(!store->save());
+    std::printf("[          ] %d frames flat out: the log peaked at %ju KB\n", kFrames, largest / 1024);
+    EXPECT_LT(largest, 1024u * 1024u);
+
+    // Idle now: the next background checkpoint copies the last frames and empties the log.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sizeOf(log) != 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sizeOf(log), 0u) << "the log was not emptied";
+    // The database file alone holds the last frame.
+    const std::string copy = (dir_ / "copy.db").string();
+    fs::copy_file(path_, copy);
+    auto fromCopy = open(copy);
+    ASSERT_TRUE(fromCopy);
+    EXPECT_EQ(fromCopy->getInt("frame"), kFrames);
+    EXPECT_EQ(fromCopy->getString("text"), std::to_string(kFrames));
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 struct Damage {
@@ -301,7 +360,11 @@ TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheSt
         const std::string suffix = line.substr(stamp, line.find(' ', stamp) - stamp);
 
         // Everything that was there, companions included, is still there under the new name, byte for byte.
+        // The lock file is no part of the store and stays where it is.
         for (const auto& [name, bytes] : before) {
+            if (name.ends_with(".lock")) {
+                continue;
+            }
             const fs::path original = dir_ / "save" / name;
             SCOPED_TRACE(original.string());
             // Not EXPECT_EQ: a failure would print kilobytes of page bytes.
@@ -507,15 +570,15 @@ TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames)
         EXPECT_EQ(store->getInt("d", -1), n);
         EXPECT_EQ(store->getFloat("f", -1.0f), static_cast<float>(n));
         EXPECT_EQ(store->getString("s", "-1"), std::to_string(n));
-        // Every finished frame is there, and nothing beyond the one being committed.
-        if (!progress.any) {
-            EXPECT_EQ(n, lastFrame == 0 ? -1 : lastFrame);
-        } else if (inside) {
-            EXPECT_TRUE(n == static_cast<int>(progress.done) || n == static_cast<int>(progress.begun))
-                << "frame " << n << " after finishing " << progress.done << " and starting "
-                << progress.begun;
+        // Every finished frame is there, and nothing beyond the one being committed. Until this run has
+        // finished a frame, the last finished one is the previous run's: a kill inside the first commit
+        // leaves that one.
+        const int finished = progress.done != 0 ? static_cast<int>(progress.done) : lastFrame == 0 ? -1 : lastFrame;
+        if (inside) {
+            EXPECT_TRUE(n == finished || n == static_cast<int>(progress.begun))
+                << "frame " << n << " after finishing " << finished << " and starting " << progress.begun;
         } else {
-            EXPECT_EQ(n, static_cast<int>(progress.done));
+            EXPECT_EQ(n, finished);
         }
         if (testing::Test::HasFailure()) {
             break;

@@ -4,8 +4,10 @@
 //   StoreCrashChild uncommitted <path>  commits one frame, writes another without committing, dies
 //
 // In frames mode, frame n sets a, b, c, d = n, f = n (a float) and s = "n", and reports on standard
-// output two 8-byte records per frame, {n, 0} before commitFrame() and {n, 1} after it returns, so
-// the parent can tell whether its kill fell inside a commit. The first frame follows the stored a.
+// output 8-byte records, {n, 0} before commitFrame() and {n, 1} once it has returned with the frame in
+// the file, so the parent can tell whether its kill fell inside a commit. A frame whose commit waited
+// out a checkpoint reports no {n, 1}: its values go to the file with the next frame's. The first frame
+// follows the stored a.
 
 #include <unistd.h>
 
@@ -49,7 +51,10 @@ int main(int argc, char** argv) {
     if (mode == "uncommitted") {
         store->setInt("kept", 1);
         store->setString("doomed", "still here");
-        store->commitFrame();
+        // save(), not commitFrame(): the frame must be in the file before the kill, checkpoint or not.
+        if (store->save()) {
+            return 3;
+        }
         store->setInt("kept", 2);
         store->deleteKey("doomed");
         store->setInt("never", 1);
@@ -66,6 +71,8 @@ int main(int argc, char** argv) {
         store->setString("s", std::to_string(n));
         report(static_cast<std::uint32_t>(n), 0);
         store->commitFrame();
-        report(static_cast<std::uint32_t>(n), 1);
+        if (store->pendingChanges() == 0) {
+            report(static_cast<std::uint32_t>(n), 1);
+        }
     }
 }

@@ -37,15 +37,15 @@ public:
 
     platform::MemoryPreferenceStore store;
     platform::VirtualFrameClock clock;
-    platform::RoutineScheduler routines{clock};
+    platform::Log log{false};
+    platform::RoutineScheduler routines{clock, log};
     platform::SeededRandom seeded;
     /// Push values here to script the next draws; the seeded source answers the rest.
     platform::ScriptedRandom random{seeded};
-    platform::Log log{false};
     platform::SpriteLibrary sprites{log};
     platform::HeadlessEffectSource effects;
     platform::HeadlessMusicSource music;
-    platform::MainThreadQueue mainThread;
+    platform::MainThreadQueue mainThread{log};
     platform::ScriptedAdService ads{mainThread};
     platform::FixedDateTime dateTime;
     /// Empty unless assets/sprites.json could not be loaded (the fixture then fails the test).

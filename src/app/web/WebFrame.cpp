@@ -70,27 +70,29 @@ void WebFrame::step() {
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         using Type = platform::WindowEvent::Type;
         changed = true;
+        // As on the desktop, every call into the game goes through the loop's guard: a fault in a
+        // handler is logged and the browser's next frame still comes.
         switch (event->type) {
             case Type::redraw:
             case Type::quit:  // a tab closes without asking the game
                 break;
             case Type::pointerDown:
                 keys->clearFocus();
-                target.pointerDown(event->position);
+                loop.guard("a pointer press", [&] { target.pointerDown(event->position); });
                 break;
             case Type::pointerMove:
-                target.pointerMove(event->position);
+                loop.guard("a pointer move", [&] { target.pointerMove(event->position); });
                 break;
             case Type::pointerUp:
-                target.pointerUp(event->position);
+                loop.guard("a pointer release", [&] { target.pointerUp(event->position); });
                 break;
             case Type::key:
                 if (adShowing) {
                     if (event->key == platform::WindowEvent::Key::back) {
-                        ads->closeEarly();
+                        loop.guard("closing the ad", [ads] { ads->closeEarly(); });
                     }
                 } else {
-                    keys->press(event->key);
+                    loop.guard("a key press", [&] { keys->press(event->key); });
                 }
                 break;
         }

@@ -55,8 +55,11 @@ int main() {
     web::CommandExport::setHandler([](std::string_view line) { return frame->command(line); });
     web::CommandExport::setWake([] { frame->wake(); });
     web::CommandExport::setHidden([] {
-        runtime->store().commitFrame();
-        runtime->store().flush();
+        // The page may never come back: everything now, as at the desktop's exit. The store has
+        // logged the cause already; the line here says what it cost.
+        if (const auto message = runtime->saveAtExit()) {
+            gameLog.error("web: " + *message);
+        }
         web::WebHost::persist(true);
     });
     emscripten_set_main_loop(step, 0, false);

@@ -6,9 +6,7 @@ namespace deepdeck {
 
 BattleLog* BattleLog::instance = nullptr;
 
-BattleLog::BattleLog(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+BattleLog::BattleLog(const platform::Services&) { instance = this; }
 
 BattleLog::~BattleLog() {
     if (instance == this) {

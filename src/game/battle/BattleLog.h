@@ -12,6 +12,8 @@ class BattleLog {
 public:
     static BattleLog* instance;
 
+    /// It needs no service of its own (the log button's sound goes through AudioController); the
+    /// parameter keeps the controllers' one way of being built.
     explicit BattleLog(const platform::Services& services);
     ~BattleLog();
     BattleLog(const BattleLog&) = delete;
@@ -28,9 +30,6 @@ public:
     platform::Node* SecondCard = nullptr;
     /// The rows' grid; DataCenter::tf names the same node.
     platform::GridNode* battleLogGrid = nullptr;
-
-private:
-    const platform::Services& services_;
 };
 
 }  // namespace deepdeck

@@ -112,6 +112,7 @@ Monster::~Monster() {
 }
 
 void Monster::start() {
+    keepInRange(kMonsterRanges, services_->store, services_->log, "monster");
     MonsterSkillIdSplit();
     SkillBox();
 }

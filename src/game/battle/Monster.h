@@ -41,8 +41,10 @@ public:
     Monster(const Monster&) = delete;
     Monster& operator=(const Monster&) = delete;
 
-    /// The scene-start step: the known skills, from the stored `monsterSkillId`. The catalog is
-    /// built later, by the new-game reset or by the loading of a saved game.
+    /// The scene-start step: each stored stat back in the range the game keeps it in (a damaged
+    /// store is corrected and logged, key by key), then the known skills, from the stored
+    /// `monsterSkillId`. The catalog is built later, by the new-game reset or by the loading of a
+    /// saved game.
     void start();
 
     // Persisted properties. "monsterHp" and "monsterMp" read as their maximum while missing.

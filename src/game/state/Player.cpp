@@ -10,6 +10,7 @@
 #include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
+#include "game/state/StoredIdList.h"
 #include "game/state/StoredNumbers.h"
 
 namespace deepdeck {
@@ -22,18 +23,32 @@ constexpr std::string_view kSkillIdKey = "playerSkillId";
 constexpr std::string_view kUpgradeSkillIdKey = "playerUpgradeSkillId";
 constexpr std::string_view kItemIdKey = "playerItemId";
 
-// The pieces between "." separators; "1.5" gives "1" and "5", "" gives one empty piece.
-template <typename Visit>
-void forEachPiece(std::string_view text, Visit visit) {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = text.find('.', start);
-        visit(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-        if (dot == std::string_view::npos) {
-            return;
-        }
-        start = dot + 1;
+// A long damaged string can skip a piece in every few characters: the first few are reported one
+// by one, the rest in one line, so the log neither floods nor copies the text once per piece.
+constexpr int kReportedPieces = 10;
+
+// The stored text as log lines quote it: whole while short, otherwise its start and its length.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown) {
+        return "\"" + std::string(text) + "\"";
     }
+    return "\"" + std::string(text.substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
+           " characters)";
+}
+
+// The skipped piece as log lines name it.
+std::string badPiece(std::string_view piece, SkippedPiece why) {
+    const std::string p = "\"" + std::string(piece) + "\"";
+    switch (why) {
+        case SkippedPiece::malformed:
+            break;
+        case SkippedPiece::duplicate:
+            return "a duplicate piece " + p + " (its id is listed before it)";
+        case SkippedPiece::levelBelowOne:
+            return "a piece " + p + " with a level below 1";
+    }
+    return "a malformed piece " + p;
 }
 
 }  // namespace
@@ -49,6 +64,7 @@ Player::~Player() {
 }
 
 void Player::start() {
+    keepInRange(kPlayerRanges, services_.store, services_.log, "player");
     PlayerSkillIdSplit();
     SkillBox();
     PlayerItemIdSplit();
@@ -344,22 +360,32 @@ void Player::playerDataReset() {
     start();
 }
 
-void Player::logBadPiece(std::string_view key, std::string_view piece, std::string_view text) const {
-    const std::string where = std::string(key) + " piece \"" + std::string(piece) + "\"";
-    services_.log.once("player:" + where, platform::Log::Level::warning,
-                       "player: stored \"" + std::string(key) + "\" = \"" + std::string(text) +
-                           "\" has a malformed piece \"" + std::string(piece) +
-                           "\"; skipping it and leaving the stored text as it is");
-}
-
-void Player::splitIds(std::string_view key, const std::string& text, std::vector<int>& ids) const {
-    forEachPiece(text, [&](std::string_view piece) {
-        if (const std::optional<int> id = parseInt(piece)) {
-            ids.push_back(*id);
-        } else {
-            logBadPiece(key, piece, text);
+void Player::splitIds(std::string_view key, const std::string& text, std::vector<int>& ids,
+                      std::vector<int>* levels) const {
+    int skipped = 0;
+    const SkipPiece report = [&](std::string_view piece, SkippedPiece why) {
+        if (++skipped > kReportedPieces) {
+            return;
         }
-    });
+        const std::string k(key);
+        services_.log.once("player:" + k + " piece \"" + std::string(piece) + "\"",
+                           platform::Log::Level::warning,
+                           "player: stored \"" + k + "\" = " + quoted(text) + " has " + badPiece(piece, why) +
+                               "; skipping it and leaving the stored text as it is");
+    };
+    if (levels != nullptr) {
+        parseUpgradeList(text, ids, *levels, report);
+    } else {
+        parseIdList(text, ids, report);
+    }
+    if (skipped > kReportedPieces) {
+        const std::string k(key);
+        services_.log.once("player:" + k + " skipped " + std::to_string(skipped),
+                           platform::Log::Level::warning,
+                           "player: stored \"" + k + "\" had " + std::to_string(skipped) +
+                               " pieces the game never writes in all; skipped every one, the stored text "
+                               "is left as it is");
+    }
 }
 
 void Player::PlayerSkillIdSplit() {
@@ -371,20 +397,7 @@ void Player::PlayerItemIdSplit() {
 }
 
 void Player::PlayerUpgradeSkillIdSplit() {
-    const std::string text = playerUpgradeSkillId();
-    forEachPiece(text, [&](std::string_view piece) {
-        const std::size_t u = piece.find('u');
-        const std::optional<int> id =
-            u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(0, u));
-        const std::optional<int> level =
-            u == std::string_view::npos ? std::nullopt : parseInt(piece.substr(u + 1));
-        if (!id || !level) {
-            logBadPiece(kUpgradeSkillIdKey, piece, text);
-            return;
-        }
-        playerUpgradeSkillIdList.push_back(*id);
-        upgradeSkillLevelList.push_back(*level);
-    });
+    splitIds(kUpgradeSkillIdKey, playerUpgradeSkillId(), playerUpgradeSkillIdList, &upgradeSkillLevelList);
 }
 
 void Player::SkillBox() {

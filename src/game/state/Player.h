@@ -35,7 +35,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    /// The scene-start step: builds the lists from the stored strings.
+    /// The scene-start step: brings each stored number back into the range the game keeps it in
+    /// (a damaged store is corrected and logged, key by key), then builds the lists from the stored
+    /// strings.
     void start();
     /// The per-frame step: rewrites the six stat texts from the store, so they are never more than
     /// a frame behind ("[ 6/6 ]  HP", "Kill Count 3", "Monster Lv 2").
@@ -127,8 +129,9 @@ public:
     void playerDataReset();
 
     /// Parse the stored strings into the id lists. The lists are appended to, not cleared.
-    /// A piece the game never writes (empty, not a number, out of range, an upgrade without "u") is
-    /// skipped and logged once; the stored text is left as it is.
+    /// A piece the game never writes (empty, not a number, out of range, an upgrade without "u" or
+    /// with a level below 1, an id listed before) is skipped and logged once; the stored text is
+    /// left as it is. Linear in the length of the text.
     void PlayerSkillIdSplit();
     void PlayerItemIdSplit();
     void PlayerUpgradeSkillIdSplit();
@@ -176,8 +179,9 @@ public:
 private:
     int readInt(std::string_view key, int fallback) const;
     void writeInt(std::string_view key, int value);
-    void logBadPiece(std::string_view key, std::string_view piece, std::string_view text) const;
-    void splitIds(std::string_view key, const std::string& text, std::vector<int>& ids) const;
+    // Parses one stored list; with levels, an upgrade list.
+    void splitIds(std::string_view key, const std::string& text, std::vector<int>& ids,
+                  std::vector<int>* levels = nullptr) const;
 
     const platform::Services& services_;
     int skillLevel_ = 1;

@@ -2,6 +2,7 @@
 // still get that end when it is continued: the kill counted (with its ad offer and level-ups) or the
 // defeat's record filed.
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -72,64 +73,71 @@ bool sideHasFallen(DriverSession& game, const char* key) {
     return v.is_object() && v["value"].get<int>() <= 0;
 }
 
-TEST(BattleEnd, AGameClosedAtAnyFrameAfterTheLastBlowGetsTheBattlesEndWhenContinued) {
-    for (const Outcome& outcome : kOutcomes) {
-        SCOPED_TRACE(std::string("a ") + outcome.name + " battle");
+class BattleEndAfterAClose : public ::testing::TestWithParam<Outcome> {};
 
-        // Uninterrupted: the frame of the last blow, and the end everything is held to.
-        DriverSession reference;
-        reference.play(outcome.untilTheSwipe);
-        int lastBlow = 0;
-        while (!sideHasFallen(reference, outcome.lastBlowKey) && lastBlow < 60) {
-            reference.play("frames 1");
-            ++lastBlow;
-        }
-        ASSERT_TRUE(sideHasFallen(reference, outcome.lastBlowKey)) << "no last blow within a second";
-        int resultFrame = lastBlow;
-        while (!reference.json("get SecondCardPanel").value("shown", false) && resultFrame < lastBlow + 60) {
-            reference.play("frames 1");
-            ++resultFrame;
-        }
-        const Result want = resultOf(reference);
-        ASSERT_EQ(want.title, outcome.resultTitle);
-        ASSERT_EQ(want.description, outcome.resultDescription);
-        ASSERT_GT(resultFrame, lastBlow) << "the end is meant to come after a pause";
+TEST_P(BattleEndAfterAClose, AGameClosedAtAnyFrameAfterTheLastBlowGetsTheBattlesEndWhenContinued) {
+    const Outcome& outcome = GetParam();
 
-        for (int close = lastBlow; close < resultFrame; ++close) {
-            SCOPED_TRACE("closed " + std::to_string(close - lastBlow) + " frames after the last blow");
-            DriverSession game;
-            game.play(outcome.untilTheSwipe);
-            game.play("frames " + std::to_string(close));
-            ASSERT_TRUE(sideHasFallen(game, outcome.lastBlowKey));
-            game.play("restart");
-            EXPECT_EQ(game.json("get LoadBtn").value("interactable", false), true)
-                << "the title page offers nothing to continue";
-            game.play("tap LoadBtn\nadvance 0.1");
-            const Result got = resultOf(game);
-            EXPECT_EQ(got.title, want.title);
-            EXPECT_EQ(got.description, want.description);
-            EXPECT_EQ(got.killCount, want.killCount);
-            EXPECT_EQ(got.monsterLevel, want.monsterLevel);
-            EXPECT_EQ(got.playerLevel, want.playerLevel);
-            EXPECT_EQ(got.records, want.records);
-            EXPECT_EQ(got.offerShown, want.offerShown);
+    // Uninterrupted: the frame of the last blow, and the end everything is held to.
+    DriverSession reference;
+    reference.play(outcome.untilTheSwipe);
+    int lastBlow = 0;
+    while (!sideHasFallen(reference, outcome.lastBlowKey) && lastBlow < 60) {
+        reference.play("frames 1");
+        ++lastBlow;
+    }
+    ASSERT_TRUE(sideHasFallen(reference, outcome.lastBlowKey)) << "no last blow within a second";
+    int resultFrame = lastBlow;
+    while (!reference.json("get SecondCardPanel").value("shown", false) && resultFrame < lastBlow + 60) {
+        reference.play("frames 1");
+        ++resultFrame;
+    }
+    const Result want = resultOf(reference);
+    ASSERT_EQ(want.title, outcome.resultTitle);
+    ASSERT_EQ(want.description, outcome.resultDescription);
+    ASSERT_GT(resultFrame, lastBlow) << "the end is meant to come after a pause";
 
-            // The result card leads on as it would have: a defeat to a new run, a win to its reward.
-            game.play("swipe SecondCardPanel right\nadvance 0.35");
-            const bool won = outcome.resultTitle == std::string("win");
-            if (won) {
-                EXPECT_TRUE(game.json("get ThirdPagePanel").value("shown", false));
-            } else {
-                EXPECT_TRUE(game.json("get MainPagePanel").value("shown", false));
-                EXPECT_EQ(game.json("store get playerHp"), nullptr) << "the new run starts from the defaults";
-            }
-            // Once ended, the battle is not ended again by the next close.
-            game.play("restart\ntap LoadBtn\nadvance 0.1");
-            EXPECT_FALSE(game.json("get SecondCardPanel").value("shown", false));
-            EXPECT_EQ(game.json("store get killCount"), won ? want.killCount : nullptr);
+    for (int close = lastBlow; close < resultFrame; ++close) {
+        SCOPED_TRACE("closed " + std::to_string(close - lastBlow) + " frames after the last blow");
+        DriverSession game;
+        game.play(outcome.untilTheSwipe);
+        game.play("frames " + std::to_string(close));
+        ASSERT_TRUE(sideHasFallen(game, outcome.lastBlowKey));
+        game.play("restart");
+        EXPECT_EQ(game.json("get LoadBtn").value("interactable", false), true)
+            << "the title page offers nothing to continue";
+        game.play("tap LoadBtn\nadvance 0.1");
+        const Result got = resultOf(game);
+        EXPECT_EQ(got.title, want.title);
+        EXPECT_EQ(got.description, want.description);
+        EXPECT_EQ(got.killCount, want.killCount);
+        EXPECT_EQ(got.monsterLevel, want.monsterLevel);
+        EXPECT_EQ(got.playerLevel, want.playerLevel);
+        EXPECT_EQ(got.records, want.records);
+        EXPECT_EQ(got.offerShown, want.offerShown);
+
+        // The result card leads on as it would have: a defeat to a new run, a win to its reward.
+        game.play("swipe SecondCardPanel right\nadvance 0.35");
+        const bool won = outcome.resultTitle == std::string("win");
+        if (won) {
+            EXPECT_TRUE(game.json("get ThirdPagePanel").value("shown", false));
+        } else {
+            EXPECT_TRUE(game.json("get MainPagePanel").value("shown", false));
+            EXPECT_EQ(game.json("store get playerHp"), nullptr) << "the new run starts from the defaults";
         }
+        // Once ended, the battle is not ended again by the next close.
+        game.play("restart\ntap LoadBtn\nadvance 0.1");
+        EXPECT_FALSE(game.json("get SecondCardPanel").value("shown", false));
+        EXPECT_EQ(game.json("store get killCount"), won ? want.killCount : nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BattleEndAfterAClose, ::testing::ValuesIn(kOutcomes),
+                         [](const ::testing::TestParamInfo<Outcome>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(BattleEnd, ANewGameAfterAClosedDefeatStillFilesItsRecord) {
     DriverSession game;

@@ -109,29 +109,33 @@ Snapshots playNext(DriverSession& game, const NextCard& next) {
     return out;
 }
 
-TEST(NewRun, AfterTheExitEveryNextCardPlaysAsInAFreshRun) {
-    for (const NextCard& next : kNextCards) {
-        DriverSession fresh;
-        fresh.play("tap NewGameBtn\nadvance 0.4");
-        const Snapshots want = playNext(fresh, next);
+class NewRunAfterTheExit : public ::testing::TestWithParam<NextCard> {};
 
-        for (const OpenState& open : kOpenStates) {
-            SCOPED_TRACE(std::string("exit from a ") + open.name + ", then a " + next.name + " card");
-            DriverSession game;
-            game.play("tap NewGameBtn\nadvance 0.4");
-            const std::size_t baseDraws = game.unscriptedDraws();
-            game.play(open.script);
-            ASSERT_EQ(game.pendingDraws(), 0u) << "the open state's script queued draws it did not use";
-            ASSERT_EQ(game.unscriptedDraws(), baseDraws) << "the open state's script let the seeded draws move on";
-            game.play("tap SettingBtn\nrolls 1\ntap ExitBtn\nadvance 0.4");
-            const Snapshots got = playNext(game, next);
-            EXPECT_TRUE(got.opened == want.opened)
-                << "the opened card differs: " << nlohmann::json::diff(want.opened, got.opened);
-            EXPECT_TRUE(got.swiped == want.swiped)
-                << "after the swipe: " << nlohmann::json::diff(want.swiped, got.swiped);
-        }
+TEST_P(NewRunAfterTheExit, TheNextCardPlaysAsInAFreshRunWhateverWasOpen) {
+    const NextCard& next = GetParam();
+    DriverSession fresh;
+    fresh.play("tap NewGameBtn\nadvance 0.4");
+    const Snapshots want = playNext(fresh, next);
+
+    for (const OpenState& open : kOpenStates) {
+        SCOPED_TRACE(std::string("exit from a ") + open.name + ", then a " + next.name + " card");
+        DriverSession game;
+        game.play("tap NewGameBtn\nadvance 0.4");
+        const std::size_t baseDraws = game.unscriptedDraws();
+        game.play(open.script);
+        ASSERT_EQ(game.pendingDraws(), 0u) << "the open state's script queued draws it did not use";
+        ASSERT_EQ(game.unscriptedDraws(), baseDraws) << "the open state's script let the seeded draws move on";
+        game.play("tap SettingBtn\nrolls 1\ntap ExitBtn\nadvance 0.4");
+        const Snapshots got = playNext(game, next);
+        EXPECT_TRUE(got.opened == want.opened)
+            << "the opened card differs: " << nlohmann::json::diff(want.opened, got.opened);
+        EXPECT_TRUE(got.swiped == want.swiped)
+            << "after the swipe: " << nlohmann::json::diff(want.swiped, got.swiped);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(NextCards, NewRunAfterTheExit, ::testing::ValuesIn(kNextCards),
+                         [](const ::testing::TestParamInfo<NextCard>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace deepdeck

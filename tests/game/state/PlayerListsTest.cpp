@@ -365,6 +365,88 @@ TEST(PlayerMalformedStrings, BadPiecesAreSkippedLoggedOnceAndTheStoredTextIsKept
     }
 }
 
+// Pieces in the game's format that it still never writes: an id listed twice (the game adds an owned
+// skill, item or upgrade entry only once) and an upgrade level below 1. Each is skipped, by its first
+// occurrence's rules, and logged once; the text stays as stored. An unknown id is still kept.
+TEST(PlayerMalformedStrings, RepeatedIdsAndLevelsBelowOneAreSkippedLoggedOnceAndTheStoredTextIsKept) {
+    struct Case {
+        const char* key;
+        const char* text;
+        Ids ids;
+        Ids levels;  // upgrades only
+        std::vector<const char*> logged;
+    };
+    const std::vector<Case> cases{
+        {"playerSkillId", "1.5.1.x.11.5.11.1", {1, 5, 11}, {},
+         {"has a duplicate piece \"1\"", "has a malformed piece \"x\"", "has a duplicate piece \"5\"",
+          "has a duplicate piece \"11\""}},
+        {"playerSkillId", "98.98.1", {98, 1}, {}, {"has a duplicate piece \"98\""}},
+        {"playerItemId", "1.1.2.1", {1, 2}, {}, {"has a duplicate piece \"1\""}},
+        {"playerUpgradeSkillId", "1u1.5u1.1u3.5u0.11u2.11u-1.12u0", {1, 5, 11}, {1, 1, 2},
+         {"has a duplicate piece \"1u3\"", "has a piece \"5u0\" with a level below 1",
+          "has a piece \"11u-1\" with a level below 1", "has a piece \"12u0\" with a level below 1"}},
+        {"playerUpgradeSkillId", "5u4.5u1", {5}, {4}, {"has a duplicate piece \"5u1\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.key << " = \"" << c.text << "\"");
+        test::TestServices ts;
+        ts.store.setString(c.key, c.text);
+        GameScene scene(ts.services);
+        scene.start();
+        Player& p = *Player::instance;
+        const std::string key(c.key);
+        if (key == "playerSkillId") {
+            EXPECT_EQ(p.playerSkillIdList, c.ids);
+            Ids known;
+            for (int id : c.ids) {
+                if (id != 98) {
+                    known.push_back(id);
+                }
+            }
+            EXPECT_EQ(skillIdsOf(p), known);
+        } else if (key == "playerItemId") {
+            EXPECT_EQ(p.playerItemIdList, c.ids);
+            EXPECT_EQ(itemIdsOf(p), c.ids);
+        } else {
+            EXPECT_EQ(p.playerUpgradeSkillIdList, c.ids);
+            EXPECT_EQ(p.upgradeSkillLevelList, c.levels);
+            EXPECT_EQ(p.GetSkillLevel(c.ids.front()), c.levels.front()) << "the first entry counts";
+        }
+        EXPECT_EQ(ts.store.getString(c.key, "missing"), c.text);
+        const auto logged = ts.logLinesWith("skipping it and leaving the stored text as it is");
+        ASSERT_EQ(logged.size(), c.logged.size());
+        for (std::size_t i = 0; i < logged.size(); ++i) {
+            EXPECT_NE(logged[i].find("stored \"" + key + "\""), std::string::npos) << logged[i];
+            EXPECT_NE(logged[i].find(c.logged[i]), std::string::npos) << logged[i];
+        }
+
+        p.playerDataReset();  // parsing again reports nothing new
+        EXPECT_EQ(ts.logLinesWith("skipping it").size(), c.logged.size());
+    }
+}
+
+// A long damaged string: the lists hold each id once, the log names the first few pieces and then
+// how many there were, and no line copies the whole text.
+TEST(PlayerMalformedStrings, ALongRepeatingStringGivesShortListsAndAShortLog) {
+    std::string text = "1.5";
+    for (int i = 0; i < 20000; ++i) {
+        text += i % 2 == 0 ? ".1.x" : ".5";
+    }
+    test::TestServices ts;
+    ts.store.setString("playerSkillId", text);
+    GameScene scene(ts.services);
+    scene.start();
+    EXPECT_EQ(Player::instance->playerSkillIdList, (Ids{1, 5}));
+    EXPECT_EQ(ts.store.getString("playerSkillId"), text);
+    const auto lines = ts.logLinesWith("playerSkillId");
+    EXPECT_EQ(lines.size(), 4u) << "\"1\", \"x\", \"5\" and the count";
+    for (const std::string& line : lines) {
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("had 30000 pieces the game never writes"), std::string::npos) << lines.back();
+}
+
 TEST(PlayerMalformedStrings, AddingToAStringWithABadPieceKeepsThePiece) {
     test::TestServices ts;
     ts.store.setString("playerSkillId", "1.x.5");

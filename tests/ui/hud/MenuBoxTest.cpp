@@ -173,6 +173,44 @@ TEST(SkillBox, ShowsEachSkillsLevelWithMaxFromFiveAndOneWithoutAnEntry) {
               (Names{"FireBall | Max", "Heal | Max", "Glacier | 1"}));
 }
 
+// A damaged store whose lists repeat the ids the game starts with 200,000 times over: the run
+// continues and both boxes open, each listing every owned skill or item once. (How fast this is, the
+// menu box benchmark measures.)
+TEST(SkillBox, AndTheItemBoxOpenOnAStoreOf200000RepeatedPiecesListingEachOnce) {
+    auto repeated = [](const char* a, const char* b) {
+        std::string text = std::string(a) + "." + b;
+        for (int i = 2; i < 200000; i += 2) {
+            text += std::string(".") + a + "." + b;
+        }
+        return text;
+    };
+    test::TestServices ts;
+    ts.store.setString("playerSkillId", repeated("1", "5"));
+    ts.store.setString("playerUpgradeSkillId", repeated("1u1", "5u1"));
+    ts.store.setString("playerItemId", repeated("1", "2"));
+    ts.store.setInt("killCount", 3);  // a run to continue
+    GameScene game(ts.services);
+    game.start();
+    auto press = [&game](const char* path) {
+        auto* button = game.scene().findAs<platform::ButtonNode>(path);
+        return button != nullptr && button->press();
+    };
+    ASSERT_TRUE(press("IntroPagePanel/LoadBtn"));
+    ASSERT_TRUE(press("MenuBar/SkillBtn"));
+    auto names = [&game](const char* grid, const char* label) {
+        Names out;
+        Node* container = game.scene().find(grid);
+        for (std::size_t i = 0; container && i < container->childCount(); ++i) {
+            auto* text = dynamic_cast<platform::TextNode*>(container->child(i)->findChild(label));
+            out.push_back(text ? text->text() : "<no " + std::string(label) + ">");
+        }
+        return out;
+    };
+    EXPECT_EQ(names("SkillGridBox/SkillGrid", "SkillName"), (Names{"FireBall", "Heal"}));
+    ASSERT_TRUE(press("MenuBar/ItemBtn"));
+    EXPECT_EQ(names("ItemGridBox/ItemGrid", "ItemName"), (Names{"Warrior's Armor", "Warrior's Helmets"}));
+}
+
 std::string storedRecords(const std::vector<std::pair<int, std::string>>& records) {
     std::string items;
     for (const auto& [kills, date] : records) {

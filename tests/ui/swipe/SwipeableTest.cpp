@@ -237,7 +237,7 @@ struct ClockedScene {
 
     test::TestServices ts;
     platform::VirtualFrameClock clock;
-    platform::RoutineScheduler routines{clock};
+    platform::RoutineScheduler routines{clock, ts.log};
     platform::Services services{ts.store, clock,  routines,    ts.random, ts.sprites,          ts.effects,
                                 ts.music, ts.ads, ts.dateTime, ts.log,    ts.services.language};
     GameScene scene{services};

@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web
+.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web
 
 play: build-release
 	./build/release/deepdeck
@@ -9,12 +9,26 @@ play: build-release
 test: build-dev
 	ctest --test-dir build/dev --output-on-failure -j $(JOBS)
 
-bench: setup
+# The release build with its tests and warnings as errors: what only the optimiser warns about, and
+# the program as it ships (moved, installed, packaged).
+test-release: setup
+	cmake --preset release-tests >/dev/null
+	cmake --build --preset release-tests -j $(JOBS)
+	ctest --test-dir build/release-tests --output-on-failure -j $(JOBS)
+
+# The Debian package, in build/release/package/.
+package: build-release
+	cd build/release && cpack -G DEB
+
+# The benchmarks are the only part that needs Google Benchmark: installed and built here alone.
+bench:
+	@sh tools/setup.sh libbenchmark-dev
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bench/StoreBench
 	./build/release/bench/MenuBoxBench
 	sh tools/on-display.sh ./build/release/bench/DesktopBench
+	sh tools/on-display.sh ./build/release/bench/FirstFrameBench ./build/release/deepdeck ./build/release/bench/BareWindow
 
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
@@ -55,7 +69,8 @@ fuzz:
 
 # A million driver commands of flat-out play on a file store and on a memory store (release build):
 # fails when either takes too long or its peak memory grows past the bound after the warm-up.
-soak: setup
+soak:
+	@sh tools/setup.sh libbenchmark-dev
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS) --target SoakBench
 	./build/release/bench/SoakBench
@@ -88,4 +103,4 @@ test-web: web
 	sh tests/web/browser.sh
 
 clean:
-	rm -rf build/dev build/release build/reliability build/fuzz build/tsan build/web-build build/web
+	rm -rf build/dev build/release build/release-tests build/reliability build/fuzz build/tsan build/web-build build/web

@@ -41,6 +41,7 @@
 #include "app/GameScene.h"
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "platform/AssetFolder.h"
 #include "platform/OffscreenCanvas.h"
 #include "platform/SceneRenderer.h"
 #include "platform/SdlWindow.h"
@@ -51,7 +52,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::string kIcons = std::string(DEEPDECK_ICONS_DIR) + "/icons.json";
+// The asset folder the build makes beside the program.
+const platform::AssetFolder kAssets(DEEPDECK_BENCH_ASSETS_DIR);
+const std::string kIcons = kAssets.file(platform::assetfile::icons);
+const std::string kFont = kAssets.file(platform::assetfile::font);
 
 double millisSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -135,7 +139,7 @@ Runtime::Config desktopConfig(const ScratchStore& store) {
     config.storePath = store.file();
     config.language = platform::Language::english;
     config.seed = 5;
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = kAssets.folder();
     return config;
 }
 
@@ -151,7 +155,7 @@ bool measureFirstFrame(Clock::time_point start) {
     }
     const double servicesMs = millisSince(start);
     const double servicesMb = residentMegabytes();
-    auto scene = std::make_unique<GameScene>(runtime->services());
+    auto scene = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
     const double sceneMs = millisSince(start);
     auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
     if (!window) {
@@ -164,7 +168,7 @@ bool measureFirstFrame(Clock::time_point start) {
     scene->start();
     GameLoop loop(*runtime);
     loop.setScene(scene.get());
-    platform::SceneRenderer renderer(window->renderer(), platform::SceneRenderer::defaultFontFile(), kIcons,
+    platform::SceneRenderer renderer(window->renderer(), kFont, kIcons,
                                      runtime->log());
     loop.beginFrame();
     while (window->poll(0)) {
@@ -265,7 +269,7 @@ public:
     explicit BenchGame(Target target) {
         Runtime::Config config;
         config.seed = 5;
-        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        config.assetsDir = kAssets.folder();
         std::string error;
         runtime_ = Runtime::create(config, log_, error);
         if (!runtime_) {
@@ -288,7 +292,7 @@ public:
         }
         if (sdlRenderer) {
             renderer_ = std::make_unique<platform::SceneRenderer>(
-                sdlRenderer, platform::SceneRenderer::defaultFontFile(), kIcons, runtime_->log());
+                sdlRenderer, kFont, kIcons, runtime_->log());
         }
     }
 

@@ -20,6 +20,7 @@
 
 #include "app/GameScene.h"
 #include "app/Runtime.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/Log.h"
 #include "ui/hud/MenuFrame.h"
@@ -31,7 +32,7 @@ namespace {
 
 std::unique_ptr<Runtime> headlessRuntime(platform::Log& log) {
     Runtime::Config config;
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = DEEPDECK_BENCH_ASSETS_DIR;
     std::string error;
     auto runtime = Runtime::create(config, log, error);
     if (!runtime) {
@@ -80,7 +81,7 @@ void OpenBoxes(benchmark::State& state) {
     store.setInt("killCount", 1);
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<GameScene>(runtime->services());
+        auto scene = std::make_unique<GameScene>(runtime->services(), runtime->assetFile(platform::assetfile::scene));
         state.ResumeTiming();
         scene->start();
         press(*scene, "IntroPagePanel/LoadBtn");
@@ -97,7 +98,7 @@ BENCHMARK(OpenBoxes)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMilli
 void BoxRows(benchmark::State& state) {
     platform::Log log(false);
     auto runtime = headlessRuntime(log);
-    GameScene scene(runtime->services());
+    GameScene scene(runtime->services(), runtime->assetFile(platform::assetfile::scene));
     scene.start();
     platform::Node* rowTemplate = scene.scene().find("SkillBox/SkillSlotTemplate");
     platform::Node* grid = scene.scene().find("SkillGridBox/SkillGrid");

@@ -23,6 +23,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "platform/AssetFolder.h"
 
 using namespace deepdeck;
 namespace fs = std::filesystem;
@@ -74,7 +75,7 @@ std::optional<Result> soak(long commands, const std::optional<fs::path>& folder)
     platform::Log log(false);
     Runtime::Config config;
     config.seed = 7;
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = DEEPDECK_BENCH_ASSETS_DIR;
     if (folder) {
         config.storePath = (*folder / "store.sqlite").string();
     }

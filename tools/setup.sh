@@ -1,22 +1,29 @@
 #!/bin/sh
-# Installs what the build, the tests and the game need, and nothing that is already there.
+# setup.sh [PACKAGE...]: installs what the build, the tests and the game need, and the extra Debian
+# packages named (make bench adds libbenchmark-dev), and nothing that is already there.
 # Quick when everything is present: one dpkg query and one file check.
 set -eu
 cd "$(dirname "$0")/.."
 
-PACKAGES="cmake make g++ pkg-config
+# fonts-nanum and fonttools: the build cuts the game's font from NanumGothic with pyftsubset.
+# dpkg-dev: dpkg-shlibdeps, which gives the package its library dependencies.
+PACKAGES="cmake make g++ pkg-config dpkg-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
-  fonts-nanum fontconfig
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-nanum fontconfig fonttools python3
+  googletest libgtest-dev libgmock-dev
   libx11-dev xdotool xvfb
   ca-certificates openssl"
-# `setup.sh clang` adds Debian's clang 14 and its runtimes for make tsan and make fuzz: the sanitizer
-# and libFuzzer runtimes are in libclang-rt-14-dev (only recommended by clang-14, so named here);
-# libfuzzer-14-dev is the stand-alone libFuzzer library, which -fsanitize=fuzzer does not need.
-if [ "${1:-}" = "clang" ]; then
-  PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev"
-fi
+# Extra packages a target asks for: `make bench` names libbenchmark-dev; `clang` adds Debian's clang
+# 14 and its runtimes for make tsan and make fuzz: the sanitizer and libFuzzer runtimes are in
+# libclang-rt-14-dev (only recommended by clang-14, so named here); libfuzzer-14-dev is the
+# stand-alone libFuzzer library, which -fsanitize=fuzzer does not need.
+for extra in "$@"; do
+  case $extra in
+    clang) PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev" ;;
+    *) PACKAGES="$PACKAGES $extra" ;;
+  esac
+done
 
 missing=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null \
   | awk '$2 == "ii" { print $1 }' | sort > /tmp/deepdeck-installed.$$; \

@@ -8,6 +8,7 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/PointerRouter.h"
 #include "platform/TextNode.h"
@@ -32,7 +33,7 @@ int runDesktop(Runtime& runtime) {
     platform::Log& log = runtime.log();
     std::unique_ptr<GameScene> scene;
     try {
-        scene = std::make_unique<GameScene>(runtime.services());
+        scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return 1;
@@ -54,8 +55,8 @@ int runDesktop(Runtime& runtime) {
     if (ads) {
         ad.close->onPress([ads] { ads->closeEarly(); });
     }
-    platform::SceneRenderer renderer(window->renderer(), platform::SceneRenderer::defaultFontFile(),
-                                     std::string(DEEPDECK_ICONS_DIR) + "/icons.json", log);
+    platform::SceneRenderer renderer(window->renderer(), runtime.assetFile(platform::assetfile::font),
+                                     runtime.assetFile(platform::assetfile::icons), log);
 
     bool running = true;
     bool firstFrame = true;
@@ -126,7 +127,8 @@ int runDesktop(Runtime& runtime) {
         window->present();
         if (!presented) {
             presented = true;
-            // The readiness signal a driving process (the window test) waits for: input lands now.
+            // The readiness signal a driving process waits for (the window test, FirstFrameBench):
+            // input lands now.
             log.info("desktop: the first frame is on screen");
         }
     }

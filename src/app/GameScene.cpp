@@ -92,9 +92,7 @@ constexpr std::array<std::string_view, 4> kDeckCards{"IconBronze/Icons/Gold_Part
 
 }  // namespace
 
-std::string GameScene::defaultSceneFile() { return std::string(DEEPDECK_ASSETS_DIR) + "/scene.json"; }
-
-GameScene::GameScene(const platform::Services& services, std::string sceneFile) : services_(services) {
+GameScene::GameScene(const platform::Services& services, const std::string& sceneFile) : services_(services) {
     std::string error;
     if (!scene_.load(sceneFile, services_.sprites, error)) {
         throw SceneSetupError(error);

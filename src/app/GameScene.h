@@ -68,8 +68,9 @@ public:
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
 public:
-    /// Throws SceneSetupError when the scene file cannot be loaded or bound.
-    explicit GameScene(const platform::Services& services, std::string sceneFile = defaultSceneFile());
+    /// sceneFile: the scene.json of the asset folder. Throws SceneSetupError when it cannot be loaded
+    /// or bound.
+    GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -86,9 +87,6 @@ public:
     Swipeable* swipeable(std::string_view card) const;
     /// Whether any draggable card is flying out, sliding back or handing its swipe over.
     bool swipeInFlight() const;
-
-    /// assets/scene.json of the source tree.
-    static std::string defaultSceneFile();
 
 private:
     void bindNodes(platform::SceneBinder& binder);

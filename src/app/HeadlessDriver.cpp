@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/KeyboardControl.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/SdlWindow.h"
 #include "platform/SliderNode.h"
@@ -157,7 +158,7 @@ HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 
 bool HeadlessDriver::open(std::string& error) {
     try {
-        scene_ = std::make_unique<GameScene>(runtime_.services());
+        scene_ = std::make_unique<GameScene>(runtime_.services(), runtime_.assetFile(platform::assetfile::scene));
     } catch (const std::exception& e) {
         scene_.reset();
         error = e.what();
@@ -588,8 +589,8 @@ bool HeadlessDriver::enableRendering(std::string& error) {
         return false;
     }
     renderer_ = std::make_unique<platform::SceneRenderer>(canvas_->renderer(),
-                                                          platform::SceneRenderer::defaultFontFile(),
-                                                          std::string(DEEPDECK_ICONS_DIR) + "/icons.json",
+                                                          runtime_.assetFile(platform::assetfile::font),
+                                                          runtime_.assetFile(platform::assetfile::icons),
                                                           runtime_.log());
     return true;
 }

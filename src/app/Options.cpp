@@ -17,6 +17,10 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"en", "ko"}))
         ->type_name("en|ko");
     cli.add_option("--seed", o.seed, "Seed of the random source (default: from the clock)")->type_name("N");
+    cli.add_option("--assets", o.assetsDir,
+                   "The folder of the game's data files (default: DEEPDECK_ASSETS, else the folder `assets` "
+                   "beside the program, else the installed data folder)")
+        ->type_name("DIR");
     cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");

@@ -15,6 +15,7 @@ struct Options {
     std::optional<std::uint64_t> seed;     ///< seed of the random source; otherwise from the clock
     std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
     bool logCommands = false;              ///< also write the per-command driver lines to the log file
+    std::optional<std::string> assetsDir;  ///< the folder of the game's data files, instead of the usual places
 };
 
 struct ParsedOptions {

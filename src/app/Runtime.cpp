@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/AssetFolder.h"
 #include "platform/DataFolder.h"
 #include "platform/MemoryPreferenceStore.h"
 #include "platform/SqlitePreferenceStore.h"
@@ -34,8 +35,8 @@ Runtime::Runtime(const Config& config, platform::Log& log)
         ads.worker = config.threads;
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
         // null: no device, the game runs silent (logged)
-        audio_ = platform::SdlAudio::open(log, config.threads ? platform::SdlAudio::MusicRendering::worker
-                                                              : platform::SdlAudio::MusicRendering::slices);
+        audio_ = platform::SdlAudio::open(log, config.threads ? platform::SdlAudio::Rendering::worker
+                                                              : platform::SdlAudio::Rendering::slices);
     }
 }
 
@@ -77,7 +78,7 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         rt->storeLocation_ = "memory";
     }
 
-    if (!rt->sprites_.loadManifest(config.assetsDir + "/sprites.json", error)) {
+    if (!rt->sprites_.loadManifest(rt->assetFile(platform::assetfile::sprites), error)) {
         return nullptr;
     }
     return rt;
@@ -93,6 +94,10 @@ std::optional<std::string> Runtime::saveAtExit() {
     return "Deepdeck could not save your latest changes: " + *failure +
            ". Your game is kept as it was when saving stopped; free some disk space (or make the save "
            "folder writable) before playing again.";
+}
+
+std::string Runtime::assetFile(std::string_view name) const {
+    return platform::AssetFolder(config_.assetsDir).file(name);
 }
 
 platform::Services Runtime::services() {

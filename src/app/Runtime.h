@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
@@ -33,11 +34,12 @@ public:
         std::optional<std::string> storePath;
         platform::Language language = platform::Language::english;
         std::uint64_t seed = 0;
+        /// The asset folder (see platform::AssetFolder), already found.
         std::string assetsDir;
         /// false for a program with no threads (the web build): the store checkpoints inline and takes
         /// no lock (no other process reaches the page's files), the local ads run from
-        /// LocalAdService::pump() and the music renders from SdlAudio::renderMusicSlice(), both called
-        /// by the front-end's frames.
+        /// LocalAdService::pump() and the effects and the music render from SdlAudio::renderSlice(), both
+        /// called by the front-end's frames.
         bool threads = true;
     };
 
@@ -73,6 +75,8 @@ public:
     platform::SpriteLibrary& sprites() { return sprites_; }
     platform::Log& log() { return log_; }
     const Config& config() const { return config_; }
+    /// The path of a data file of the asset folder (platform::assetfile names them).
+    std::string assetFile(std::string_view name) const;
     /// Where the store lives: a file path, or "memory".
     const std::string& storeLocation() const { return storeLocation_; }
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -6,6 +7,8 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "platform/AssetFolder.h"
+#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/SdlWindow.h"
@@ -28,9 +31,19 @@ int main(int argc, char** argv) {
     config.language = platform::detectLanguage(options.language);
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
 
     std::string error;
+    // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
+    // installed copy finds its files wherever the prefix is.
+    const auto assets = platform::AssetFolder::find(
+        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), platform::programFolder(),
+                                          DEEPDECK_INSTALLED_ASSETS),
+        error);
+    if (!assets) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+    config.assetsDir = assets->folder();
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
         std::cerr << "deepdeck: " << error << '\n';
@@ -40,6 +53,7 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
+    log.info("assets: " + assets->folder());
 
     if (!options.headless) {
         return runDesktop(*runtime);

@@ -14,4 +14,14 @@ std::optional<std::string> userDataFolder() {
     return out;
 }
 
+std::optional<std::string> programFolder() {
+    char* path = SDL_GetBasePath();
+    if (!path) {
+        return std::nullopt;
+    }
+    std::string out(path);
+    SDL_free(path);
+    return out;
+}
+
 }  // namespace deepdeck::platform

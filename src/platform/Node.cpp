@@ -102,6 +102,17 @@ struct Lookup {
     }
 };
 
+// A name in quotes. Built by appending: GCC 12's optimiser warns (-Wrestrict, falsely) about
+// "\"" + std::string(...), a literal before a temporary string.
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 }  // namespace
 
 std::string_view kindName(NodeKind kind) {
@@ -126,7 +137,7 @@ std::string wrongKindMessage(std::string_view path, NodeKind found, NodeKind wan
     auto withArticle = [](NodeKind kind) {
         return std::string(kind == NodeKind::image ? "an " : "a ") + std::string(kindName(kind));
     };
-    return "\"" + std::string(path) + "\" is " + withArticle(found) + ", wanted " + withArticle(wanted);
+    return quoted(path) + " is " + withArticle(found) + ", wanted " + withArticle(wanted);
 }
 
 Node::Node(const Node& other)
@@ -230,7 +241,7 @@ Node* Node::find(std::string_view path, std::string* error) const {
     auto names = splitPath(path);
     if (!names) {
         if (error) {
-            *error = "\"" + std::string(path) + "\" is not a node path " + where +
+            *error = quoted(path) + " is not a node path " + where +
                      ": give node names joined by single \"/\"";
         }
         return nullptr;
@@ -260,10 +271,10 @@ Node* Node::find(std::string_view path, std::string* error) const {
         }
         return out;
     };
-    const std::string quoted = "\"" + std::string(path) + "\"";
+    const std::string quotedPath = quoted(path);
     if (lookup.exact.empty() && lookup.suffix.empty()) {
         const std::string last(names->back());
-        *error = "no node " + quoted + " " + where;
+        *error = "no node " + quotedPath + " " + where;
         if (lookup.sameLastName.empty()) {
             *error += ", and no node there is named \"" + last + "\"";
         } else {
@@ -274,7 +285,7 @@ Node* Node::find(std::string_view path, std::string* error) const {
     // Reached only with several candidates: two exact ones (duplicate sibling names) or, with no
     // exact one, several suffix matches.
     const auto& candidates = lookup.exact.size() > 1 ? lookup.exact : lookup.suffix;
-    *error = quoted + " is ambiguous " + where + ": it names " + joinPaths(relative(candidates)) +
+    *error = quotedPath + " is ambiguous " + where + ": it names " + joinPaths(relative(candidates)) +
              "; give more of the path";
     return nullptr;
 }

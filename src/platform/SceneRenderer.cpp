@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Animator.h"
 #include "platform/ButtonNode.h"
+#include "platform/FileContents.h"
 #include "platform/ImageNode.h"
 #include "platform/SliderNode.h"
 #include "platform/TextNode.h"
@@ -85,22 +84,17 @@ struct SceneRenderer::Frame {
     }
 };
 
-std::string SceneRenderer::defaultFontFile() {
-    if (const char* f = std::getenv("DEEPDECK_FONT"); f && *f) {
-        return f;
-    }
-    return "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-}
-
 SceneRenderer::SceneRenderer(void* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
     : renderer_(renderer), log_(log), fontFile_(fontFile) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("cannot start the font system: ") + TTF_GetError() + "; texts are not drawn");
     }
-    std::ifstream in(iconsFile);
-    nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    std::string why = "not JSON with an \"icons\" object";
+    const std::optional<std::string> text = readFile(iconsFile, why);
+    nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!doc.is_object() || !doc.contains("icons") || !doc["icons"].is_object()) {
-        log_.error("cannot read the icon set " + iconsFile + " (run tools/setup.sh); pictures are not drawn");
+        log_.error("cannot read the icon set " + iconsFile + " (" + why +
+                   "); pictures are not drawn. The build makes it beside the program (make play)");
         return;
     }
     for (const auto& [name, entry] : doc["icons"].items()) {
@@ -129,7 +123,7 @@ void* SceneRenderer::font(int pixels) {
     if (!f) {
         log_.once("font:" + fontFile_, Log::Level::error,
                   "cannot open the font " + fontFile_ + " (" + TTF_GetError() +
-                      "); install fonts-nanum or set DEEPDECK_FONT");
+                      "); texts are not drawn. The build makes it beside the program (make play)");
     }
     fonts_[pixels] = f;
     return f;

@@ -15,16 +15,16 @@
 namespace deepdeck::platform {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
-/// drawn and tinted, text in NanumGothic, buttons, sliders, tilted cards, the card flip, and swipe
+/// drawn and tinted, text in the game's font, buttons, sliders, tilted cards, the card flip, and swipe
 /// banners: a node whose animator has the parameter "showBanner" is drawn only while it is true.
 ///
 /// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
 /// letterboxed, so the picture is the same at any window size.
 class SceneRenderer {
 public:
-    /// renderer: an SDL_Renderer*. fontFile: a TrueType font with Hangul (NanumGothic).
-    /// iconsFile: the art set's icons.json. A missing font or icon set is logged; text or icons are
-    /// then not drawn, and the game goes on.
+    /// renderer: an SDL_Renderer*. fontFile: a TrueType font with Hangul (the asset folder's
+    /// font.ttf). iconsFile: the icons in the art set's JSON form (the asset folder's icons.json).
+    /// A missing font or icon set is logged; text or icons are then not drawn, and the game goes on.
     SceneRenderer(void* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -36,9 +36,6 @@ public:
     void drawOver(const Scene& scene, const FrameClock& clock);
     /// Highlights one node (the keyboard focus) with a frame.
     void setFocus(const Node* node) { focus_ = node; }
-
-    /// The NanumGothic file: DEEPDECK_FONT from the environment, else the fonts-nanum install path.
-    static std::string defaultFontFile();
 
 private:
     struct Frame;  // the transform from reference units to output pixels

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -23,40 +24,91 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-shot feels immediate
+constexpr int kSliceMillis = 8;      // of effects a frame with no worker: half a frame at 60 Hz
 
 }  // namespace
 
+// The effects are rendered on a worker thread, in table order, so the window can open meanwhile (it
+// takes about as long). A one-shot asked for before its effect is rendered waits for it: at most the
+// few tens of milliseconds after start that the whole table takes. With no worker (slices) they are
+// rendered from the front-end's frames instead, and one asked for early is rendered on the spot.
 class SdlAudio::Effects : public EffectSource {
 public:
-    explicit Effects(Log& log) : log_(log) {}
+    explicit Effects(Log& log) : log_(log) {
+        for (const Effect& effect : SoundBank::effects()) {
+            clips_[std::string(effect.name)];
+        }
+    }
     ~Effects() override {
+        stopping_ = true;
+        if (renderer_.joinable()) {
+            renderer_.join();
+        }
         for (auto& [name, clip] : clips_) {
-            Mix_FreeChunk(clip.chunk);
+            if (clip.chunk) {
+                Mix_FreeChunk(clip.chunk);
+            }
         }
     }
     Effects(const Effects&) = delete;
     Effects& operator=(const Effects&) = delete;
 
-    // The device is stereo: each mono sample goes to both sides.
-    void add(std::string_view name, const std::vector<std::int16_t>& mono) {
-        Clip& clip = clips_[std::string(name)];
-        clip.pcm.resize(mono.size() * 2);
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            clip.pcm[2 * i] = mono[i];
-            clip.pcm[2 * i + 1] = mono[i];
+    void renderInBackground() {
+        renderer_ = std::thread([this] {
+            // Below the main thread, which is opening the window and drawing the first frame.
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            const auto start = std::chrono::steady_clock::now();
+            for (const Effect& effect : SoundBank::effects()) {
+                if (stopping_) {
+                    return;
+                }
+                render(effect);
+            }
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            log_.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
+                      std::to_string(static_cast<int>(std::lround(ms))) + " ms on a worker thread");
+        });
+    }
+
+    // With no worker: renders effects on the calling thread for about `budget` (at least one);
+    // false when none was left.
+    bool renderFor(std::chrono::steady_clock::duration budget) {
+        const auto all = SoundBank::effects();
+        const auto start = std::chrono::steady_clock::now();
+        bool any = false;
+        while (next_ < all.size() && (!any || std::chrono::steady_clock::now() - start < budget)) {
+            const Effect& effect = all[next_++];
+            if (!clips_.find(effect.name)->second.rendered) {
+                render(effect);
+            }
+            any = true;
+            if (next_ == all.size()) {
+                log_.info("sound: synthesized " + std::to_string(all.size()) + " effects, a slice a frame");
+            }
         }
-        clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
-                                       static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
+        return any;
     }
 
     void playOneShot(std::string_view name) override {
         const auto found = clips_.find(name);
-        if (found == clips_.end() || !found->second.chunk) {
+        if (found == clips_.end()) {
             log_.once("sound.effect." + std::string(name), Log::Level::warning,
                       "sound: no effect named \"" + std::string(name) + "\"; nothing plays for it");
             return;
         }
-        if (Mix_PlayChannel(-1, found->second.chunk, 0) < 0) {
+        Clip& clip = found->second;
+        if (!clip.chunk && !renderer_.joinable() && !clip.rendered) {
+            render(*SoundBank::effect(name));  // no worker: asked for before its slice came
+        }
+        if (!clip.chunk) {
+            std::unique_lock lock(mutex_);
+            rendered_.wait(lock, [&clip] { return clip.rendered; });
+            // Made here, on the main thread: the pcm never moves once rendered.
+            clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
+                                           static_cast<Uint32>(clip.pcm.size() * sizeof(std::int16_t)));
+        }
+        if (!clip.chunk || Mix_PlayChannel(-1, clip.chunk, 0) < 0) {
             log_.once(
                 "sound.busy", Log::Level::info,
                 "sound: all " + std::to_string(kChannels) + " effect channels busy; a one-shot was dropped");
@@ -70,13 +122,39 @@ public:
     float volume() const override { return volume_; }
 
 private:
+    void render(const Effect& effect) {
+        std::vector<std::int16_t> stereo = toStereo(Synth::render(effect));
+        std::lock_guard lock(mutex_);
+        Clip& clip = clips_.find(effect.name)->second;
+        clip.pcm = std::move(stereo);
+        clip.rendered = true;
+        rendered_.notify_all();
+    }
+
+    // The device is stereo: each mono sample goes to both sides.
+    static std::vector<std::int16_t> toStereo(const std::vector<std::int16_t>& mono) {
+        std::vector<std::int16_t> out(mono.size() * 2);
+        for (std::size_t i = 0; i < mono.size(); ++i) {
+            out[2 * i] = mono[i];
+            out[2 * i + 1] = mono[i];
+        }
+        return out;
+    }
+
     struct Clip {
-        std::vector<std::int16_t> pcm;
-        Mix_Chunk* chunk = nullptr;  // points into pcm, which never moves once the clip is made
+        std::vector<std::int16_t> pcm;  // written once by the renderer, under the mutex
+        bool rendered = false;          // under the mutex
+        Mix_Chunk* chunk = nullptr;     // main thread only; points into pcm
     };
+    // Every slot exists from the start, so the map itself never changes while the renderer runs.
     std::map<std::string, Clip, std::less<>> clips_;
     Log& log_;
     float volume_ = 1.0f;
+    std::mutex mutex_;
+    std::condition_variable rendered_;
+    std::atomic<bool> stopping_ = false;
+    std::size_t next_ = 0;  // the next effect renderFor() makes
+    std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
 // Everything the audio thread reads is behind the mutex; the main thread and the renderer hold it
@@ -97,6 +175,7 @@ public:
     // come first).
     void renderInBackground() {
         renderer_ = std::thread([this] {
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // as the effects' renderer
             const auto start = std::chrono::steady_clock::now();
             for (const Piece& piece : SoundBank::pieces()) {
                 if (stopping_) {
@@ -255,14 +334,15 @@ private:
 };
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
-    return open(log, MusicRendering::worker);
+    return open(log, Rendering::worker);
 }
 
-bool SdlAudio::renderMusicSlice() {
-    return music_->renderNext();
+bool SdlAudio::renderSlice() {
+    // The effects first: a one-shot is wanted at the first press, the music only plays on.
+    return effects_->renderFor(std::chrono::milliseconds(kSliceMillis)) || music_->renderNext();
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, MusicRendering rendering) {
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, Rendering rendering) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warning(std::string("sound: cannot start the audio system (") + SDL_GetError() +
                     "); the game runs silent");
@@ -280,21 +360,12 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, MusicRendering rendering) {
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     audio->effects_ = std::make_unique<Effects>(log);
     audio->music_ = std::make_unique<Music>(log);
-    const auto start = std::chrono::steady_clock::now();
-    for (const Effect& effect : SoundBank::effects()) {
-        audio->effects_->add(effect.name, Synth::render(effect));
-    }
-    audio->startupMilliseconds_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     audio->effects_->setVolume(1.0f);
-    if (rendering == MusicRendering::worker) {
+    if (rendering == Rendering::worker) {
+        audio->effects_->renderInBackground();
         audio->music_->renderInBackground();
     }
     Mix_HookMusic(&Music::mix, audio->music_.get());
-    log.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
-             std::to_string(static_cast<int>(std::lround(audio->startupMilliseconds_))) +
-             (rendering == MusicRendering::worker ? " ms; the music follows on a worker thread"
-                                                   : " ms; the music follows in slices"));
     return audio;
 }
 

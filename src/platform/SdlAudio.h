@@ -11,20 +11,25 @@ namespace deepdeck::platform {
 /// sound bank synthesizes when the audio opens. Effects overlap on 32 channels. Music is mixed by
 /// our own hook straight from the rendered piece, so it can start anywhere and knows where it is.
 ///
-/// The effects are rendered before open() returns; the music, ten times longer to make, on a worker
-/// thread after it. A piece played before it is ready starts, from its set position, once it is.
+/// The effects and the music are rendered on worker threads that open() starts, so the game's window
+/// opens meanwhile. A one-shot played before its effect is rendered waits for it (the effects take
+/// a few tens of milliseconds in all); a piece played before it is ready starts, from its set
+/// position, once it is. A program with no threads renders them from its frames (`slices`).
 class SdlAudio {
 public:
-    /// Opens the audio device, renders the effects and starts rendering the music. Null, with one line
+    /// Opens the audio device and starts rendering the effects and the music. Null, with one line
     /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
     /// must outlive the audio, and only one may be open at a time.
     static std::unique_ptr<SdlAudio> open(Log& log);
-    /// How the music gets rendered: on a worker thread started by open(), or (`slices`, for a
-    /// program with no threads) one piece per call of renderMusicSlice(), from the front-end's frames.
-    enum class MusicRendering { worker, slices };
-    static std::unique_ptr<SdlAudio> open(Log& log, MusicRendering rendering);
-    /// With `slices`: renders the next piece still missing; false once every piece is there.
-    bool renderMusicSlice();
+    /// How the effects and the music get rendered: on worker threads started by open(), or
+    /// (`slices`, for a program with no threads) a slice per call of renderSlice(), from the
+    /// front-end's frames: open() itself renders nothing, so the first frame does not wait for them.
+    enum class Rendering { worker, slices };
+    static std::unique_ptr<SdlAudio> open(Log& log, Rendering rendering);
+    /// With `slices`: renders the next slice still missing (effects for a few milliseconds, then a
+    /// piece of music a call); false once everything is there. A one-shot asked for before its
+    /// effect's slice is rendered on the spot.
+    bool renderSlice();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -37,8 +42,6 @@ public:
     MusicSource& music();
     /// How many effects are sounding now.
     int effectsSounding() const;
-    /// Milliseconds open() spent synthesizing before it returned.
-    double startupMilliseconds() const { return startupMilliseconds_; }
     /// Whether every piece of music has been rendered.
     bool musicReady() const;
 
@@ -49,7 +52,6 @@ private:
 
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<Music> music_;
-    double startupMilliseconds_ = 0;
 };
 
 }  // namespace deepdeck::platform

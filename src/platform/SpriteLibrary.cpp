@@ -1,8 +1,8 @@
 #include "platform/SpriteLibrary.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "platform/FileContents.h"
 
 namespace deepdeck::platform {
 
@@ -12,12 +12,13 @@ const std::string& Sprite::path() const {
 }
 
 bool SpriteLibrary::loadManifest(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read the sprite manifest " + file;
+    std::string why;
+    const std::optional<std::string> text = readFile(file, why);
+    if (!text) {
+        error = "cannot read the sprite manifest " + file + ": " + why;
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         error = "the sprite manifest " + file + " is not valid JSON";
         return false;

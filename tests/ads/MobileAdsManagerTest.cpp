@@ -176,7 +176,7 @@ TEST(MobileAdsManagerOnLocalAds, AnAdWatchedToTheEndGrantsTheOfferedItemAndResto
     const platform::Services services{base.store,    base.clock,   base.routines, base.random,
                                       base.sprites,  base.effects, base.music,    local,
                                       base.dateTime, base.log,     base.language};
-    GameScene scene(services);
+    GameScene scene(services, test::sceneFile());
     scene.start();
     ts.music.setVolume(0.7f);
     Player::instance->killCount(10);

@@ -27,7 +27,7 @@ TEST(GameScene, CreationRegistersEveryControllerAndStartFillsTheLists) {
     test::TestServices ts;
     ASSERT_TRUE(noneRegistered());
     {
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         EXPECT_TRUE(allRegistered());
         // Phase 1 builds the catalogs; the hero's lists wait for phase 2.
         EXPECT_EQ(Skill::instance->skillList.size(), 15u);
@@ -47,14 +47,14 @@ TEST(GameScene, CreationRegistersEveryControllerAndStartFillsTheLists) {
 TEST(GameScene, ScenesOnFreshServicesShareNothing) {
     {
         test::TestServices ts;
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         scene.start();
         Player::instance->addSkill(11);
         Player::instance->addItem(8);
         Player::instance->gold(5);
     }
     test::TestServices ts;
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
     EXPECT_EQ(Player::instance->playerSkillIdList, (std::vector<int>{1, 5}));
     EXPECT_EQ(Player::instance->playerItemIdList, (std::vector<int>{1}));
@@ -65,12 +65,12 @@ TEST(GameScene, ScenesOnFreshServicesShareNothing) {
 TEST(GameScene, ARestartInAnotherLanguageRenamesTheSameOwnedSkills) {
     test::TestServices ts;
     {
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         scene.start();
         Player::instance->addSkill(13);
         EXPECT_EQ(Player::instance->playerSkillList.back()->skillName, "Black Hole");
     }
-    GameScene scene(ts.servicesIn(platform::Language::korean));
+    GameScene scene(ts.servicesIn(platform::Language::korean), test::sceneFile());
     scene.start();
     ASSERT_EQ(Player::instance->playerSkillList.size(), 3u);
     EXPECT_EQ(Player::instance->playerSkillList.back()->skillName, "블랙홀");

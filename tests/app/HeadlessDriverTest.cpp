@@ -15,6 +15,7 @@
 #include "app/Runtime.h"
 #include "platform/ButtonNode.h"
 #include "platform/Utf8.h"
+#include "support/TestAssets.h"
 
 using namespace deepdeck;
 using nlohmann::json;
@@ -32,7 +33,7 @@ struct Driver {
         config.headless = true;
         config.seed = 3;
         config.storePath = std::move(storePath);
-        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        config.assetsDir = test::assets().folder();
         std::string error;
         runtime = Runtime::create(config, log, error);
         EXPECT_TRUE(runtime) << error;

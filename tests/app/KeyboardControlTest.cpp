@@ -14,6 +14,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "support/TestAssets.h"
 
 namespace deepdeck {
 namespace {
@@ -26,7 +27,7 @@ struct Session {
         Runtime::Config config;
         config.headless = true;
         config.seed = 1;
-        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        config.assetsDir = test::assets().folder();
         std::string error;
         runtime = Runtime::create(config, log, error);
         if (!runtime) {

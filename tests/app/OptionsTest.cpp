@@ -16,12 +16,14 @@ ParsedOptions parse(std::vector<const char*> args) {
 }  // namespace
 
 TEST(Options, ParsesTheHeadlessFlags) {
-    ParsedOptions p = parse({"--headless", "--store", "/tmp/x.sqlite", "--lang", "ko", "--seed", "12"});
+    ParsedOptions p =
+        parse({"--headless", "--store", "/tmp/x.sqlite", "--lang", "ko", "--seed", "12", "--assets", "/opt/dd"});
     ASSERT_FALSE(p.exitCode) << p.message;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.storePath, "/tmp/x.sqlite");
     EXPECT_EQ(p.options.language, "ko");
     EXPECT_EQ(p.options.seed, 12u);
+    EXPECT_EQ(p.options.assetsDir, "/opt/dd");
     EXPECT_FALSE(p.options.scriptPath);
 }
 

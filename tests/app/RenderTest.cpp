@@ -22,6 +22,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "support/TestAssets.h"
 
 namespace deepdeck {
 namespace {
@@ -165,7 +166,7 @@ protected:
         Runtime::Config config;
         config.headless = true;
         config.seed = 5;
-        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        config.assetsDir = test::assets().folder();
         std::string error;
         runtime_ = Runtime::create(config, log_, error);
         ASSERT_TRUE(runtime_) << error;
@@ -224,6 +225,11 @@ TEST_P(RenderTest, DrawsTheScreenWithItsCard) {
     ASSERT_GT(stats.pixels, 0u) << card->path() << " lies off the picture";
     EXPECT_GE(stats.coverage, screen.minCoverage) << card->path();
     EXPECT_GE(stats.distinctColours, screen.minColours) << card->path();
+    // Drawn with the shipped icons and font: a missing one is logged, and the picture is poorer.
+    for (const std::string& line : log_.lines()) {
+        EXPECT_EQ(line.find("cannot"), std::string::npos) << line;
+        EXPECT_EQ(line.find("no icon"), std::string::npos) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, RenderTest, ::testing::ValuesIn(kScreens),

@@ -13,7 +13,6 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
 #include "platform/FontMetrics.h"
-#include "platform/SceneRenderer.h"
 #include "platform/TextNode.h"
 #include "support/TestServices.h"
 
@@ -56,10 +55,11 @@ std::string codePoints(const std::vector<char32_t>& missing) {
     return out;
 }
 
+// The font the game ships: the build's cut of NanumGothic, so a character the cut left out fails here.
 std::unique_ptr<platform::FontMetrics> openFont(std::string& error) {
-    const std::string file = platform::SceneRenderer::defaultFontFile();
+    const std::string file = test::assetFile(platform::assetfile::font);
     if (!std::filesystem::exists(file)) {
-        error = file + " is missing; tools/setup.sh installs fonts-nanum";
+        error = file + " is missing; the build makes it (tools/subset-font.py)";
         return nullptr;
     }
     return platform::FontMetrics::open(file, error);
@@ -116,10 +116,13 @@ TEST_P(TextGlyphTest, EveryTextTheGameCanShowHasAGlyphForEachCharacter) {
     std::string error;
     auto font = openFont(error);
     if (!font) {
+        if (test::underCi()) {
+            FAIL() << error;
+        }
         GTEST_SKIP() << error;
     }
     test::TestServices ts(GetParam());
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
 
     const std::vector<ShownText> texts = textsOf(scene);
@@ -148,10 +151,30 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, TextGlyphTest, ::testing::Values(Languag
                              return info.param == Language::korean ? "Korean" : "English";
                          });
 
+// Numbers, record dates and the driver's texts are made at run time from ASCII.
+TEST(TextGlyph, TheShippedFontHasEveryPrintableAsciiCharacter) {
+    std::string error;
+    auto font = openFont(error);
+    if (!font) {
+        if (test::underCi()) {
+            FAIL() << error;
+        }
+        GTEST_SKIP() << error;
+    }
+    std::string ascii;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        ascii += c;
+    }
+    EXPECT_EQ(codePoints(font->missingGlyphs(ascii)), "");
+}
+
 TEST(TextGlyph, TheCheckFindsCharactersTheFontLacks) {
     std::string error;
     auto font = openFont(error);
     if (!font) {
+        if (test::underCi()) {
+            FAIL() << error;
+        }
         GTEST_SKIP() << error;
     }
     EXPECT_TRUE(font->missingGlyphs("용사의 검\n+ 2").empty());

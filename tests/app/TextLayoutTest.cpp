@@ -19,7 +19,7 @@
 #include "platform/ButtonNode.h"
 #include "platform/FontMetrics.h"
 #include "platform/GridNode.h"
-#include "platform/SceneRenderer.h"
+#include "support/TestAssets.h"
 #include "ui/hud/Header.h"
 
 namespace deepdeck {
@@ -94,11 +94,13 @@ std::vector<std::string> gridFaults(const GridNode& grid) {
     return faults;
 }
 
+// The font the game ships, measured as the renderer lays it out.
+std::string fontFile() { return test::assetFile(platform::assetfile::font); }
+
 std::unique_ptr<FontMetrics>& sharedFont() {
     static std::unique_ptr<FontMetrics> font = [] {
         std::string error;
-        const std::string file = platform::SceneRenderer::defaultFontFile();
-        return std::filesystem::exists(file) ? FontMetrics::open(file, error) : nullptr;
+        return std::filesystem::exists(fontFile()) ? FontMetrics::open(fontFile(), error) : nullptr;
     }();
     return font;
 }
@@ -106,8 +108,10 @@ std::unique_ptr<FontMetrics>& sharedFont() {
 TEST(TextLayoutCheck, FindsATextTooLongForItsBoxAndPassesOneThatFits) {
     FontMetrics* font = sharedFont().get();
     if (!font) {
-        GTEST_SKIP() << platform::SceneRenderer::defaultFontFile()
-                     << " is missing; tools/setup.sh installs it";
+        if (test::underCi()) {
+            FAIL() << fontFile() << " is missing; the build makes it";
+        }
+        GTEST_SKIP() << fontFile() << " is missing; the build makes it";
     }
     Node root("Card");
     auto* fits = root.add<TextNode>("Fits");
@@ -156,8 +160,10 @@ protected:
     void SetUp() override {
         font = sharedFont().get();
         if (!font) {
-            GTEST_SKIP() << platform::SceneRenderer::defaultFontFile()
-                         << " is missing; tools/setup.sh installs it";
+            if (test::underCi()) {
+                FAIL() << fontFile() << " is missing; the build makes it";
+            }
+            GTEST_SKIP() << fontFile() << " is missing; the build makes it";
         }
         f = std::make_unique<test::FlowScene>(GetParam());
     }

@@ -96,10 +96,10 @@ window=""
 i=0
 while [ -z "$window" ]; do
   i=$((i + 1))
-  [ $i -le $step_bound ] || fail "no Deepdeck window appeared"
+  [ $i -le $step_bound ] || fail "no Deepdeck window appeared within $step_bound polls"
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
   window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] || sleep 0.05
+  [ -n "$window" ] || sleep 0.2
 done
 
 # The window shows the 720 x 1280 layout scaled to fit and centred (y up in the layout, down in X).

@@ -15,6 +15,7 @@
 #include "app/Runtime.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/Utf8.h"
+#include "support/TestAssets.h"
 
 using namespace deepdeck;
 using deepdeck::fuzz::check;
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static platform::Log log(false);
     Runtime::Config config;
     config.seed = 1;
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = test::assets().folder();
     std::string error;
     auto runtime = Runtime::create(config, log, error);
     check(runtime != nullptr, "the headless services can be built");

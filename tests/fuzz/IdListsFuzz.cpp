@@ -13,6 +13,7 @@
 #include "app/Runtime.h"
 #include "fuzz/FuzzCheck.h"
 #include "game/state/Player.h"
+#include "support/TestAssets.h"
 
 using namespace deepdeck;
 using deepdeck::fuzz::check;
@@ -23,7 +24,7 @@ namespace {
 struct Host {
     Host() {
         Runtime::Config config;
-        config.assetsDir = DEEPDECK_ASSETS_DIR;
+        config.assetsDir = test::assets().folder();
         std::string error;
         runtime = Runtime::create(config, log, error);
         check(runtime != nullptr, "the headless services can be built");

@@ -11,6 +11,7 @@
 #include "platform/SliderNode.h"
 #include "platform/SpriteLibrary.h"
 #include "platform/TextNode.h"
+#include "support/TestAssets.h"
 
 using namespace deepdeck::platform;
 using ::testing::HasSubstr;
@@ -52,9 +53,9 @@ TEST(SceneBinder, TheShippedSceneFileLoadsAndHasTheFirstScreens) {
     Log log(false);
     SpriteLibrary sprites(log);
     std::string error;
-    ASSERT_TRUE(sprites.loadManifest(std::string(DEEPDECK_ASSETS_DIR) + "/sprites.json", error)) << error;
+    ASSERT_TRUE(sprites.loadManifest(deepdeck::test::assetFile(assetfile::sprites), error)) << error;
     Scene scene;
-    ASSERT_TRUE(scene.load(std::string(DEEPDECK_ASSETS_DIR) + "/scene.json", sprites, error)) << error;
+    ASSERT_TRUE(scene.load(deepdeck::test::sceneFile(), sprites, error)) << error;
     EXPECT_EQ(scene.root().name(), "Canvas");
     EXPECT_EQ(scene.layoutSize(), (Vec2{720, 1280}));
 

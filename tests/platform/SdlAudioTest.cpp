@@ -69,6 +69,24 @@ TEST(SdlAudio, WithoutADeviceThereIsNoAudioAndOneLineSaysWhy) {
     EXPECT_NE(log.lines()[0].find("runs silent"), std::string::npos);
 }
 
+// The effects and the music are still being made on their threads: a one-shot played now waits for
+// its effect, and closing stops them, neither waiting them out nor leaving them writing into freed
+// memory.
+TEST(SdlAudio, PlaysAndClosesAtOnceWhileTheSoundsAreStillBeingMade) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<SdlAudio> audio = SdlAudio::open(log);
+        if (!audio) {
+            GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+        }
+        // Asked for before it is rendered: it waits for its effect, and plays.
+        audio->effects().playOneShot("coins1");
+        EXPECT_EQ(audio->effectsSounding(), 1);
+    }
+    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 0) << "a closed audio rendered on";
+}
+
 TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     AudioDriver driver("dummy");
     Log log(false);
@@ -76,14 +94,13 @@ TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     if (!audio) {
         GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
     }
-    EXPECT_EQ(linesNaming(log, "synthesized 60 effects"), 1);
-
     EffectSource& effects = audio->effects();
     effects.setVolume(1.5f);
     EXPECT_EQ(effects.volume(), 1.0f);
     effects.setVolume(-0.5f);
     EXPECT_EQ(effects.volume(), 0.0f);
     effects.setVolume(0.5f);
+    ASSERT_TRUE(waitFor([&] { return linesNaming(log, "synthesized 60 effects") == 1; }));
     effects.playOneShot("coins1");
     effects.playOneShot("zingle1");
     EXPECT_EQ(audio->effectsSounding(), 2) << "one-shots overlap";
@@ -138,4 +155,32 @@ TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     EXPECT_EQ(music.clip(), "noSuchPiece");
     EXPECT_EQ(linesNaming(log, "noSuchPiece"), 1);
     music.stop();
+}
+
+// With no worker (the web page) open() renders nothing, so the first frame does not wait for the
+// sounds; the frames render them a slice at a time, and a one-shot asked for before its slice is made
+// on the spot.
+TEST(SdlAudio, WithoutWorkersTheSoundsAreMadeInSlicesAndAnEarlyOneShotStillPlays) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, SdlAudio::Rendering::slices);
+    if (!audio) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    EXPECT_EQ(linesNaming(log, "synthesized"), 0) << "open() rendered before the first frame";
+    const auto last = SoundBank::effects().back().name;
+    audio->effects().playOneShot(last);
+    EXPECT_EQ(audio->effectsSounding(), 1);
+
+    int slices = 0;
+    while (audio->renderSlice()) {
+        ASSERT_LT(++slices, 1000) << "the slices never end";
+    }
+    EXPECT_GT(slices, static_cast<int>(SoundBank::pieces().size())) << "the effects came in no slice of their own";
+    EXPECT_TRUE(audio->musicReady());
+    EXPECT_EQ(linesNaming(log, "synthesized 60 effects"), 1);
+    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
+    EXPECT_FALSE(audio->renderSlice());
+    audio->effects().playOneShot("coins1");
+    EXPECT_GE(audio->effectsSounding(), 1);
 }

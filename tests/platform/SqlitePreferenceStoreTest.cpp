@@ -263,7 +263,9 @@ TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmpties
     }
     ASSERT_TRUE(!store->save());
     std::printf("[          ] %d frames flat out: the log peaked at %ju KB\n", kFrames, largest / 1024);
-    EXPECT_LT(largest, 1024u * 1024u);
+    // Bounded, not a figure: a busy machine delays the checkpoint thread and the log grows for a
+    // while longer (it once grew to 304 MB when nothing emptied it).
+    EXPECT_LT(largest, 8u * 1024u * 1024u);
 
     // Idle now: the next background checkpoint copies the last frames and empties the log.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -22,6 +22,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "support/TestAssets.h"
 
 using namespace deepdeck;
 namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ TEST_P(Scenario, PlaysAsExpected) {
     Runtime::Config config;
     config.headless = true;
     config.seed = 1;
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = test::assets().folder();
     std::string error;
     auto runtime = Runtime::create(config, log, error);
     ASSERT_TRUE(runtime) << error;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestAssets.h"
+
 namespace deepdeck::test {
 
 DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed) {
@@ -9,7 +11,7 @@ DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t
     config.headless = true;
     config.seed = seed;
     config.storePath = std::move(storePath);
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
+    config.assetsDir = test::assets().folder();
     std::string error;
     runtime_ = Runtime::create(config, log_, error);
     if (!runtime_) {

@@ -12,7 +12,7 @@ struct TestScene {
         scene.start();
     }
     TestServices ts;
-    GameScene scene{ts.services};
+    GameScene scene{ts.services, test::sceneFile()};
 };
 
 }  // namespace deepdeck::test

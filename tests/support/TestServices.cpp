@@ -22,7 +22,7 @@ std::tm fixedTime() {
 TestServices::TestServices(platform::Language language, std::uint64_t seed)
     : seeded(seed), dateTime(fixedTime()), services{store, clock, routines, random, sprites, effects,
                                                     music, ads,   dateTime, log,    language} {
-    if (!sprites.loadManifest(std::string(DEEPDECK_ASSETS_DIR) + "/sprites.json", manifestError)) {
+    if (!sprites.loadManifest(assetFile(platform::assetfile::sprites), manifestError)) {
         ADD_FAILURE() << "test services: " << manifestError;
     }
 }

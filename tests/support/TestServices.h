@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Sound.h"
 #include "platform/SpriteLibrary.h"
+#include "support/TestAssets.h"
 
 namespace deepdeck::test {
 
@@ -48,7 +49,7 @@ public:
     platform::MainThreadQueue mainThread{log};
     platform::ScriptedAdService ads{mainThread};
     platform::FixedDateTime dateTime;
-    /// Empty unless assets/sprites.json could not be loaded (the fixture then fails the test).
+    /// Empty unless the shipped sprites.json could not be loaded (the fixture then fails the test).
     std::string manifestError;
     platform::Services services;
 };

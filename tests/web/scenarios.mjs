@@ -1,5 +1,5 @@
 // Plays every script of tests/scenarios through the wasm build of the headless driver under node
-// (`node deepdeck.js --headless --script`), and checks the answers against the expectations written
+// (`node deepdeck.js --headless --assets DIR`), and checks the answers against the expectations written
 // under the commands, by the same rules as the native scenario test:
 //
 //     => ok              the answer, exactly
@@ -10,7 +10,7 @@
 // exit status. Usage: node scenarios.mjs DEEPDECK_JS SCENARIO_DIR
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 
 const [program, dir] = process.argv.slice(2);
 if (!program || !dir) {
@@ -47,6 +47,8 @@ function check(answer, expectation) {
 // The driver skips these lines without an answer.
 const skipped = (line) => line.trim() === '' || line.trimStart().startsWith('#');
 
+// The asset folder the build made beside the program.
+const assets = join(dirname(program), 'assets');
 let passed = 0;
 let failed = 0;
 const scripts = readdirSync(dir).filter((f) => f.endsWith('.script')).sort();
@@ -54,7 +56,7 @@ for (const file of scripts) {
   const lines = readFileSync(join(dir, file), 'utf8').split('\n');
   const commands = lines.filter((l) => !l.startsWith('=>') && !l.startsWith('exit ') && !skipped(l));
   const run = spawnSync(process.execPath,
-    ['--no-experimental-fetch', program, '--headless', '--seed', '1', '--lang', 'en'],
+    ['--no-experimental-fetch', program, '--headless', '--assets', assets, '--seed', '1', '--lang', 'en'],
     { input: commands.join('\n') + '\n', encoding: 'utf8', maxBuffer: 256 * 1024 * 1024, timeout: 120000 });
   const answers = (run.stdout || '').split('\n');
   const faults = [];

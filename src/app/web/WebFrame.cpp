@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "app/KeyboardControl.h"
+#include "platform/AssetFolder.h"
 #include "backends/web/WebHost.h"
 
 namespace deepdeck {
@@ -13,8 +14,7 @@ constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card fli
 
 }  // namespace
 
-std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, const std::string& fontFile,
-                                           const std::string& iconsFile, std::string& error) {
+std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error) {
     auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
     if (!window) {
         error = "web: cannot draw on the page's canvas (" + error + ")";
@@ -31,8 +31,9 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, const std::string& 
     if (platform::LocalAdService* ads = runtime.localAds()) {
         frame->ad_->close->onPress([ads] { ads->closeEarly(); });
     }
-    frame->renderer_ =
-        std::make_unique<platform::SceneRenderer>(frame->window_->renderer(), fontFile, iconsFile, runtime.log());
+    frame->renderer_ = std::make_unique<platform::SceneRenderer>(
+        frame->window_->renderer(), runtime.assetFile(platform::assetfile::font),
+        runtime.assetFile(platform::assetfile::icons), runtime.log());
     return frame;
 }
 
@@ -42,7 +43,7 @@ WebFrame::WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window
 bool WebFrame::idle() const {
     platform::LocalAdService* ads = runtime_.localAds();
     return runtime_.routines().count() == 0 && !pointer_->dragging() && !(ads && ads->showing()) && !adsPlanned_ &&
-           runtime_.mainThread().pending() == 0 && !musicLeft_;
+           runtime_.mainThread().pending() == 0 && !soundsLeft_;
 }
 
 void WebFrame::wake() {
@@ -120,13 +121,13 @@ void WebFrame::step() {
             drawnOnce_ = true;
             runtime_.log().info("web: the first frame is on screen");
             web::WebHost::firstFrameShown();
-            return;  // the music waits for the frame after the first
+            return;  // the sounds wait for the frame after the first
         }
     }
-    // The music is made a piece a frame, after the first frame: the page shows before it is ready.
-    if (musicLeft_) {
+    // The sounds are made a slice a frame, after the first frame: the page shows before they are ready.
+    if (soundsLeft_) {
         platform::SdlAudio* audio = runtime_.audio();
-        musicLeft_ = audio && audio->renderMusicSlice();
+        soundsLeft_ = audio && audio->renderSlice();
     }
     if (saveDue_ && !settling) {
         saveDue_ = false;

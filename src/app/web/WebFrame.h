@@ -15,7 +15,7 @@
 namespace deepdeck {
 
 /// The game in a browser tab. The browser calls step() once per animation frame while the loop runs;
-/// a frame in which nothing can change (no input, no routine, no ad, no music left to render, no
+/// a frame in which nothing can change (no input, no routine, no ad, no sound left to render, no
 /// animation settling, no save to write) pauses the loop, and the page's input listeners wake it
 /// (wake()). So an idle tab draws nothing and runs nothing.
 ///
@@ -24,8 +24,7 @@ namespace deepdeck {
 class WebFrame {
 public:
     /// Null with the reason when the scene or the canvas cannot be set up.
-    static std::unique_ptr<WebFrame> create(Runtime& runtime, const std::string& fontFile,
-                                            const std::string& iconsFile, std::string& error);
+    static std::unique_ptr<WebFrame> create(Runtime& runtime, std::string& error);
 
     /// One browser frame.
     void step();
@@ -54,7 +53,7 @@ private:
     std::unique_ptr<platform::SceneRenderer> renderer_;
     bool paused_ = false;
     bool adsPlanned_ = false;
-    bool musicLeft_ = true;
+    bool soundsLeft_ = true;
     bool drawnOnce_ = false;
     bool saveDue_ = false;
     platform::Micros lastActive_ = 0;

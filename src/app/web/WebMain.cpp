@@ -12,6 +12,7 @@
 #include "app/web/WebFrame.h"
 #include "backends/web/CommandExport.h"
 #include "backends/web/WebHost.h"
+#include "platform/AssetFolder.h"
 #include "platform/Log.h"
 
 using namespace deepdeck;
@@ -41,12 +42,19 @@ int main() {
     config.storePath = web::WebHost::saveFolder() + "store.sqlite";
     config.language = web::WebHost::language();
     config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    config.assetsDir = DEEPDECK_ASSETS_DIR;
 
     std::string error;
+    // The build's asset folder, preloaded into the page's file system: checked as the desktop's is,
+    // so a page built without one of the files says which.
+    const auto assets = platform::AssetFolder::find({{DEEPDECK_WEB_ASSETS, "the page's preloaded files", true}}, error);
+    if (!assets) {
+        reportFailure(error.c_str());
+        return 1;
+    }
+    config.assetsDir = assets->folder();
     runtime = Runtime::create(config, gameLog, error);
     if (runtime) {
-        frame = WebFrame::create(*runtime, DEEPDECK_WEB_FONT, DEEPDECK_WEB_ICONS, error);
+        frame = WebFrame::create(*runtime, error);
     }
     if (!frame) {
         reportFailure(error.c_str());

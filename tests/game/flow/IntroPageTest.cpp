@@ -29,7 +29,7 @@ struct StartedOn {
         return *scene.scene().findAs<platform::ButtonNode>(std::string("IntroPagePanel/") + name);
     }
     test::TestServices ts;
-    GameScene scene{ts.services};
+    GameScene scene{ts.services, test::sceneFile()};
 };
 
 TEST(TitlePage, AFreshDeviceShowsOnlyTheTitleWithMusicAndNothingToLoad) {

@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
         RewardRow{6, 3, {1}, "reward", "Warrior's Helmets", "Armor + 1", {"foleyArmor1"}},
         RewardRow{6, 4, {0}, "reward", "FireBall", "[ Lv5 Enhanced skill ]", {"page10"}}),
     [](const ::testing::TestParamInfo<RewardRow>& info) {
-        return "a" + std::to_string(info.param.a) + "b" + std::to_string(info.param.b);
+        // Appended, not "a" + std::to_string(...): GCC 12 -O2 warns falsely (-Wrestrict) on that.
+        std::string name = "a";
+        name += std::to_string(info.param.a);
+        name += "b";
+        name += std::to_string(info.param.b);
+        return name;
     });
 
 TEST(RewardPage, TheItemCardHasTheIceStyleAndTheSkillCardTheLavaStyle) {

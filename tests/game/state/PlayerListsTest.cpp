@@ -9,6 +9,7 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
+#include "support/TestAssets.h"
 #include "support/TestScene.h"
 
 namespace deepdeck {
@@ -288,7 +289,7 @@ TEST(PlayerItemEffects, EveryTypeUpAndOnlyHpDown) {
 TEST(PlayerRestart, RebuildsTheSameListsAndAppliesNoEffectAgain) {
     test::TestServices ts;
     {
-        GameScene first(ts.services);
+        GameScene first(ts.services, test::sceneFile());
         first.start();
         Player::instance->addSkill(21);
         Player::instance->addUpgradeSkill(21);
@@ -300,7 +301,7 @@ TEST(PlayerRestart, RebuildsTheSameListsAndAppliesNoEffectAgain) {
     EXPECT_EQ(Player::instance, nullptr);
 
     const auto stored = snapshot(ts.store);
-    GameScene second(ts.services);
+    GameScene second(ts.services, test::sceneFile());
     second.start();
     const Player& p = *Player::instance;
     EXPECT_EQ(p.playerSkillIdList, (Ids{1, 5, 21}));
@@ -342,7 +343,7 @@ TEST(PlayerMalformedStrings, BadPiecesAreSkippedLoggedOnceAndTheStoredTextIsKept
         SCOPED_TRACE(::testing::Message() << c.key << " = \"" << c.text << "\"");
         test::TestServices ts;
         ts.store.setString(c.key, c.text);
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         scene.start();
         Player& p = *Player::instance;
         const std::string key(c.key);
@@ -391,7 +392,7 @@ TEST(PlayerMalformedStrings, RepeatedIdsAndLevelsBelowOneAreSkippedLoggedOnceAnd
         SCOPED_TRACE(::testing::Message() << c.key << " = \"" << c.text << "\"");
         test::TestServices ts;
         ts.store.setString(c.key, c.text);
-        GameScene scene(ts.services);
+        GameScene scene(ts.services, test::sceneFile());
         scene.start();
         Player& p = *Player::instance;
         const std::string key(c.key);
@@ -434,7 +435,7 @@ TEST(PlayerMalformedStrings, ALongRepeatingStringGivesShortListsAndAShortLog) {
     }
     test::TestServices ts;
     ts.store.setString("playerSkillId", text);
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
     EXPECT_EQ(Player::instance->playerSkillIdList, (Ids{1, 5}));
     EXPECT_EQ(ts.store.getString("playerSkillId"), text);
@@ -450,7 +451,7 @@ TEST(PlayerMalformedStrings, ALongRepeatingStringGivesShortListsAndAShortLog) {
 TEST(PlayerMalformedStrings, AddingToAStringWithABadPieceKeepsThePiece) {
     test::TestServices ts;
     ts.store.setString("playerSkillId", "1.x.5");
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
     Player::instance->addSkill(11);
     EXPECT_EQ(Player::instance->playerSkillId(), "1.x.5.11");

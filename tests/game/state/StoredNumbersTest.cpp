@@ -11,6 +11,7 @@
 #include "app/GameScene.h"
 #include "game/battle/Monster.h"
 #include "game/state/Player.h"
+#include "support/TestAssets.h"
 #include "support/TestServices.h"
 
 namespace deepdeck {
@@ -170,7 +171,7 @@ TEST(DamagedStore, EachStoredNumberIsBroughtIntoItsRangeOnLoadStoredAndLoggedOnc
             ts.store.setInt(key, value);
         }
         {
-            GameScene scene(ts.services);
+            GameScene scene(ts.services, test::sceneFile());
             scene.start();
             for (const Expect& e : c.expect) {
                 EXPECT_EQ(readers().at(e.key)(), e.read) << e.key << " as read";
@@ -184,7 +185,7 @@ TEST(DamagedStore, EachStoredNumberIsBroughtIntoItsRangeOnLoadStoredAndLoggedOnc
         }
         // Opening the game again finds the mended store: nothing more to mend or to say.
         const auto mended = snapshot(ts.store);
-        GameScene again(ts.services);
+        GameScene again(ts.services, test::sceneFile());
         again.start();
         EXPECT_EQ(snapshot(ts.store), mended);
         EXPECT_EQ(corrections(ts), c.logged);
@@ -195,7 +196,7 @@ TEST(DamagedStore, ANumberStoredAsTextIsLeftAsItIsAndReadsItsDefault) {
     test::TestServices ts;
     ts.store.setString("playerHp", "9");
     ts.store.setFloat("killCount", -3.5f);
-    GameScene scene(ts.services);
+    GameScene scene(ts.services, test::sceneFile());
     scene.start();
     EXPECT_EQ(Player::instance->playerHp(), 6);
     EXPECT_EQ(Player::instance->killCount(), 0);

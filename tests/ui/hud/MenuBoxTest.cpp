@@ -189,7 +189,7 @@ TEST(SkillBox, AndTheItemBoxOpenOnAStoreOf200000RepeatedPiecesListingEachOnce) {
     ts.store.setString("playerUpgradeSkillId", repeated("1u1", "5u1"));
     ts.store.setString("playerItemId", repeated("1", "2"));
     ts.store.setInt("killCount", 3);  // a run to continue
-    GameScene game(ts.services);
+    GameScene game(ts.services, test::sceneFile());
     game.start();
     auto press = [&game](const char* path) {
         auto* button = game.scene().findAs<platform::ButtonNode>(path);
@@ -214,8 +214,9 @@ TEST(SkillBox, AndTheItemBoxOpenOnAStoreOf200000RepeatedPiecesListingEachOnce) {
 std::string storedRecords(const std::vector<std::pair<int, std::string>>& records) {
     std::string items;
     for (const auto& [kills, date] : records) {
-        items += (items.empty() ? "" : ",") + std::string("{\"killCount\":") + std::to_string(kills) +
-                 ",\"recordDate\":\"" + date + "\"}";
+        // Appended piece by piece: GCC 12 -O2 warns falsely (-Wrestrict) on "..." + std::string(...).
+        items += items.empty() ? "" : ",";
+        items += "{\"killCount\":" + std::to_string(kills) + ",\"recordDate\":\"" + date + "\"}";
     }
     return "{\"Items\":[" + items + "]}";
 }

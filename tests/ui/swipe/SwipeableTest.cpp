@@ -240,7 +240,7 @@ struct ClockedScene {
     platform::RoutineScheduler routines{clock, ts.log};
     platform::Services services{ts.store, clock,  routines,    ts.random, ts.sprites,          ts.effects,
                                 ts.music, ts.ads, ts.dateTime, ts.log,    ts.services.language};
-    GameScene scene{services};
+    GameScene scene{services, test::sceneFile()};
 };
 
 class FrameRates : public ::testing::TestWithParam<int> {};

@@ -73,7 +73,11 @@ list(APPEND asset_files ${DEEPDECK_ASSET_DIR}/font.ttf ${DEEPDECK_ASSET_DIR}/fon
 add_custom_target(assets ALL DEPENDS ${asset_files})
 add_dependencies(deepdeck assets)
 
-# The program's icon: drawn by the game's renderer, offscreen, from the asset folder just made.
+# The program's icon: drawn by the game's renderer, offscreen, from the asset folder just made. Not
+# in the web build, whose programs cannot run at build time (the page draws its own, tools/web/site.sh).
+if(EMSCRIPTEN)
+  return()
+endif()
 add_executable(deepdeck-icon tools/AppIcon.cpp)
 target_link_libraries(deepdeck-icon PRIVATE platform)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/deepdeck.png

@@ -1,6 +1,7 @@
 #include "ads/MobileAdsManager.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "audio/BgAudioController.h"
@@ -17,9 +18,19 @@ namespace {
 
 // The shortest text that reads back as the same double: 10 gives "10", 1.5 gives "1.5".
 std::string decimal(double value) {
+    // Fewest digits that read back exactly (clang 14's libc++ has no std::to_chars for double).
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(value);
+    if (value == static_cast<double>(static_cast<long long>(value)) && value > -1e15 && value < 1e15) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);  // %g would write 10 as 1e+01
+        return buffer;
+    }
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    return buffer;
 }
 
 void setMusicVolume(float volume) {

@@ -31,8 +31,12 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       mainThread_(log),
       ads_(mainThread_) {
     if (!config.headless) {
-        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);
-        audio_ = platform::SdlAudio::open(log);  // null: no device, the game runs silent (logged)
+        platform::LocalAdService::Settings ads;
+        ads.worker = config.threads;
+        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
+        // null: no device, the game runs silent (logged)
+        audio_ = platform::SdlAudio::open(log, config.threads ? platform::SdlAudio::Rendering::worker
+                                                              : platform::SdlAudio::Rendering::slices);
     }
 }
 
@@ -47,10 +51,12 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         }
     }
     // Claimed before anything else is made: a second game on the same store, or a path that is no
-    // store at all, is refused at once and leaves everything as it was.
+    // store at all, is refused at once and leaves everything as it was. A program with no threads is
+    // the web page, whose files no other process reaches: it takes no lock.
+    using Store = platform::SqlitePreferenceStore;
     std::unique_ptr<platform::StoreLock> claim;
     if (path) {
-        claim = platform::SqlitePreferenceStore::claim(*path, error);
+        claim = Store::claim(*path, error, config.threads ? Store::Locking::exclusive : Store::Locking::none);
         if (!claim) {
             return nullptr;
         }
@@ -60,7 +66,9 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     if (claim) {
         // The log file sits beside the store; open it first so that a recovery of the store is in it.
         log.openFile((std::filesystem::path(*path).parent_path() / "deepdeck.log").string());
-        rt->store_ = platform::SqlitePreferenceStore::open(std::move(claim), log, error);
+        rt->store_ =
+            Store::open(std::move(claim), log, error,
+                        config.threads ? Store::Checkpoints::background : Store::Checkpoints::inlined);
         if (!rt->store_) {
             return nullptr;
         }

@@ -36,6 +36,11 @@ public:
         std::uint64_t seed = 0;
         /// The asset folder (see platform::AssetFolder), already found.
         std::string assetsDir;
+        /// false for a program with no threads (the web build): the store checkpoints inline and takes
+        /// no lock (no other process reaches the page's files), the local ads run from
+        /// LocalAdService::pump() and the effects and the music render from SdlAudio::renderSlice(), both
+        /// called by the front-end's frames.
+        bool threads = true;
     };
 
     /// Builds the services. Returns null and a one-line error when the store cannot be opened (another

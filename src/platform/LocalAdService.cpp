@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct LocalAdService::Core {
         }
     }
     void run();
+    /// Performs the next job if it is due; else the time it is due, or nullopt with no job. The
+    /// lock is held.
+    std::optional<Clock::time_point> runNext();
 
     MainThreadQueue& mainThread;
     const Settings settings;
@@ -130,31 +134,41 @@ private:
     bool loaded_ = false;
 };
 
+std::optional<Clock::time_point> LocalAdService::Core::runNext() {
+    if (jobs.empty()) {
+        return std::nullopt;
+    }
+    auto next = std::min_element(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    if (Clock::now() < next->due) {
+        return next->due;
+    }
+    Job job = std::move(*next);
+    jobs.erase(next);
+    if (live.count(job.ad)) {
+        job.ad->perform(job.step, job.message);
+    }
+    return Clock::now();
+}
+
 void LocalAdService::Core::run() {
     std::unique_lock lock(mutex);
     while (!stopping) {
-        if (jobs.empty()) {
+        const auto due = runNext();
+        if (!due) {
             wake.wait(lock);
-            continue;
-        }
-        auto next = std::min_element(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
-        if (Clock::now() < next->due) {
-            wake.wait_until(lock, next->due);
-            continue;
-        }
-        Job job = std::move(*next);
-        jobs.erase(next);
-        if (live.count(job.ad)) {
-            job.ad->perform(job.step, job.message);
+        } else if (Clock::now() < *due) {
+            wake.wait_until(lock, *due);
         }
     }
 }
 
 LocalAdService::LocalAdService(MainThreadQueue& mainThread, Settings settings)
     : core_(std::make_shared<Core>(mainThread, std::move(settings))) {
-    worker_ = std::thread([core = core_] { core->run(); });
+    if (core_->settings.worker) {
+        worker_ = std::thread([core = core_] { core->run(); });
+    }
 }
 
 LocalAdService::~LocalAdService() {
@@ -163,7 +177,22 @@ LocalAdService::~LocalAdService() {
         core_->stopping = true;
     }
     core_->wake.notify_all();
-    worker_.join();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool LocalAdService::pump() {
+    std::lock_guard lock(core_->mutex);
+    for (;;) {
+        const auto due = core_->runNext();
+        if (!due) {
+            return false;
+        }
+        if (Clock::now() < *due) {
+            return true;
+        }
+    }
 }
 
 std::shared_ptr<RewardedAd> LocalAdService::createRewardedAd(const std::string&) {

@@ -26,6 +26,9 @@ public:
         /// What the earned event reports.
         std::string rewardType = "reward";
         double rewardAmount = 1;
+        /// false: no worker thread (a program with no threads, the web build); the front-end calls
+        /// pump() every frame instead, and the events are raised from there.
+        bool worker = true;
     };
 
     /// Starts the worker thread.
@@ -47,6 +50,9 @@ public:
     /// The player closes the showing ad before the end: it reports closed and no reward. Does
     /// nothing when no ad is showing.
     void closeEarly();
+    /// Without a worker: raises every event that is due now. True while events are still planned,
+    /// so the front-end knows it must keep running frames.
+    bool pump();
 
 private:
     class Ad;

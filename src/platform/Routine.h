@@ -1,6 +1,19 @@
 #pragma once
 
+// Clang 14's libc++ (the web build's) has the coroutine types only under std::experimental.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace deepdeck::platform::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace deepdeck::platform::coro
+#else
+#include <experimental/coroutine>
+namespace deepdeck::platform::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace deepdeck::platform::coro
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -31,14 +44,14 @@ public:
         std::exception_ptr failure;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { failure = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept;

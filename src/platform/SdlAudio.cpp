@@ -24,12 +24,14 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-shot feels immediate
+constexpr int kSliceMillis = 8;      // of effects a frame with no worker: half a frame at 60 Hz
 
 }  // namespace
 
 // The effects are rendered on a worker thread, in table order, so the window can open meanwhile (it
 // takes about as long). A one-shot asked for before its effect is rendered waits for it: at most the
-// few tens of milliseconds after start that the whole table takes.
+// few tens of milliseconds after start that the whole table takes. With no worker (slices) they are
+// rendered from the front-end's frames instead, and one asked for early is rendered on the spot.
 class SdlAudio::Effects : public EffectSource {
 public:
     explicit Effects(Log& log) : log_(log) {
@@ -60,18 +62,32 @@ public:
                 if (stopping_) {
                     return;
                 }
-                std::vector<std::int16_t> stereo = toStereo(Synth::render(effect));
-                std::lock_guard lock(mutex_);
-                Clip& clip = clips_.find(effect.name)->second;
-                clip.pcm = std::move(stereo);
-                clip.rendered = true;
-                rendered_.notify_all();
+                render(effect);
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             log_.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
                       std::to_string(static_cast<int>(std::lround(ms))) + " ms on a worker thread");
         });
+    }
+
+    // With no worker: renders effects on the calling thread for about `budget` (at least one);
+    // false when none was left.
+    bool renderFor(std::chrono::steady_clock::duration budget) {
+        const auto all = SoundBank::effects();
+        const auto start = std::chrono::steady_clock::now();
+        bool any = false;
+        while (next_ < all.size() && (!any || std::chrono::steady_clock::now() - start < budget)) {
+            const Effect& effect = all[next_++];
+            if (!clips_.find(effect.name)->second.rendered) {
+                render(effect);
+            }
+            any = true;
+            if (next_ == all.size()) {
+                log_.info("sound: synthesized " + std::to_string(all.size()) + " effects, a slice a frame");
+            }
+        }
+        return any;
     }
 
     void playOneShot(std::string_view name) override {
@@ -82,6 +98,9 @@ public:
             return;
         }
         Clip& clip = found->second;
+        if (!clip.chunk && !renderer_.joinable() && !clip.rendered) {
+            render(*SoundBank::effect(name));  // no worker: asked for before its slice came
+        }
         if (!clip.chunk) {
             std::unique_lock lock(mutex_);
             rendered_.wait(lock, [&clip] { return clip.rendered; });
@@ -103,6 +122,15 @@ public:
     float volume() const override { return volume_; }
 
 private:
+    void render(const Effect& effect) {
+        std::vector<std::int16_t> stereo = toStereo(Synth::render(effect));
+        std::lock_guard lock(mutex_);
+        Clip& clip = clips_.find(effect.name)->second;
+        clip.pcm = std::move(stereo);
+        clip.rendered = true;
+        rendered_.notify_all();
+    }
+
     // The device is stereo: each mono sample goes to both sides.
     static std::vector<std::int16_t> toStereo(const std::vector<std::int16_t>& mono) {
         std::vector<std::int16_t> out(mono.size() * 2);
@@ -125,6 +153,7 @@ private:
     std::mutex mutex_;
     std::condition_variable rendered_;
     std::atomic<bool> stopping_ = false;
+    std::size_t next_ = 0;  // the next effect renderFor() makes
     std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
@@ -164,6 +193,25 @@ public:
         });
     }
     bool ready() const { return ready_; }
+
+    // Renders the next piece on the calling thread; false when none is left.
+    bool renderNext() {
+        const auto all = SoundBank::pieces();
+        if (next_ >= all.size()) {
+            return false;
+        }
+        const Piece& piece = all[next_++];
+        std::vector<std::int16_t> pcm = Synth::render(piece);
+        {
+            std::lock_guard lock(mutex_);
+            pieces_[std::string(piece.name)] = std::move(pcm);
+        }
+        if (next_ == all.size()) {
+            log_.info("sound: synthesized " + std::to_string(all.size()) + " pieces of music, one a frame");
+            ready_ = true;
+        }
+        return true;
+    }
 
     void setClip(std::string_view clip) override {
         std::lock_guard lock(mutex_);
@@ -281,10 +329,20 @@ private:
     Log& log_;
     std::atomic<bool> stopping_ = false;
     std::atomic<bool> ready_ = false;
+    std::size_t next_ = 0;  // the next piece renderNext() makes
     std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
+    return open(log, Rendering::worker);
+}
+
+bool SdlAudio::renderSlice() {
+    // The effects first: a one-shot is wanted at the first press, the music only plays on.
+    return effects_->renderFor(std::chrono::milliseconds(kSliceMillis)) || music_->renderNext();
+}
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, Rendering rendering) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warning(std::string("sound: cannot start the audio system (") + SDL_GetError() +
                     "); the game runs silent");
@@ -303,8 +361,10 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
     audio->effects_ = std::make_unique<Effects>(log);
     audio->music_ = std::make_unique<Music>(log);
     audio->effects_->setVolume(1.0f);
-    audio->effects_->renderInBackground();
-    audio->music_->renderInBackground();
+    if (rendering == Rendering::worker) {
+        audio->effects_->renderInBackground();
+        audio->music_->renderInBackground();
+    }
     Mix_HookMusic(&Music::mix, audio->music_.get());
     return audio;
 }

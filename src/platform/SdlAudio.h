@@ -14,13 +14,22 @@ namespace deepdeck::platform {
 /// The effects and the music are rendered on worker threads that open() starts, so the game's window
 /// opens meanwhile. A one-shot played before its effect is rendered waits for it (the effects take
 /// a few tens of milliseconds in all); a piece played before it is ready starts, from its set
-/// position, once it is.
+/// position, once it is. A program with no threads renders them from its frames (`slices`).
 class SdlAudio {
 public:
     /// Opens the audio device and starts rendering the effects and the music. Null, with one line
     /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
     /// must outlive the audio, and only one may be open at a time.
     static std::unique_ptr<SdlAudio> open(Log& log);
+    /// How the effects and the music get rendered: on worker threads started by open(), or
+    /// (`slices`, for a program with no threads) a slice per call of renderSlice(), from the
+    /// front-end's frames: open() itself renders nothing, so the first frame does not wait for them.
+    enum class Rendering { worker, slices };
+    static std::unique_ptr<SdlAudio> open(Log& log, Rendering rendering);
+    /// With `slices`: renders the next slice still missing (effects for a few milliseconds, then a
+    /// piece of music a call); false once everything is there. A one-shot asked for before its
+    /// effect's slice is rendered on the spot.
+    bool renderSlice();
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

@@ -604,7 +604,8 @@ std::optional<std::string> followLinks(const std::string& path, std::string& rea
 
 }  // namespace
 
-std::unique_ptr<StoreLock> SqlitePreferenceStore::claim(const std::string& path, std::string& error) {
+std::unique_ptr<StoreLock> SqlitePreferenceStore::claim(const std::string& path, std::string& error,
+                                                        Locking locking) {
     auto fail = [&](const std::string& reason) {
         error = "store: cannot open " + path + ": " + reason;
         return nullptr;
@@ -650,6 +651,9 @@ std::unique_ptr<StoreLock> SqlitePreferenceStore::claim(const std::string& path,
             return fail("cannot create the folder " + folder + ": " + ec.message());
         }
     }
+    if (locking == Locking::none) {
+        return StoreLock::unlocked(*real);
+    }
     auto lock = StoreLock::acquire(*real, reason);
     if (!lock) {
         return fail(reason);
@@ -658,16 +662,18 @@ std::unique_ptr<StoreLock> SqlitePreferenceStore::claim(const std::string& path,
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
-                                                                   std::string& error) {
+                                                                   std::string& error,
+                                                                   Checkpoints checkpoints) {
     auto lock = claim(path, error);
     if (!lock) {
         return nullptr;
     }
-    return open(std::move(lock), log, error);
+    return open(std::move(lock), log, error, checkpoints);
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_ptr<StoreLock> claim, Log& log,
-                                                                   std::string& error) {
+                                                                   std::string& error,
+                                                                   Checkpoints checkpoints) {
     const std::string path = claim->storePath();
     auto fail = [&](const std::string& reason) {
         error = "store: cannot open " + path + ": " + oneLine(reason);
@@ -751,10 +757,10 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     if (!useWal(db, reason) || (verdict == Verdict::fresh && !createSchema(db, reason))) {
         return fail(reason);
     }
-    // Commits append to the log without syncing; the background thread checkpoints and syncs. The
-    // automatic checkpoint is off because it would run inside a frame's commit. The size limit only
-    // matters should a checkpoint fail to empty the log: the log is then cut back to 1 MB whenever
-    // it starts again from the top.
+    // Commits append to the log without syncing; the background thread (inlined: a commit that grew
+    // the log enough, and flush()) checkpoints and syncs. The automatic checkpoint is off because it
+    // would run inside a frame's commit. The size limit only matters should a checkpoint fail to
+    // empty the log: the log is then cut back to 1 MB whenever it starts again from the top.
     if (exec(db, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK ||
         exec(db, "PRAGMA wal_autocheckpoint = 0", reason) != SQLITE_OK ||
         exec(db, "PRAGMA journal_size_limit = 1048576", reason) != SQLITE_OK || !store->prepareStatements(reason)) {
@@ -765,17 +771,23 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     // Ours now: closing may checkpoint and remove the log again.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
-    if (!store->checkpointDb_ ||
-        exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
-        return fail("cannot open a second connection for checkpoints: " + reason);
+    store->checkpoints_ = checkpoints;
+    if (checkpoints == Checkpoints::background) {
+        store->checkpointDb_ = openConnection(path, SQLITE_OPEN_READWRITE, reason);
+        if (!store->checkpointDb_ ||
+            exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
+            return fail("cannot open a second connection for checkpoints: " + reason);
+        }
     }
 
     for (const std::string& key : skipped) {
         log.warning("store: " + path + " holds a value for \"" + key +
                     "\" that this build cannot read; it is kept on disk and reads give the default");
     }
-    store->checkpointThread_ = std::thread(&SqlitePreferenceStore::runCheckpoints, store.get());
+    if (checkpoints == Checkpoints::background) {
+        store->checkpointThread_ = std::thread(&SqlitePreferenceStore::runCheckpoints, store.get());
+    }
+    store->opened_ = true;
     return store;
 }
 
@@ -784,17 +796,19 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Lo
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     // A store that failed half way through open() has nothing to save and no thread to stop.
-    if (checkpointThread_.joinable()) {
+    if (opened_) {
         if (const auto failure = save()) {
             log_.error("store: " + std::to_string(pending_.size()) + " changes could not be saved (" + *failure +
                        "); the store keeps everything saved before that");
         }
-        {
-            std::lock_guard lock(checkpointMutex_);
-            stopping_ = true;
+        if (checkpointThread_.joinable()) {
+            {
+                std::lock_guard lock(checkpointMutex_);
+                stopping_ = true;
+            }
+            wake_.notify_all();
+            checkpointThread_.join();
         }
-        wake_.notify_all();
-        checkpointThread_.join();
         checkpoint(db_);
     }
     for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_}) {
@@ -956,6 +970,11 @@ void SqlitePreferenceStore::writePending() {
     commits_.fetch_add(1, std::memory_order_relaxed);
     if (pagesSinceWake_ >= kCheckpointPages) {
         pagesSinceWake_ = 0;
+        if (checkpoints_ == Checkpoints::inlined) {
+            // No thread to wake: this frame checkpoints, under the gate its commit already holds.
+            checkpoint(db_);
+            return;
+        }
         // Notified without the lock, which a running checkpoint holds: a wake-up lost to the race costs
         // at most the wait until the next interval.
         logGrew_.store(true, std::memory_order_relaxed);

@@ -32,7 +32,8 @@ namespace deepdeck::platform {
 /// thread is SQLite's own: the first commit after a checkpoint starts the log and syncs its 32-byte
 /// header (0.3-0.5 ms, once a second at most).
 ///
-/// One game per store: the store holds a StoreLock on its file for its whole life.
+/// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
+/// nothing under Locking::none).
 /// Used from one thread only, the main loop's.
 class SqlitePreferenceStore : public PreferenceStore {
 public:
@@ -43,7 +44,19 @@ public:
     /// one-line error (`store: cannot open <path>: <reason>`) otherwise, at once and with nothing on
     /// disk touched: a FIFO, a socket, a device, a directory, a dangling link, a read-only file or
     /// folder, or another game already playing on the store.
-    static std::unique_ptr<StoreLock> claim(const std::string& path, std::string& error);
+    ///
+    /// Locking::none claims the path without the lock, for a program whose files no other process can
+    /// reach: the web build, where the page's file system is its own copy in memory, written back to
+    /// the browser's storage. A lock there would guard nothing, and its file would be saved with the game.
+    enum class Locking { exclusive, none };
+    static std::unique_ptr<StoreLock> claim(const std::string& path, std::string& error,
+                                            Locking locking = Locking::exclusive);
+
+    /// Where the checkpoints run. `inlined` is for a program with no threads (the web build): no
+    /// background thread; a commit that grew the log by 100 pages checkpoints and empties the log at
+    /// once, inside that frame, and the caller makes the rest durable with flush() at a moment of its
+    /// choosing. Commits, save() and saveFailure() behave the same in both.
+    enum class Checkpoints { background, inlined };
 
     /// Opens the store at path (claim() first, then the rest), creating it when missing. A file that
     /// is not one of our stores (not SQLite, damaged, or another program's database) is moved aside as
@@ -56,12 +69,14 @@ public:
     /// A value this build cannot read (a blob, an integer beyond 32 bits) is logged, kept on disk and
     /// read as the default. A path that cannot be opened at all gives null and a one-line reason in
     /// error, and nothing on disk is touched. log must outlive the store (the background thread writes
-    /// to it).
-    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error);
+    /// to it). The path is claimed with the lock.
+    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error,
+                                                       Checkpoints checkpoints = Checkpoints::background);
     /// The same on a path already claimed, so that the caller can do its own work (open the log file
     /// beside the store) between the claim and the opening.
     static std::unique_ptr<SqlitePreferenceStore> open(std::unique_ptr<StoreLock> claim, Log& log,
-                                                       std::string& error);
+                                                       std::string& error,
+                                                       Checkpoints checkpoints = Checkpoints::background);
 
     /// Commits pending writes, stops the background thread and checkpoints the file.
     ~SqlitePreferenceStore() override;
@@ -147,6 +162,8 @@ private:
     int pagesSinceWake_ = 0;  // main thread only
     // Why the last write failed, while its changes are still queued; main thread only.
     std::optional<std::string> failure_;
+    Checkpoints checkpoints_ = Checkpoints::background;
+    bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 
 }  // namespace deepdeck::platform

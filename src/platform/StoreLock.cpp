@@ -55,6 +55,14 @@ std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& storePath, std:
     return std::unique_ptr<StoreLock>(new StoreLock(storePath, fd));
 }
 
-StoreLock::~StoreLock() { ::close(fd_); }
+std::unique_ptr<StoreLock> StoreLock::unlocked(const std::string& storePath) {
+    return std::unique_ptr<StoreLock>(new StoreLock(storePath, -1));
+}
+
+StoreLock::~StoreLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
 
 }  // namespace deepdeck::platform

@@ -15,6 +15,9 @@ public:
     /// another store of this process: two stores on one file would mix their saves just the same), or
     /// when the lock file cannot be made. The folder must exist.
     static std::unique_ptr<StoreLock> acquire(const std::string& storePath, std::string& error);
+    /// A claim that locks nothing and makes no file, for a program whose files no other process can
+    /// reach (the web build's page): it only carries the path.
+    static std::unique_ptr<StoreLock> unlocked(const std::string& storePath);
 
     ~StoreLock();
     StoreLock(const StoreLock&) = delete;
@@ -22,14 +25,14 @@ public:
 
     /// The store file the lock guards (symbolic links already followed).
     const std::string& storePath() const { return storePath_; }
-    /// The lock file, `<storePath>.lock`.
+    /// The lock file, `<storePath>.lock` (none is made by unlocked()).
     std::string lockPath() const { return storePath_ + ".lock"; }
 
 private:
     StoreLock(std::string storePath, int fd) : storePath_(std::move(storePath)), fd_(fd) {}
 
     std::string storePath_;
-    int fd_;
+    int fd_;  // -1 for unlocked()
 };
 
 }  // namespace deepdeck::platform

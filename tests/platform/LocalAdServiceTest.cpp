@@ -169,3 +169,37 @@ TEST_F(LocalAdServiceTest, DestroyingTheServiceMidPlayJoinsItsWorkerAndLeavesIts
 }
 
 }  // namespace
+
+// With no worker the service raises nothing by itself: each event comes out of a pump() the frame
+// loop makes, on its thread, in the same order as the worker's.
+TEST_F(LocalAdServiceTest, WithoutAWorkerEveryEventComesFromAPumpInTheWorkersOrder) {
+    LocalAdService service(queue, {.loadSeconds = 0.02, .playSeconds = 0.02, .rewardType = "coins", .worker = false});
+    auto ad = service.createRewardedAd("unit");
+    watch(*ad);
+    ad->load({});
+    EXPECT_TRUE(service.pump()) << "the load is planned";
+
+    auto pumpUntil = [&](const std::string& event) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::find(events.begin(), events.end(), event) == events.end()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            // Between pumps nothing is raised, however long the wait.
+            const std::size_t before = queue.pending();
+            std::this_thread::sleep_for(1ms);
+            EXPECT_EQ(queue.pending(), before);
+            service.pump();
+            queue.drain();
+        }
+        return true;
+    };
+    ASSERT_TRUE(pumpUntil("loaded"));
+    ad->show();
+    ASSERT_TRUE(pumpUntil("closed"));
+    EXPECT_FALSE(service.pump()) << "nothing left planned";
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "earned coins", "closed"}));
+    for (const auto& id : threads) {
+        EXPECT_EQ(id, std::this_thread::get_id());
+    }
+}

@@ -156,3 +156,31 @@ TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     EXPECT_EQ(linesNaming(log, "noSuchPiece"), 1);
     music.stop();
 }
+
+// With no worker (the web page) open() renders nothing, so the first frame does not wait for the
+// sounds; the frames render them a slice at a time, and a one-shot asked for before its slice is made
+// on the spot.
+TEST(SdlAudio, WithoutWorkersTheSoundsAreMadeInSlicesAndAnEarlyOneShotStillPlays) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, SdlAudio::Rendering::slices);
+    if (!audio) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    EXPECT_EQ(linesNaming(log, "synthesized"), 0) << "open() rendered before the first frame";
+    const auto last = SoundBank::effects().back().name;
+    audio->effects().playOneShot(last);
+    EXPECT_EQ(audio->effectsSounding(), 1);
+
+    int slices = 0;
+    while (audio->renderSlice()) {
+        ASSERT_LT(++slices, 1000) << "the slices never end";
+    }
+    EXPECT_GT(slices, static_cast<int>(SoundBank::pieces().size())) << "the effects came in no slice of their own";
+    EXPECT_TRUE(audio->musicReady());
+    EXPECT_EQ(linesNaming(log, "synthesized 60 effects"), 1);
+    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
+    EXPECT_FALSE(audio->renderSlice());
+    audio->effects().playOneShot("coins1");
+    EXPECT_GE(audio->effectsSounding(), 1);
+}

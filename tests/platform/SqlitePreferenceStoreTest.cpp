@@ -194,6 +194,59 @@ std::uintmax_t sizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// With inline checkpoints (no threads: the web build, claimed without a lock) the database file gets
+// the frames only from flush(), or at once from a commit that grew the log past the burst bound; each
+// checkpoint empties the log as the background one does, and closing keeps everything.
+TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) {
+    auto openInline = [&](const std::string& path) {
+        std::string error;
+        auto claim = SqlitePreferenceStore::claim(path, error, SqlitePreferenceStore::Locking::none);
+        EXPECT_TRUE(claim) << error;
+        auto store = claim ? SqlitePreferenceStore::open(std::move(claim), log_, error,
+                                                         SqlitePreferenceStore::Checkpoints::inlined)
+                           : nullptr;
+        EXPECT_TRUE(store) << error;
+        return store;
+    };
+    auto copyHolds = [&](const std::string& key) {
+        const std::string copy = (dir_ / "copy.db").string();
+        fs::remove(copy);
+        fs::copy_file(path_, copy);
+        return open(copy)->hasKey(key);
+    };
+    const std::string wal = path_ + "-wal";
+    auto store = openInline(path_);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(fs::exists(path_ + ".lock")) << "no lock file beside an unlocked store";
+    store->setInt("small", 1);
+    store->commitFrame();
+    EXPECT_FALSE(copyHolds("small")) << "a small commit stays in the log";
+    EXPECT_GT(sizeOf(wal), 0u);
+    store->flush();
+    EXPECT_TRUE(copyHolds("small"));
+    EXPECT_EQ(sizeOf(wal), 0u) << "flush() empties the log";
+
+    // About 600 KB in one frame: past the 100-page bound.
+    for (int i = 0; i < 300; ++i) {
+        store->setString("big" + std::to_string(i), std::string(2000, 'x'));
+    }
+    store->commitFrame();
+    EXPECT_TRUE(copyHolds("big299")) << "the burst checkpointed inline";
+    EXPECT_EQ(sizeOf(wal), 0u) << "the inline checkpoint empties the log";
+
+    store->setInt("last", 7);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(store->pendingChanges(), 0u);
+    EXPECT_FALSE(store->saveFailure());
+    store->setInt("closing", 8);
+    store.reset();
+    auto reopened = openInline(path_);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("last"), 7);
+    EXPECT_EQ(reopened->getInt("closing"), 8);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmptiesIntoTheDatabase) {
     // A log that only ever grew (hundreds of MB after a flat-out session) and kept every frame the
     // database already had: damage at its tail was then replayed over newer pages.

@@ -1,0 +1,26 @@
+# The web build's programs, made from the same libraries as the desktop:
+#   deepdeck      the headless driver for node (`node --no-experimental-fetch deepdeck.js --headless
+#                 --assets build/web-build/assets`), with the host's files (scripts, assets) visible
+#                 as they are
+#   deepdeck-web  the game for the page tools/web/site/ wraps, with its assets preloaded and its save
+#                 folder on the browser's persistent storage
+target_link_options(deepdeck PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp src/backends/web/*.cpp)
+add_executable(deepdeck-web ${WEB_SOURCES})
+add_dependencies(deepdeck-web assets)
+target_link_libraries(deepdeck-web PRIVATE app)
+# The build's asset folder (cmake/Assets.cmake: the picked icons, the cut font) is preloaded as /assets.
+target_compile_definitions(deepdeck-web PRIVATE DEEPDECK_WEB_ASSETS="/assets")
+# `$` does not survive CMake and make: SDL's audio needs these two library functions, given in a file.
+file(WRITE "${CMAKE_BINARY_DIR}/web-link.rsp"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+target_link_options(deepdeck-web PRIVATE
+  -sENVIRONMENT=web -lidbfs.js
+  "--pre-js=${CMAKE_SOURCE_DIR}/src/backends/web/storage.pre.js"
+  "--preload-file=${DEEPDECK_ASSET_DIR}@/assets"
+  "-sEXPORTED_FUNCTIONS=_main,_deepdeck_command,_deepdeck_wake,_deepdeck_hidden,_deepdeck_frames"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+  "@${CMAKE_BINARY_DIR}/web-link.rsp")
+# The preloaded files are packed at link time: a changed asset relinks the page.
+set_property(TARGET deepdeck-web APPEND PROPERTY LINK_DEPENDS ${asset_files})

@@ -1,0 +1,91 @@
+// The web front end: the page has mounted the save folder and loaded the assets before main() runs.
+// main() builds the services without threads and hands the frames to the browser; everything the
+// loop touches is static, since main() returns while the game goes on.
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/Runtime.h"
+#include "app/web/WebFrame.h"
+#include "backends/web/CommandExport.h"
+#include "backends/web/WebHost.h"
+#include "platform/AssetFolder.h"
+#include "platform/Log.h"
+
+using namespace deepdeck;
+
+namespace {
+
+platform::Log gameLog;
+std::unique_ptr<Runtime> runtime;
+std::unique_ptr<WebFrame> frame;
+
+// clang-format off
+EM_JS(void, reportFailure, (const char* message), {
+    var text = UTF8ToString(message);
+    console.error("deepdeck: " + text);
+    if (Module.onDeepdeckError) { Module.onDeepdeckError(text); }
+});
+// clang-format on
+
+void step() { frame->step(); }
+
+}  // namespace
+
+int main() {
+    Runtime::Config config;
+    config.headless = false;
+    config.threads = false;
+    config.storePath = web::WebHost::saveFolder() + "store.sqlite";
+    config.language = web::WebHost::language();
+    config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+
+    std::string error;
+    // The build's asset folder, preloaded into the page's file system: checked as the desktop's is,
+    // so a page built without one of the files says which.
+    const auto assets = platform::AssetFolder::find({{DEEPDECK_WEB_ASSETS, "the page's preloaded files", true}}, error);
+    if (!assets) {
+        reportFailure(error.c_str());
+        return 1;
+    }
+    config.assetsDir = assets->folder();
+    runtime = Runtime::create(config, gameLog, error);
+    if (runtime) {
+        frame = WebFrame::create(*runtime, error);
+    }
+    if (!frame) {
+        reportFailure(error.c_str());
+        return 1;
+    }
+    web::CommandExport::setHandler([](std::string_view line) { return frame->command(line); });
+    web::CommandExport::setWake([] { frame->wake(); });
+    web::CommandExport::setHidden([] {
+        // The page may never come back: everything now, as at the desktop's exit. The store has
+        // logged the cause already; the line here says what it cost.
+        if (const auto message = runtime->saveAtExit()) {
+            gameLog.error("web: " + *message);
+        }
+        web::WebHost::persist(true);
+    });
+    emscripten_set_main_loop(step, 0, false);
+    return 0;
+}
+
+// For the tests and the idle benchmark: frames drawn (0) or run (1) so far, or 1 while the loop is
+// paused (2).
+extern "C" EMSCRIPTEN_KEEPALIVE double deepdeck_frames(int which) {
+    if (!frame) {
+        return 0;
+    }
+    switch (which) {
+        case 0:
+            return static_cast<double>(frame->framesDrawn());
+        case 1:
+            return static_cast<double>(frame->framesRun());
+        default:
+            return frame->paused() ? 1 : 0;
+    }
+}

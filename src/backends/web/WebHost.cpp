@@ -1,0 +1,63 @@
+#include "backends/web/WebHost.h"
+
+#include <emscripten.h>
+
+namespace deepdeck::web {
+
+namespace {
+
+// clang-format off
+EM_JS(int, browserPrefersKorean, (), {
+    var langs = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    return String(langs[0] || "").toLowerCase().indexOf("ko") === 0 ? 1 : 0;
+});
+
+// IDBFS writes asynchronously; a write asked for while one runs is made after it, so the last
+// state always lands. The timer folds a burst of commits into one write a second.
+EM_JS(void, persistSaveFolder, (int now), {
+    var s = Module.deepdeckSave || (Module.deepdeckSave = {running: false, again: false, timer: 0, last: 0});
+    function write() {
+        if (s.running) { s.again = true; return; }
+        s.running = true;
+        s.last = Date.now();
+        FS.syncfs(false, function(err) {
+            s.running = false;
+            if (err) { console.warn("deepdeck: cannot write the save to the browser's storage: " + err); }
+            if (Module.onDeepdeckSaved) { Module.onDeepdeckSaved(err); }
+            if (s.again) { s.again = false; write(); }
+        });
+    }
+    if (now) {
+        if (s.timer) { clearTimeout(s.timer); s.timer = 0; }
+        write();
+        return;
+    }
+    if (s.timer) { return; }
+    var wait = Math.max(0, 1000 - (Date.now() - s.last));
+    s.timer = setTimeout(function() { s.timer = 0; write(); }, wait);
+});
+
+EM_JS(int, persistTimerSet, (), {
+    return (Module.deepdeckSave && (Module.deepdeckSave.timer || Module.deepdeckSave.running)) ? 1 : 0;
+});
+
+EM_JS(void, signalFirstFrame, (), {
+    if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
+});
+// clang-format on
+
+}  // namespace
+
+std::string WebHost::saveFolder() { return "/save/"; }
+
+platform::Language WebHost::language() {
+    return browserPrefersKorean() ? platform::Language::korean : platform::Language::english;
+}
+
+void WebHost::persist(bool now) { persistSaveFolder(now ? 1 : 0); }
+
+bool WebHost::persistPending() { return persistTimerSet() != 0; }
+
+void WebHost::firstFrameShown() { signalFirstFrame(); }
+
+}  // namespace deepdeck::web

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Device.h"
+
+namespace deepdeck::web {
+
+/// What the game needs from the browser around it. Only the web front end calls these.
+class WebHost {
+public:
+    /// The folder the page mounted on the browser's persistent storage (IndexedDB) and filled from
+    /// it before the program started; ends in a separator.
+    static std::string saveFolder();
+    /// Korean when the browser's first preferred language (navigator.languages) is Korean.
+    static platform::Language language();
+    /// Writes the save folder back to persistent storage, at most once a second: a call within a
+    /// second of the last write is folded into one made when the second is over. `now` forces it
+    /// (the page is being hidden or closed). Returns at once; the write finishes in the background.
+    static void persist(bool now);
+    /// True while a throttled write is waiting for its second to end.
+    static bool persistPending();
+    /// Tells the page the first frame is on screen (it hides the loading screen).
+    static void firstFrameShown();
+};
+
+}  // namespace deepdeck::web

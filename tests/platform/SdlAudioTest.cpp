@@ -46,10 +46,11 @@ private:
     std::optional<std::string> old_;
 };
 
-// The audio thread moves the music along in real time; wait for it, but not forever.
+// The audio thread moves the music along in real time; wait for it, but not forever. Rendering the
+// six pieces took 14 s of a sanitized build on a busy machine, so the bound is generous.
 template <typename Condition>
 bool waitFor(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

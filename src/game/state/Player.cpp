@@ -28,18 +28,26 @@ constexpr std::string_view kItemIdKey = "playerItemId";
 constexpr int kReportedPieces = 10;
 
 // The stored text as log lines quote it: whole while short, otherwise its start and its length.
+// Built by appending: GCC 12's optimiser warns (-Wrestrict, falsely) about "\"" + std::string.
+std::string inQuotes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(1, '"').append(text).append(1, '"');
+    return out;
+}
+
 std::string quoted(std::string_view text) {
     constexpr std::size_t kShown = 60;
     if (text.size() <= kShown) {
-        return "\"" + std::string(text) + "\"";
+        return inQuotes(text);
     }
-    return "\"" + std::string(text.substr(0, kShown)) + "...\" (" + std::to_string(text.size()) +
-           " characters)";
+    std::string out = inQuotes(std::string(text.substr(0, kShown)) + "...");
+    return out.append(" (").append(std::to_string(text.size())).append(" characters)");
 }
 
 // The skipped piece as log lines name it.
 std::string badPiece(std::string_view piece, SkippedPiece why) {
-    const std::string p = "\"" + std::string(piece) + "\"";
+    const std::string p = inQuotes(piece);
     switch (why) {
         case SkippedPiece::malformed:
             break;

@@ -14,6 +14,7 @@
 # Exits 77 (skipped) when Xvfb or xdotool is missing, or CLOSE_WINDOW is empty (no X11 headers).
 # KEEP_TMP=1 keeps the temporary folder (the store, the game's output) and names it.
 set -eu
+. "$(dirname "$0")/window.sh"
 
 deepdeck=$1
 close_window=${2:-}
@@ -93,33 +94,9 @@ along() {  # fraction -> reference "x y" on the music track
 }
 knob_volume=0.3
 
-# A virtual X server on a display it finds free itself.
-Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
-xvfb_pid=$!
-i=0
-while [ ! -s "$tmp/display" ]; do
-  i=$((i + 1))
-  [ $i -le 100 ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.err")"
-  sleep 0.1
-done
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
-
-# No sound card is needed: SDL's dummy device plays the game's own sound into the void. Xvfb has no
-# GPU, so SDL's software renderer draws, without first probing OpenGL: the probe loads a Mesa
-# driver and unloads it again, and LeakSanitizer cannot tell what that driver left behind.
-SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-  "$deepdeck" --store "$tmp/store.sqlite" --lang en --seed $seed >"$tmp/game.out" 2>"$tmp/game.err" &
-game_pid=$!
-window=""
-i=0
-while [ -z "$window" ]; do
-  i=$((i + 1))
-  [ $i -le $start_bound ] || fail "no Deepdeck window appeared"
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-  window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] || sleep 0.1
-done
+start_xvfb
+start_game "$deepdeck" "$tmp/store.sqlite" $seed
+await_window $start_bound
 # Input lands once the first frame is on screen.
 i=0
 until grep -q 'desktop: the first frame is on screen' "$tmp/game.err"; do
@@ -129,13 +106,6 @@ until grep -q 'desktop: the first frame is on screen' "$tmp/game.err"; do
   sleep 0.1
 done
 
-# The window shows the 720 x 1280 layout scaled to fit and centred (y up in the layout, down in X).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-to_pixels() {  # reference "x y" -> window pixels "x y"
-  echo "$1" | awk -v w="$WIDTH" -v h="$HEIGHT" '{
-    s = w / 720; if (h / 1280 < s) s = h / 1280
-    printf "%d %d\n", (w - 720 * s) / 2 + $1 * s, (h - 1280 * s) / 2 + (1280 - $2) * s }'
-}
 pixels() {  # reference "x y" -> $px $py
   read -r px py <<POINT
 $(to_pixels "$1")

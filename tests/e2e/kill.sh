@@ -11,6 +11,7 @@
 # usage: kill.sh DEEPDECK READ_STORE
 # Exits 77 (skipped) when Xvfb or xdotool is missing. KEEP_TMP=1 keeps the temporary folder.
 set -eu
+. "$(dirname "$0")/window.sh"
 
 deepdeck=$1
 read_store=$2
@@ -76,39 +77,11 @@ case $(echo "$reference" | sed -n 6p) in
   *) fail "seed $seed no longer deals a gold card first; pick a seed that does" ;;
 esac
 
-# A virtual X server on a display it finds free itself.
-Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
-xvfb_pid=$!
-i=0
-while [ ! -s "$tmp/display" ]; do
-  i=$((i + 1))
-  [ $i -le 200 ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.err")"
-  sleep 0.05
-done
-DISPLAY=:$(cat "$tmp/display")
-export DISPLAY
+start_xvfb
+# No sound card, no GPU: SDL's dummy audio and software renderer (see window.sh).
+start_game "$deepdeck" "$store" $seed
+await_window $step_bound
 
-# No sound card, no GPU: SDL's dummy audio and software renderer (see desktop.sh).
-SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-  "$deepdeck" --store "$store" --lang en --seed $seed >"$tmp/game.out" 2>"$tmp/game.err" &
-game_pid=$!
-window=""
-i=0
-while [ -z "$window" ]; do
-  i=$((i + 1))
-  [ $i -le $step_bound ] || fail "no Deepdeck window appeared within $step_bound polls"
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-  window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] || sleep 0.2
-done
-
-# The window shows the 720 x 1280 layout scaled to fit and centred (y up in the layout, down in X).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-to_pixels() {  # reference "x y" -> window pixels "x y"
-  echo "$1" | awk -v w="$WIDTH" -v h="$HEIGHT" '{
-    s = w / 720; if (h / 1280 < s) s = h / 1280
-    printf "%d %d\n", (w - 720 * s) / 2 + $1 * s, (h - 1280 * s) / 2 + (1280 - $2) * s }'
-}
 click() {  # reference "x y"
   to_pixels "$1" | {
     read -r px py

@@ -1,0 +1,49 @@
+# Shared by the window tests: a virtual X server, the game in a window on it, and the window's
+# pixels for a point of the 720 x 1280 layout. Source it; the caller defines fail and $tmp.
+
+# A virtual X server on a display it finds free itself; sets DISPLAY and xvfb_pid.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
+  xvfb_pid=$!
+  _i=0
+  while [ ! -s "$tmp/display" ]; do
+    _i=$((_i + 1))
+    [ $_i -le 300 ] || fail "Xvfb did not start: $(cat "$tmp/xvfb.err")"
+    sleep 0.1
+  done
+  DISPLAY=:$(cat "$tmp/display")
+  export DISPLAY
+}
+
+# The game in a window: start_game DEEPDECK STORE SEED; sets game_pid. No sound card is needed:
+# SDL's dummy device plays the game's own sound into the void. Xvfb has no GPU, so SDL's software
+# renderer draws, without first probing OpenGL: the probe loads a Mesa driver and unloads it again,
+# and LeakSanitizer cannot tell what that driver left behind.
+start_game() {
+  SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    "$1" --store "$2" --lang en --seed "$3" >"$tmp/game.out" 2>"$tmp/game.err" &
+  game_pid=$!
+}
+
+# Waits for the game's window, polling every tenth of a second at most BOUND times; sets window and
+# the window's geometry (WIDTH, HEIGHT).
+await_window() {
+  window=""
+  _i=0
+  while [ -z "$window" ]; do
+    _i=$((_i + 1))
+    [ $_i -le "$1" ] || fail "no Deepdeck window appeared within $1 polls"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+    window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+# The window shows the layout scaled to fit and centred (y up in the layout, down in X):
+# reference "x y" -> window pixels "x y".
+to_pixels() {
+  echo "$1" | awk -v w="$WIDTH" -v h="$HEIGHT" '{
+    s = w / 720; if (h / 1280 < s) s = h / 1280
+    printf "%d %d\n", (w - 720 * s) / 2 + $1 * s, (h - 1280 * s) / 2 + (1280 - $2) * s }'
+}

@@ -184,6 +184,17 @@ try {
     console.log(`     idle 2 s: ${after.drawn - before.drawn} frames drawn, ${after.run - before.run} run; first frame ${firstFrame} ms after navigation`);
     if (after.drawn !== before.drawn || after.run !== before.run) throw new Error('the idle page ran frames');
   });
+  await step('a second tab waits for the first, and plays the same save once it closes', async () => {
+    const kills = await command(page, 'store get killCount');
+    const second = await open(english, 'en-US,en');
+    await second.goto(url);
+    await second.waitForFunction(() => window.deepdeck && window.deepdeck.waitingForTab, { timeout: PATIENCE });
+    if (await second.evaluate(() => window.deepdeck.ready)) throw new Error('the second tab started while the first played');
+    await page.close();
+    await second.waitForFunction(() => window.deepdeck.ready || window.deepdeck.failure, { timeout: PATIENCE });
+    const again = await command(second, 'store get killCount');
+    if (again !== kills) throw new Error(`the second tab reads killCount ${again}, the first had ${kills}`);
+  });
 } finally {
   await english.close();
   rmSync(english.profile, { recursive: true, force: true });

@@ -9,13 +9,15 @@
     webgl: 'WebGL을 쓸 수 없어 게임을 그릴 수 없습니다. 하드웨어 가속을 켜거나 다른 브라우저로 열어 주세요.',
     wasm: '이 브라우저는 WebAssembly를 지원하지 않습니다. 최신 브라우저로 열어 주세요.',
     storage: '이 브라우저에서는 저장 공간(IndexedDB)을 쓸 수 없어 진행을 저장할 수 없습니다. 사생활 보호 모드를 끄고 다시 열어 주세요.',
-    failed: '게임을 시작하지 못했습니다: '
+    failed: '게임을 시작하지 못했습니다: ',
+    otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.'
   } : {
     loading: 'Loading…', starting: 'Starting…',
     webgl: 'This browser cannot draw the game: WebGL is not available. Turn on hardware acceleration or open the game in another browser.',
     wasm: 'This browser does not run WebAssembly. Open the game in a current browser.',
     storage: 'This browser gives the game no storage (IndexedDB), so it could not keep your run. Leave private browsing and open the game again.',
-    failed: 'The game could not start: '
+    failed: 'The game could not start: ',
+    otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.'
   };
   document.documentElement.lang = korean ? 'ko' : 'en';
   var $ = function (id) { return document.getElementById(id); };
@@ -85,6 +87,31 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); }
   };
+  // One tab per save, as one game per store on the desktop: two pages would each write their own copy
+  // of the save over the other's. The lock dies with its page; a second tab waits for it, saying why.
+  function startGame() {
+    var script = document.createElement('script');
+    script.src = 'deepdeck-web.js';
+    script.async = true;
+    document.body.appendChild(script);
+  }
+  if (navigator.locks && navigator.locks.request) {
+    var granted = false;
+    var notice = setTimeout(function () {
+      if (!granted) { $('status').textContent = T.otherTab; window.deepdeck.waitingForTab = true; }
+    }, 500);
+    navigator.locks.request('deepdeck-save', function () {
+      granted = true;
+      clearTimeout(notice);
+      window.deepdeck.waitingForTab = false;
+      $('status').textContent = T.loading;
+      startGame();
+      return new Promise(function () {});  // held while the page lives
+    });
+  } else {
+    startGame();
+  }
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
   }

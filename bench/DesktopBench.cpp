@@ -41,10 +41,10 @@
 #include "app/GameScene.h"
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "backends/sdl/OffscreenCanvas.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
-#include "platform/OffscreenCanvas.h"
-#include "platform/SceneRenderer.h"
-#include "platform/SdlWindow.h"
 
 using namespace deepdeck;
 namespace fs = std::filesystem;

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/sdl/DataFolder.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/AssetFolder.h"
-#include "platform/DataFolder.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/SqlitePreferenceStore.h"
 
 namespace deepdeck {
 
@@ -32,7 +32,7 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       ads_(mainThread_) {
     if (!config.headless) {
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_);
-        audio_ = platform::SdlAudio::open(log);  // null: no device, the game runs silent (logged)
+        audio_ = platform::SdlAudio::open(log, soundClips_);  // null: no device, the game runs silent (logged)
     }
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/sqlite/StoreLock.h"
 #include "platform/Log.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/StoreLock.h"
 
 // Opaque here so that nothing outside src/platform sees the SQLite header.
 struct sqlite3;

@@ -1,4 +1,4 @@
-#include "platform/MemoryPreferenceStore.h"
+#include "backends/headless/MemoryPreferenceStore.h"
 
 namespace deepdeck::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Sound.h"
+#include "backends/headless/HeadlessSound.h"
 
 #include <algorithm>
 

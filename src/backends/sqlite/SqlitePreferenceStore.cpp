@@ -1,4 +1,4 @@
-#include "platform/SqlitePreferenceStore.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
 

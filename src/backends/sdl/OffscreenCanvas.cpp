@@ -1,4 +1,4 @@
-#include "platform/OffscreenCanvas.h"
+#include "backends/sdl/OffscreenCanvas.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "platform/SdlAudio.h"
+#include "backends/sdl/SdlAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,16 @@
 #include <string>
 #include <thread>
 
-#include "platform/SoundBank.h"
-#include "platform/Synth.h"
+#include "audio/SoundBank.h"
+#include "audio/SoundBankClips.h"
+#include "audio/Synth.h"
 
+using namespace deepdeck;
 using namespace deepdeck::platform;
 
 namespace {
+
+const SoundBankClips kClips;
 
 int linesNaming(const Log& log, const std::string& what) {
     int count = 0;
@@ -64,7 +68,7 @@ bool waitFor(Condition condition) {
 TEST(SdlAudio, WithoutADeviceThereIsNoAudioAndOneLineSaysWhy) {
     AudioDriver driver("noSuchDriver");
     Log log(false);
-    EXPECT_EQ(SdlAudio::open(log), nullptr);
+    EXPECT_EQ(SdlAudio::open(log, kClips), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("runs silent"), std::string::npos);
 }
@@ -76,7 +80,7 @@ TEST(SdlAudio, PlaysAndClosesAtOnceWhileTheSoundsAreStillBeingMade) {
     AudioDriver driver("dummy");
     Log log(false);
     for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<SdlAudio> audio = SdlAudio::open(log);
+        std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips);
         if (!audio) {
             GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
         }
@@ -90,7 +94,7 @@ TEST(SdlAudio, PlaysAndClosesAtOnceWhileTheSoundsAreStillBeingMade) {
 TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
     AudioDriver driver("dummy");
     Log log(false);
-    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log);
+    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips);
     if (!audio) {
         GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
     }

@@ -4,11 +4,12 @@
 
 #include "platform/Log.h"
 #include "platform/Sound.h"
+#include "platform/SoundClips.h"
 
 namespace deepdeck::platform {
 
-/// The desktop sound: SDL_mixer on the default audio device at 44.1 kHz, playing the clips the
-/// sound bank synthesizes when the audio opens. Effects overlap on 32 channels. Music is mixed by
+/// The desktop sound: SDL_mixer on the default audio device at the clips' rate, playing the clips
+/// the game hands it (rendered when the audio opens). Effects overlap on 32 channels. Music is mixed by
 /// our own hook straight from the rendered piece, so it can start anywhere and knows where it is.
 ///
 /// The effects and the music are rendered on worker threads that open() starts, so the game's window
@@ -19,8 +20,8 @@ class SdlAudio {
 public:
     /// Opens the audio device and starts rendering the effects and the music. Null, with one line
     /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
-    /// must outlive the audio, and only one may be open at a time.
-    static std::unique_ptr<SdlAudio> open(Log& log);
+    /// and the clips must outlive the audio, and only one may be open at a time.
+    static std::unique_ptr<SdlAudio> open(Log& log, const SoundClips& sounds);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace deepdeck::platform {
+namespace deepdeck {
 
 /// Oscillator shapes. `none` marks an unused slot in a fixed-size table.
 enum class Wave { none, square, triangle, saw, sine, noise };
@@ -111,4 +111,4 @@ public:
     static std::vector<std::string> noteFaults(std::string_view notes);
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck

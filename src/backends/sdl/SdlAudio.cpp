@@ -1,4 +1,4 @@
-#include "platform/SdlAudio.h"
+#include "backends/sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -15,8 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SoundBank.h"
-#include "platform/Synth.h"
+#include "platform/SoundClips.h"
 
 namespace deepdeck::platform {
 
@@ -32,9 +31,9 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-sho
 // few tens of milliseconds after start that the whole table takes.
 class SdlAudio::Effects : public EffectSource {
 public:
-    explicit Effects(Log& log) : log_(log) {
-        for (const Effect& effect : SoundBank::effects()) {
-            clips_[std::string(effect.name)];
+    Effects(Log& log, const SoundClips& sounds) : log_(log), sounds_(sounds), names_(sounds.effectNames()) {
+        for (const std::string& name : names_) {
+            clips_[name];
         }
     }
     ~Effects() override {
@@ -56,20 +55,20 @@ public:
             // Below the main thread, which is opening the window and drawing the first frame.
             SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
             const auto start = std::chrono::steady_clock::now();
-            for (const Effect& effect : SoundBank::effects()) {
+            for (const std::string& name : names_) {
                 if (stopping_) {
                     return;
                 }
-                std::vector<std::int16_t> stereo = toStereo(Synth::render(effect));
+                std::vector<std::int16_t> stereo = toStereo(sounds_.renderEffect(name));
                 std::lock_guard lock(mutex_);
-                Clip& clip = clips_.find(effect.name)->second;
+                Clip& clip = clips_.find(name)->second;
                 clip.pcm = std::move(stereo);
                 clip.rendered = true;
                 rendered_.notify_all();
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            log_.info("sound: synthesized " + std::to_string(SoundBank::effects().size()) + " effects in " +
+            log_.info("sound: synthesized " + std::to_string(names_.size()) + " effects in " +
                       std::to_string(static_cast<int>(std::lround(ms))) + " ms on a worker thread");
         });
     }
@@ -121,6 +120,8 @@ private:
     // Every slot exists from the start, so the map itself never changes while the renderer runs.
     std::map<std::string, Clip, std::less<>> clips_;
     Log& log_;
+    const SoundClips& sounds_;
+    const std::vector<std::string> names_;  // in render order
     float volume_ = 1.0f;
     std::mutex mutex_;
     std::condition_variable rendered_;
@@ -132,7 +133,11 @@ private:
 // only to copy a few fields or to move a finished piece in, so the hook never waits long.
 class SdlAudio::Music : public MusicSource {
 public:
-    explicit Music(Log& log) : log_(log) {}
+    Music(Log& log, const SoundClips& sounds)
+        : sounds_(sounds),
+          names_(sounds.pieceNames()),
+          sampleRate_(sounds.sampleRate()),
+          log_(log) {}
     ~Music() override {
         stopping_ = true;
         if (renderer_.joinable()) {
@@ -148,17 +153,17 @@ public:
         renderer_ = std::thread([this] {
             SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);  // as the effects' renderer
             const auto start = std::chrono::steady_clock::now();
-            for (const Piece& piece : SoundBank::pieces()) {
+            for (const std::string& name : names_) {
                 if (stopping_) {
                     return;
                 }
-                std::vector<std::int16_t> pcm = Synth::render(piece);
+                std::vector<std::int16_t> pcm = sounds_.renderPiece(name);
                 std::lock_guard lock(mutex_);
-                pieces_[std::string(piece.name)] = std::move(pcm);
+                pieces_[name] = std::move(pcm);
             }
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            log_.info("sound: synthesized " + std::to_string(SoundBank::pieces().size()) +
+            log_.info("sound: synthesized " + std::to_string(names_.size()) +
                       " pieces of music in " + std::to_string(static_cast<int>(std::lround(ms))) + " ms");
             ready_ = true;
         });
@@ -169,7 +174,7 @@ public:
         std::lock_guard lock(mutex_);
         clip_ = clip;
         current_ = nullptr;  // found by the hook once the piece is rendered
-        if (!SoundBank::piece(clip) && !clip.empty()) {
+        if (std::find(names_.begin(), names_.end(), clip) == names_.end() && !clip.empty()) {
             log_.once("sound.music." + clip_, Log::Level::warning,
                       "sound: no music named \"" + clip_ + "\"; it plays as silence");
         }
@@ -199,11 +204,11 @@ public:
     }
     void setPosition(float seconds) override {
         std::lock_guard lock(mutex_);
-        frame_ = static_cast<std::size_t>(std::lround(std::max(seconds, 0.0f) * Synth::sampleRate));
+        frame_ = static_cast<std::size_t>(std::lround(std::max(seconds, 0.0f) * sampleRate_));
     }
     float position() const override {
         std::lock_guard lock(mutex_);
-        return static_cast<float>(static_cast<double>(frame_) / Synth::sampleRate);
+        return static_cast<float>(static_cast<double>(frame_) / sampleRate_);
     }
     void setVolume(float volume) override {
         std::lock_guard lock(mutex_);
@@ -270,6 +275,9 @@ private:
         frame_ = 0;
     }
 
+    const SoundClips& sounds_;
+    const std::vector<std::string> names_;  // in render order
+    const int sampleRate_;
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<std::int16_t>, std::less<>> pieces_;
     std::string clip_;
@@ -284,14 +292,14 @@ private:
     std::thread renderer_;  // last: it starts after everything it touches exists
 };
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, const SoundClips& sounds) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.warning(std::string("sound: cannot start the audio system (") + SDL_GetError() +
                     "); the game runs silent");
         return nullptr;
     }
     // No changes allowed: SDL converts for the device, so our buffers are always 16-bit stereo at our rate.
-    if (Mix_OpenAudioDevice(Synth::sampleRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(sounds.sampleRate(), AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
         log.warning(std::string("sound: no audio device opens (") + Mix_GetError() +
                     "); the game runs silent. Set SDL_AUDIODRIVER to choose another driver");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -300,8 +308,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) {
     Mix_AllocateChannels(kChannels);
 
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
-    audio->effects_ = std::make_unique<Effects>(log);
-    audio->music_ = std::make_unique<Music>(log);
+    audio->effects_ = std::make_unique<Effects>(log, sounds);
+    audio->music_ = std::make_unique<Music>(log, sounds);
     audio->effects_->setVolume(1.0f);
     audio->effects_->renderInBackground();
     audio->music_->renderInBackground();

@@ -1,4 +1,4 @@
-#include "platform/SceneRenderer.h"
+#include "backends/sdl/SceneRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

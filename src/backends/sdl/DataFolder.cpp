@@ -1,4 +1,4 @@
-#include "platform/DataFolder.h"
+#include "backends/sdl/DataFolder.h"
 
 #include <SDL.h>
 

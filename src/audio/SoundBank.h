@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Synth.h"
+#include "audio/Synth.h"
 
-namespace deepdeck::platform {
+namespace deepdeck {
 
 /// Every sound the game plays, described for the synthesizer and known by the name the game plays it
 /// by: the sixty effect slots and the six pieces of music. Nothing is read from disk.
@@ -29,4 +29,4 @@ public:
     static std::vector<std::int16_t> renderPiece(std::string_view name);
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck

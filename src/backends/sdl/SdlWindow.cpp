@@ -1,4 +1,4 @@
-#include "platform/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/StoreLock.h"
+#include "backends/sqlite/StoreLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,9 +1,9 @@
-#include "platform/SoundBank.h"
+#include "audio/SoundBank.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace deepdeck::platform {
+namespace deepdeck {
 
 namespace {
 
@@ -675,4 +675,4 @@ std::vector<std::int16_t> SoundBank::renderPiece(std::string_view name) {
     return found ? Synth::render(*found) : std::vector<std::int16_t>{};
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck

@@ -1,4 +1,4 @@
-#include "platform/LocalAdService.h"
+#include "backends/local/LocalAdService.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/FontMetrics.h"
+#include "backends/sdl/FontMetrics.h"
 
 #include <SDL_ttf.h>
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
 
 using deepdeck::platform::Log;
 using deepdeck::platform::SqlitePreferenceStore;

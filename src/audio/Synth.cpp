@@ -1,11 +1,11 @@
-#include "platform/Synth.h"
+#include "audio/Synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 
-namespace deepdeck::platform {
+namespace deepdeck {
 
 namespace {
 
@@ -562,4 +562,4 @@ std::vector<std::int16_t> Synth::render(const Piece& piece) {
     return toPcm(mix, piece.level);
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck

@@ -1,4 +1,4 @@
-#include "platform/Synth.h"
+#include "audio/Synth.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace deepdeck::platform;
+using namespace deepdeck;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/SoundBank.h"
+#include "audio/SoundBank.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-using namespace deepdeck::platform;
+using namespace deepdeck;
 
 namespace {
 

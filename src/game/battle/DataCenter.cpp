@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "ads/AdsRewardBox.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "game/battle/BattleLog.h"
@@ -20,7 +19,6 @@
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "platform/SceneBinder.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -332,12 +330,10 @@ void DataCenter::wonBattle() {
     setText(GreyCardDes, monster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 
     const int kills = p.killCount();
-    if (AdsRewardBox::instance) {
-        if (kills == kFirstOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kFirstOfferItem);
-        } else if (kills == kSecondOfferKills) {
-            AdsRewardBox::instance->AdsRewardShow(kSecondOfferItem);
-        }
+    if (kills == kFirstOfferKills) {
+        adOfferEarned.raise(kFirstOfferItem);
+    } else if (kills == kSecondOfferKills) {
+        adOfferEarned.raise(kSecondOfferItem);
     }
 
     monster().monsterMp(0);
@@ -487,10 +483,7 @@ void DataCenter::PlayerAttack(bool _combo) {
         }
     }
 
-    if (Header::instance) {
-        Header::instance->HpMpDisplay();
-        Header::instance->ArmorDisplay();
-    }
+    hero().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
@@ -595,10 +588,7 @@ void DataCenter::MonsterAttack() {
         }
     }
 
-    if (Header::instance) {
-        Header::instance->ArmorDisplay();
-        Header::instance->HpDisplay();
-    }
+    hero().raiseStatsChanged({Stat::armor, Stat::hp});
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

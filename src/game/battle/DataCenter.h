@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ButtonNode.h"
+#include "platform/Event.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
@@ -25,6 +26,10 @@ class Skill;
 class DataCenter {
 public:
     static DataCenter* instance;
+
+    /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
+    /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
+    platform::Event<int> adOfferEarned;
 
     explicit DataCenter(const platform::Services& services);
     /// Drops the pending turn, if any.

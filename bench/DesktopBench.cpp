@@ -279,7 +279,7 @@ public:
         if (!driver_->open(error)) {
             throw std::runtime_error(error);
         }
-        void* sdlRenderer = nullptr;
+        SDL_Renderer* sdlRenderer = nullptr;
         if (target == Target::offscreen) {
             canvas_ = platform::OffscreenCanvas::create(720, 1280, error);
             sdlRenderer = canvas_ ? canvas_->renderer() : nullptr;

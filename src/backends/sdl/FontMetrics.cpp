@@ -48,24 +48,24 @@ std::unique_ptr<FontMetrics> FontMetrics::open(const std::string& fontFile, std:
 FontMetrics::~FontMetrics() {
     for (auto& [size, f] : fonts_) {
         if (f) {
-            TTF_CloseFont(static_cast<TTF_Font*>(f));
+            TTF_CloseFont(f);
         }
     }
 }
 
-void* FontMetrics::font(int pixels) {
+TTF_Font* FontMetrics::font(int pixels) {
     auto it = fonts_.find(pixels);
     if (it != fonts_.end()) {
         return it->second;
     }
-    void* f = TTF_OpenFont(file_.c_str(), pixels);
+    TTF_Font* f = TTF_OpenFont(file_.c_str(), pixels);
     fonts_[pixels] = f;
     return f;
 }
 
 std::vector<char32_t> FontMetrics::missingGlyphs(std::string_view utf8) {
     std::vector<char32_t> missing;
-    auto* f = static_cast<TTF_Font*>(font(32));
+    TTF_Font* f = font(32);
     for (char32_t cp : decode(utf8)) {
         if (cp == U'\n' || cp == U'\r') {
             continue;
@@ -81,7 +81,7 @@ Vec2 FontMetrics::measure(std::string_view utf8, float fontSize, float wrapWidth
     if (utf8.empty()) {
         return {0, 0};
     }
-    auto* f = static_cast<TTF_Font*>(font(std::max(6, static_cast<int>(std::lround(fontSize)))));
+    TTF_Font* f = font(std::max(6, static_cast<int>(std::lround(fontSize))));
     if (!f) {
         return {0, 0};
     }

@@ -8,6 +8,8 @@
 
 #include "platform/Math.h"
 
+struct _TTF_Font;  // SDL_ttf's TTF_Font
+
 namespace deepdeck::platform {
 
 /// What a text needs of the font it is drawn in: whether every character has a glyph, and how
@@ -28,10 +30,10 @@ public:
 
 private:
     FontMetrics() = default;
-    void* font(int pixels);
+    _TTF_Font* font(int pixels);
 
     std::string file_;
-    std::map<int, void*> fonts_;
+    std::map<int, _TTF_Font*> fonts_;
 };
 
 }  // namespace deepdeck::platform

@@ -18,22 +18,22 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height, 
         error = std::string("cannot draw offscreen: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetRenderDrawBlendMode(static_cast<SDL_Renderer*>(c->renderer_), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(c->renderer_, SDL_BLENDMODE_BLEND);
     return c;
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
     if (renderer_) {
-        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(renderer_));
+        SDL_DestroyRenderer(renderer_);
     }
     if (surface_) {
-        SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
+        SDL_FreeSurface(surface_);
     }
 }
 
 bool OffscreenCanvas::savePng(const std::string& file, std::string& error) const {
-    SDL_RenderFlush(static_cast<SDL_Renderer*>(renderer_));
-    if (IMG_SavePNG(static_cast<SDL_Surface*>(surface_), file.c_str()) != 0) {
+    SDL_RenderFlush(renderer_);
+    if (IMG_SavePNG(surface_, file.c_str()) != 0) {
         error = "cannot write " + file + ": " + IMG_GetError();
         return false;
     }

@@ -5,6 +5,9 @@
 
 #include "platform/Math.h"
 
+struct SDL_Renderer;
+struct SDL_Surface;
+
 namespace deepdeck::platform {
 
 /// A picture in memory with a software renderer, for screenshots without a window or display.
@@ -17,14 +20,14 @@ public:
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
     /// The SDL_Renderer* that draws into the picture.
-    void* renderer() const { return renderer_; }
+    SDL_Renderer* renderer() const { return renderer_; }
     /// Writes the picture as a PNG file; false with the reason on failure.
     bool savePng(const std::string& file, std::string& error) const;
 
 private:
     OffscreenCanvas() = default;
-    void* surface_ = nullptr;
-    void* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
 };
 
 }  // namespace deepdeck::platform

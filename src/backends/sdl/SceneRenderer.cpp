@@ -21,8 +21,6 @@ namespace deepdeck::platform {
 
 namespace {
 
-SDL_Renderer* sdl(void* r) { return static_cast<SDL_Renderer*>(r); }
-
 constexpr float kPi = 3.14159265358979f;
 // The card flip: the card narrows to its edge showing its back, then opens showing its face.
 constexpr float kFlipSeconds = 0.45f;
@@ -84,7 +82,7 @@ struct SceneRenderer::Frame {
     }
 };
 
-SceneRenderer::SceneRenderer(void* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
     : renderer_(renderer), log_(log), fontFile_(fontFile) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("cannot start the font system: ") + TTF_GetError() + "; texts are not drawn");
@@ -109,12 +107,12 @@ SceneRenderer::~SceneRenderer() {
     texts_.clear();
     for (auto& [size, f] : fonts_) {
         if (f) {
-            TTF_CloseFont(static_cast<TTF_Font*>(f));
+            TTF_CloseFont(f);
         }
     }
 }
 
-void* SceneRenderer::font(int pixels) {
+TTF_Font* SceneRenderer::font(int pixels) {
     auto it = fonts_.find(pixels);
     if (it != fonts_.end()) {
         return it->second;
@@ -157,7 +155,7 @@ SceneRenderer::Texture* SceneRenderer::icon(const std::string& name, int pixels)
         return nullptr;
     }
     slot = std::make_unique<Texture>();
-    slot->texture = SDL_CreateTextureFromSurface(sdl(renderer_), surface);
+    slot->texture = SDL_CreateTextureFromSurface(renderer_, surface);
     slot->width = surface->w;
     slot->height = surface->h;
     SDL_FreeSurface(surface);
@@ -172,7 +170,7 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     if (texts_.size() > 800) {  // texts change every frame (the stat texts); keep the cache bounded
         texts_.clear();
     }
-    auto* f = static_cast<TTF_Font*>(font(pixels));
+    TTF_Font* f = font(pixels);
     if (!f || s.empty()) {
         return nullptr;
     }
@@ -187,7 +185,7 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     }
     auto& slot = texts_[key];
     slot = std::make_unique<Texture>();
-    slot->texture = SDL_CreateTextureFromSurface(sdl(renderer_), surface);
+    slot->texture = SDL_CreateTextureFromSurface(renderer_, surface);
     slot->width = surface->w;
     slot->height = surface->h;
     SDL_FreeSurface(surface);
@@ -197,7 +195,7 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
 SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(sdl(renderer_), &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = std::min(static_cast<float>(w) / layout.x, static_cast<float>(h) / layout.y);
     Frame base;
     base.scale = s;
@@ -212,8 +210,8 @@ void SceneRenderer::draw(const Scene& scene, const FrameClock& clock) {
     const Vec2 layout = scene.layoutSize();
     const Frame base = fit(layout);
     // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
-    SDL_SetRenderDrawColor(sdl(renderer_), 10, 9, 14, 255);
-    SDL_RenderClear(sdl(renderer_));
+    SDL_SetRenderDrawColor(renderer_, 10, 9, 14, 255);
+    SDL_RenderClear(renderer_);
     roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
     drawNode(scene.root(), base, clock.now());
 }
@@ -271,10 +269,10 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
     }
     // A clipping node keeps its children inside its rectangle (a log scrolled to its newest rows).
     SDL_Rect previous{};
-    const bool hadClip = SDL_RenderIsClipEnabled(sdl(renderer_)) == SDL_TRUE;
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     const bool clip = node.style().clip;
     if (clip) {
-        SDL_RenderGetClipRect(sdl(renderer_), &previous);
+        SDL_RenderGetClipRect(renderer_, &previous);
         const Vec2 size = node.size();
         const Vec2 a = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
         const Vec2 b = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
@@ -284,13 +282,13 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
         if (hadClip) {
             SDL_IntersectRect(&previous, &mine, &both);
         }
-        SDL_RenderSetClipRect(sdl(renderer_), &both);
+        SDL_RenderSetClipRect(renderer_, &both);
     }
     for (const Node* child : node.children()) {
         drawNode(*child, f, now);
     }
     if (clip) {
-        SDL_RenderSetClipRect(sdl(renderer_), hadClip ? &previous : nullptr);
+        SDL_RenderSetClipRect(renderer_, hadClip ? &previous : nullptr);
     }
     if (&node == focus_) {
         // A frame just outside the node, over everything it draws: the keyboard's mark must not
@@ -321,8 +319,8 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         const Vec2 p = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
         const Vec2 q = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
         const SDL_FRect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
-        SDL_SetRenderDrawColor(sdl(renderer_), color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(sdl(renderer_), &rect);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &rect);
         return;
     }
     // A fan around the centre through the corner arcs, in reference units, then transformed.
@@ -352,7 +350,7 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     for (int i = 0; i < n; ++i) {
         idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
     }
-    SDL_RenderGeometry(sdl(renderer_), nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
 
@@ -403,7 +401,7 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     const float r = -f.angle * kPi / 180;
     const Vec2 mid = f.apply(node.screenPosition());
     const SDL_FRect dst{mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h};
-    SDL_RenderCopyExF(sdl(renderer_), t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::drawImage(const Node& node, const Frame& f) {
@@ -422,7 +420,7 @@ void SceneRenderer::drawImage(const Node& node, const Frame& f) {
     SDL_SetTextureAlphaMod(t->texture, c.a);
     const Vec2 mid = f.apply(node.screenPosition());
     const SDL_FRect dst{mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side};
-    SDL_RenderCopyExF(sdl(renderer_), t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
 }
 
 void SceneRenderer::drawButton(const Node& node, const Frame& f) {
@@ -460,7 +458,7 @@ void SceneRenderer::drawCardBack(const Node& node, const Frame& f) {
         const Vec2 mid = f.apply(c);
         const float side = static_cast<float>(t->width);
         const SDL_FRect dst{mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side};
-        SDL_RenderCopyExF(sdl(renderer_), t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
     }
 }
 

@@ -12,6 +12,9 @@
 #include "platform/Scene.h"
 #include "platform/SpriteLibrary.h"
 
+struct SDL_Renderer;
+struct _TTF_Font;  // SDL_ttf's TTF_Font
+
 namespace deepdeck::platform {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
@@ -22,10 +25,10 @@ namespace deepdeck::platform {
 /// letterboxed, so the picture is the same at any window size.
 class SceneRenderer {
 public:
-    /// renderer: an SDL_Renderer*. fontFile: a TrueType font with Hangul (the asset folder's
+    /// renderer: the window's or the canvas's; it must outlive this. fontFile: a TrueType font with Hangul (the asset folder's
     /// font.ttf). iconsFile: the icons in the art set's JSON form (the asset folder's icons.json).
     /// A missing font or icon set is logged; text or icons are then not drawn, and the game goes on.
-    SceneRenderer(void* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
+    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -52,13 +55,13 @@ private:
     void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
-    void* font(int pixels);
+    _TTF_Font* font(int pixels);
 
-    void* renderer_;
+    SDL_Renderer* renderer_;
     Log& log_;
     std::string fontFile_;
     std::map<std::string, std::string, std::less<>> iconBodies_;
-    std::map<int, void*> fonts_;
+    std::map<int, _TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
     const Node* focus_ = nullptr;

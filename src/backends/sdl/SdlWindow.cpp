@@ -9,8 +9,6 @@ namespace deepdeck::platform {
 
 namespace {
 
-SDL_Window* win(void* p) { return static_cast<SDL_Window*>(p); }
-SDL_Renderer* ren(void* p) { return static_cast<SDL_Renderer*>(p); }
 
 // Every key and gamepad button the game answers, under the name the headless driver's `key`
 // command takes, so a script presses exactly what the window would deliver.
@@ -83,15 +81,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) {
-        w->renderer_ = SDL_CreateRenderer(win(w->window_), -1, SDL_RENDERER_SOFTWARE);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!w->renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetRenderDrawBlendMode(ren(w->renderer_), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
     return w;
 }
 
@@ -102,10 +100,10 @@ void SdlWindow::showError(const std::string& title, const std::string& message) 
 
 SdlWindow::~SdlWindow() {
     if (renderer_) {
-        SDL_DestroyRenderer(ren(renderer_));
+        SDL_DestroyRenderer(renderer_);
     }
     if (window_) {
-        SDL_DestroyWindow(win(window_));
+        SDL_DestroyWindow(window_);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
@@ -113,14 +111,14 @@ SdlWindow::~SdlWindow() {
 float SdlWindow::scale() const {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
 }
 
 Vec2 SdlWindow::offset() const {
     int w = 0;
     int h = 0;
-    SDL_GetRendererOutputSize(ren(renderer_), &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = scale();
     return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - layout_.y * s) / 2};
 }
@@ -131,8 +129,8 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     int wh = 0;
     int ow = 0;
     int oh = 0;
-    SDL_GetWindowSize(win(window_), &ww, &wh);
-    SDL_GetRendererOutputSize(ren(renderer_), &ow, &oh);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     const float px = ww > 0 ? static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww) : 0;
     const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
     const float s = scale();
@@ -145,15 +143,14 @@ std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) != 0 : SDL_PollEvent(&e) != 0;
     // Skip the events the game does not use (window moves and the like) without waiting again.
     for (; got; got = SDL_PollEvent(&e) != 0) {
-        if (auto event = translate(&e)) {
+        if (auto event = translate(e)) {
             return event;
         }
     }
     return std::nullopt;
 }
 
-std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
-    const SDL_Event& e = *static_cast<const SDL_Event*>(event);
+std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
     WindowEvent out;
     switch (e.type) {
         case SDL_QUIT:
@@ -185,7 +182,7 @@ std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
         case SDL_FINGERUP: {
             int ww = 0;
             int wh = 0;
-            SDL_GetWindowSize(win(window_), &ww, &wh);
+            SDL_GetWindowSize(window_, &ww, &wh);
             out.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::pointerDown
                        : e.type == SDL_FINGERUP ? WindowEvent::Type::pointerUp
                                                 : WindowEvent::Type::pointerMove;
@@ -223,10 +220,10 @@ std::optional<WindowEvent> SdlWindow::translate(const void* event) const {
 }
 
 void SdlWindow::clear() {
-    SDL_SetRenderDrawColor(ren(renderer_), 18, 16, 24, 255);
-    SDL_RenderClear(ren(renderer_));
+    SDL_SetRenderDrawColor(renderer_, 18, 16, 24, 255);
+    SDL_RenderClear(renderer_);
 }
 
-void SdlWindow::present() { SDL_RenderPresent(ren(renderer_)); }
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
 
 }  // namespace deepdeck::platform

@@ -8,6 +8,10 @@
 
 #include "platform/Math.h"
 
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
 namespace deepdeck::platform {
 
 /// What the window reports between frames, in the layout's reference units.
@@ -46,7 +50,7 @@ public:
     void present();
 
     /// The renderer, for drawing backends of the platform (an SDL_Renderer*).
-    void* renderer() const { return renderer_; }
+    SDL_Renderer* renderer() const { return renderer_; }
     /// Window pixels per reference unit, and the offset of the layout in window pixels.
     float scale() const;
     Vec2 offset() const;
@@ -55,10 +59,10 @@ public:
 private:
     SdlWindow() = default;
     Vec2 toReference(int x, int y) const;
-    std::optional<WindowEvent> translate(const void* sdlEvent) const;
+    std::optional<WindowEvent> translate(const SDL_Event& event) const;
 
-    void* window_ = nullptr;
-    void* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
     Vec2 layout_;
 };
 

@@ -14,7 +14,7 @@
 #include "backends/sqlite/StoreLock.h"
 #include "platform/Log.h"
 
-// Opaque here so that nothing outside src/platform sees the SQLite header.
+// Opaque here so that nothing outside src/backends/sqlite sees the SQLite header.
 struct sqlite3;
 struct sqlite3_stmt;
 

@@ -41,10 +41,10 @@
 #include "app/GameScene.h"
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "backends/sdl/OffscreenCanvas.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
-#include "platform/OffscreenCanvas.h"
-#include "platform/SceneRenderer.h"
-#include "platform/SdlWindow.h"
 
 using namespace deepdeck;
 namespace fs = std::filesystem;
@@ -279,7 +279,7 @@ public:
         if (!driver_->open(error)) {
             throw std::runtime_error(error);
         }
-        void* sdlRenderer = nullptr;
+        SDL_Renderer* sdlRenderer = nullptr;
         if (target == Target::offscreen) {
             canvas_ = platform::OffscreenCanvas::create(720, 1280, error);
             sdlRenderer = canvas_ ? canvas_->renderer() : nullptr;

@@ -3,13 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/SoundBank.h"
-#include "platform/Synth.h"
+#include "audio/SoundBank.h"
+#include "audio/Synth.h"
 
-using deepdeck::platform::Effect;
-using deepdeck::platform::Piece;
-using deepdeck::platform::SoundBank;
-using deepdeck::platform::Synth;
+using deepdeck::Effect;
+using deepdeck::Piece;
+using deepdeck::SoundBank;
+using deepdeck::Synth;
 
 namespace {
 

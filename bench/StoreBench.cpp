@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
 
 using deepdeck::platform::Log;
 using deepdeck::platform::SqlitePreferenceStore;

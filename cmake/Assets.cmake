@@ -79,7 +79,7 @@ if(EMSCRIPTEN)
   return()
 endif()
 add_executable(deepdeck-icon tools/AppIcon.cpp)
-target_link_libraries(deepdeck-icon PRIVATE platform)
+target_link_libraries(deepdeck-icon PRIVATE platform backends_sdl)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/deepdeck.png
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=dummy
           $<TARGET_FILE:deepdeck-icon> ${DEEPDECK_ASSET_DIR} ${CMAKE_BINARY_DIR}/deepdeck.png 256

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/OffscreenCanvas.h"
+#include "backends/sdl/SceneRenderer.h"
 #include "platform/AssetFolder.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
-#include "platform/OffscreenCanvas.h"
 #include "platform/Scene.h"
-#include "platform/SceneRenderer.h"
 #include "platform/SpriteLibrary.h"
 
 using namespace deepdeck::platform;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/battle/DataCenter.h"
 #include "game/catalog/Item.h"
 
 namespace deepdeck {
@@ -10,9 +11,15 @@ AdsRewardBox* AdsRewardBox::instance = nullptr;
 
 AdsRewardBox::AdsRewardBox(const platform::Services& services) : services_(services) {
     instance = this;
+    if (DataCenter::instance != nullptr) {
+        offerSubscription_ = DataCenter::instance->adOfferEarned.add([this](int item) { AdsRewardShow(item); });
+    }
 }
 
 AdsRewardBox::~AdsRewardBox() {
+    if (DataCenter::instance != nullptr) {
+        DataCenter::instance->adOfferEarned.remove(offerSubscription_);
+    }
     if (instance == this) {
         instance = nullptr;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -7,7 +9,9 @@
 
 namespace deepdeck {
 
-/// The rewarded-ad offer panel: shows the item a watched ad would grant.
+/// The rewarded-ad offer panel: shows the item a watched ad would grant. It opens when the battle
+/// raises adOfferEarned, which it subscribes to at construction (so the battle must exist first,
+/// and outlive it).
 class AdsRewardBox {
 public:
     static AdsRewardBox* instance;
@@ -27,6 +31,7 @@ public:
 
 private:
     const platform::Services& services_;
+    std::size_t offerSubscription_ = 0;
 };
 
 }  // namespace deepdeck

@@ -8,12 +8,12 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/PointerRouter.h"
 #include "platform/TextNode.h"
-#include "platform/SceneRenderer.h"
-#include "platform/SdlWindow.h"
 
 namespace deepdeck {
 

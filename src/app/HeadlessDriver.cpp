@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/KeyboardControl.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
-#include "platform/SdlWindow.h"
 #include "platform/SliderNode.h"
 #include "platform/Utf8.h"
 

@@ -11,8 +11,8 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/Runtime.h"
-#include "platform/OffscreenCanvas.h"
-#include "platform/SceneRenderer.h"
+#include "backends/sdl/OffscreenCanvas.h"
+#include "backends/sdl/SceneRenderer.h"
 
 namespace deepdeck {
 

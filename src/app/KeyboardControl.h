@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/SdlWindow.h"
 #include "platform/Node.h"
 #include "platform/Routine.h"
-#include "platform/SdlWindow.h"
 
 namespace deepdeck {
 

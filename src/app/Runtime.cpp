@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/sdl/DataFolder.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/AssetFolder.h"
-#include "platform/DataFolder.h"
-#include "platform/MemoryPreferenceStore.h"
-#include "platform/SqlitePreferenceStore.h"
 
 namespace deepdeck {
 
@@ -35,8 +35,9 @@ Runtime::Runtime(const Config& config, platform::Log& log)
         ads.worker = config.threads;
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
         // null: no device, the game runs silent (logged)
-        audio_ = platform::SdlAudio::open(log, config.threads ? platform::SdlAudio::Rendering::worker
-                                                              : platform::SdlAudio::Rendering::slices);
+        audio_ = platform::SdlAudio::open(log, soundClips_,
+                                          config.threads ? platform::SdlAudio::Rendering::worker
+                                                         : platform::SdlAudio::Rendering::slices);
     }
 }
 

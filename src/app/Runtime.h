@@ -6,18 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "audio/SoundBankClips.h"
+#include "backends/headless/HeadlessSound.h"
+#include "backends/headless/ScriptedAdService.h"
+#include "backends/local/LocalAdService.h"
+#include "backends/sdl/SdlAudio.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
-#include "platform/LocalAdService.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PreferenceStore.h"
 #include "platform/RandomSource.h"
-#include "platform/SdlAudio.h"
 #include "platform/Routine.h"
-#include "platform/ScriptedAdService.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
 #include "platform/SpriteLibrary.h"
 
 namespace deepdeck {
@@ -97,6 +98,7 @@ private:
     platform::MainThreadQueue mainThread_;
     platform::ScriptedAdService ads_;
     std::unique_ptr<platform::LocalAdService> localAds_;
+    SoundBankClips soundClips_;  // before the audio, which renders from it until it closes
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
 };

@@ -7,11 +7,11 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "backends/sdl/DataFolder.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
-#include "platform/DataFolder.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
-#include "platform/SdlWindow.h"
 
 using namespace deepdeck;
 

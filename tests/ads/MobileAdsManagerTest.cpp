@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsRewardBox.h"
+#include "backends/local/LocalAdService.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"
-#include "platform/LocalAdService.h"
 #include "support/TestScene.h"
 
 namespace deepdeck {

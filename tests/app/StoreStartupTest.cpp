@@ -25,8 +25,8 @@
 #include <regex>
 #include <thread>
 
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
-#include "platform/SqlitePreferenceStore.h"
 #include "support/GameProcess.h"
 
 using deepdeck::test::GameProcess;

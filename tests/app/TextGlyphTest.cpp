@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameScene.h"
+#include "backends/sdl/FontMetrics.h"
 #include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
-#include "platform/FontMetrics.h"
 #include "platform/TextNode.h"
 #include "support/TestServices.h"
 

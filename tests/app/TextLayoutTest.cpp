@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsRewardBox.h"
+#include "backends/sdl/FontMetrics.h"
 #include "game/battle/BattleLog.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
@@ -17,7 +18,6 @@
 #include "game/flow/FlowScene.h"
 #include "game/records/RecordCon.h"
 #include "platform/ButtonNode.h"
-#include "platform/FontMetrics.h"
 #include "platform/GridNode.h"
 #include "support/TestAssets.h"
 #include "ui/hud/Header.h"

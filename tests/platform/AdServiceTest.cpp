@@ -1,4 +1,4 @@
-#include "platform/ScriptedAdService.h"
+#include "backends/headless/ScriptedAdService.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "backends/headless/HeadlessSound.h"
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;

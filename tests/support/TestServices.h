@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/HeadlessSound.h"
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/headless/ScriptedAdService.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/MemoryPreferenceStore.h"
 #include "platform/RandomSource.h"
 #include "platform/Routine.h"
-#include "platform/ScriptedAdService.h"
 #include "platform/Services.h"
-#include "platform/Sound.h"
 #include "platform/SpriteLibrary.h"
 #include "support/TestAssets.h"
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "ads/AdsRewardBox.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "game/battle/AdOffer.h"
@@ -21,7 +20,6 @@
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "platform/SceneBinder.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -313,10 +311,8 @@ void DataCenter::wonBattle() {
     // The elite flag stays set: the reward page reads and clears it.
     setText(GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 
-    if (AdsRewardBox::instance) {
-        if (const AdOffer* offer = adOfferAt(p.killCount())) {
-            AdsRewardBox::instance->AdsRewardShow(offer->item);
-        }
+    if (const AdOffer* offer = adOfferAt(p.killCount())) {
+        adOfferEarned.raise(offer->item);
     }
 
     theMonster().monsterMp(0);
@@ -411,10 +407,7 @@ void DataCenter::PlayerAttack(bool _combo) {
         }
     }
 
-    if (Header::instance) {
-        Header::instance->HpMpDisplay();
-        Header::instance->ArmorDisplay();
-    }
+    hero().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
@@ -520,10 +513,7 @@ void DataCenter::MonsterAttack() {
         }
     }
 
-    if (Header::instance) {
-        Header::instance->ArmorDisplay();
-        Header::instance->HpDisplay();
-    }
+    hero().raiseStatsChanged({Stat::armor, Stat::hp});
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

@@ -4,6 +4,7 @@
 
 #include "game/battle/BattleSide.h"
 #include "platform/ButtonNode.h"
+#include "platform/Event.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
@@ -24,6 +25,10 @@ namespace deepdeck {
 class DataCenter {
 public:
     static DataCenter* instance;
+
+    /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
+    /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
+    platform::Event<int> adOfferEarned;
 
     explicit DataCenter(const platform::Services& services);
     /// Drops the pending turn, if any.

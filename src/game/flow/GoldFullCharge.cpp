@@ -10,7 +10,6 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -52,7 +51,7 @@ GoldFullCharge::~GoldFullCharge() {
 void GoldFullCharge::GoldCharge() {
     AudioController::playSlot(&AudioController::zingle2);
     Player::instance->gold(0);
-    Header::instance->GoldDisplay();
+    Player::instance->raiseStatsChanged({Stat::gold});
     openPanel(LanguageManager::instance->goldChargeStr1);
 
     // All three are drawn every time, in this order, whichever charges they end up deciding.
@@ -120,7 +119,7 @@ void GoldFullCharge::ChargeHp(int _y) {
     SecondGoldUnit->setShown(true);
     slide(*SecondGoldUnit, _y);
     Player::instance->playerHp(Player::instance->playerMaxHp());
-    Header::instance->HpDisplay();
+    Player::instance->raiseStatsChanged({Stat::hp});
 }
 
 void GoldFullCharge::ChargeMp(int _y) {
@@ -128,7 +127,7 @@ void GoldFullCharge::ChargeMp(int _y) {
     ThirdGoldUnit->setShown(true);
     slide(*ThirdGoldUnit, _y);
     Player::instance->playerMp(Player::instance->playerMaxMp());
-    Header::instance->MpDisplay();
+    Player::instance->raiseStatsChanged({Stat::mp});
 }
 
 void GoldFullCharge::ChargeArmor(int _y) {
@@ -136,7 +135,7 @@ void GoldFullCharge::ChargeArmor(int _y) {
     FourthGoldUnit->setShown(true);
     slide(*FourthGoldUnit, _y);
     Player::instance->playerArmor(Player::instance->playerMaxArmor());
-    Header::instance->ArmorDisplay();
+    Player::instance->raiseStatsChanged({Stat::armor});
 }
 
 void GoldFullCharge::addHitRatio(int _y) {

@@ -7,7 +7,6 @@
 #include "game/battle/Monster.h"
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -22,8 +21,8 @@ void menuSelect() {
 }
 
 void allDisplay() {
-    if (Header::instance != nullptr) {
-        Header::instance->AllDisplay();
+    if (Player::instance != nullptr) {
+        Player::instance->raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
     }
 }
 

@@ -14,7 +14,6 @@
 #include "game/flow/ThirdCard.h"
 #include "game/flow/ThirdGreyCard.h"
 #include "game/state/Player.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -27,14 +26,6 @@ constexpr platform::Color kTitleColor{92, 56, 35, 255};
 Player& player() {
     assert(Player::instance != nullptr);
     return *Player::instance;
-}
-
-// Redraws one stat bar from the store: the clear, then the build.
-void redraw(void (Header::*destroy)(), void (Header::*build)()) {
-    if (Header* header = Header::instance) {
-        (header->*destroy)();
-        (header->*build)();
-    }
 }
 
 }  // namespace
@@ -51,8 +42,8 @@ PanelController::~PanelController() {
 }
 
 void PanelController::Start() {
-    if (Header::instance != nullptr) {
-        Header::instance->AllDisplay();
+    if (Player::instance != nullptr) {
+        Player::instance->raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
     }
     // Before any card has moved, so this is the resting place every swiped card returns to.
     if (MainOpenCard != nullptr) {
@@ -155,7 +146,7 @@ void PanelController::addGold() {
     }
     // Shown even at full gold: the cap keeps the gold at its maximum.
     player().addGold(1);
-    redraw(&Header::DestroyGoldBar, &Header::GoldBar);
+    player().raiseStatsChanged({Stat::gold});
     showEventFace("Gold", "+1 Gold", "IconBronze/Icons/Gold_Parts");
 }
 
@@ -168,7 +159,7 @@ void PanelController::addMp() {
     AudioController::playSlot(&AudioController::magic1);
     const int n = services_.random.range(2, 5);
     player().addPlayerMp(n);
-    redraw(&Header::DestroyMpBar, &Header::MpBar);
+    player().raiseStatsChanged({Stat::mp});
     // The drawn amount, even when the cap let less through.
     showEventFace("Unicorn", "+ " + std::to_string(n) + " MP", "MedievalSigns/unicorn");
 }
@@ -181,7 +172,7 @@ void PanelController::heal() {
     AudioController::playSlot(&AudioController::foodEat1);
     const int n = services_.random.range(2, 5);
     player().addPlayerHp(n);
-    redraw(&Header::DestroyHpBar, &Header::HpBar);
+    player().raiseStatsChanged({Stat::hp});
     showEventFace("Big Fish", "+ " + std::to_string(n) + " HP", "MedievalSigns/fish");
 }
 

@@ -9,7 +9,6 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
-#include "ui/hud/Header.h"
 
 namespace deepdeck {
 
@@ -31,16 +30,9 @@ void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     }
 }
 
-void redraw(void (Header::*destroy)(), void (Header::*build)()) {
-    if (Header* header = Header::instance) {
-        (header->*destroy)();
-        (header->*build)();
-    }
-}
-
 void allDisplay() {
-    if (Header::instance != nullptr) {
-        Header::instance->AllDisplay();
+    if (Player::instance != nullptr) {
+        Player::instance->raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
     }
 }
 
@@ -206,7 +198,7 @@ void ThirdPage::RewardArmor() {
     }
     const int n = services_.random.range(2, 6);
     player().addPlayerArmor(n);
-    redraw(&Header::DestroyArmorBar, &Header::ArmorBar);
+    player().raiseStatsChanged({Stat::armor});
     fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + std::to_string(n) + " Armor");
 }
 
@@ -215,7 +207,7 @@ void ThirdPage::RewardGold() {
         AudioController::instance->RandomGold();
     }
     player().addGold(1);
-    redraw(&Header::DestroyGoldBar, &Header::GoldBar);
+    player().raiseStatsChanged({Stat::gold});
     fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", "+1 Gold");
 }
 
@@ -223,7 +215,7 @@ void ThirdPage::RewardHeal() {
     AudioController::playSlot(&AudioController::potion11);
     const int n = services_.random.range(2, 5);
     player().addPlayerHp(n);
-    redraw(&Header::DestroyHpBar, &Header::HpBar);
+    player().raiseStatsChanged({Stat::hp});
     fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + std::to_string(n) + " HP");
 }
 
@@ -231,7 +223,7 @@ void ThirdPage::RewardMp() {
     AudioController::playSlot(&AudioController::potion11);
     const int n = services_.random.range(1, 4);
     player().addPlayerMp(n);
-    redraw(&Header::DestroyMpBar, &Header::MpBar);
+    player().raiseStatsChanged({Stat::mp});
     fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + std::to_string(n) + " MP");
 }
 

@@ -71,6 +71,12 @@ Player::~Player() {
     }
 }
 
+void Player::raiseStatsChanged(std::initializer_list<Stat> stats) const {
+    for (const Stat stat : stats) {
+        statChanged.raise(stat);
+    }
+}
+
 void Player::start() {
     keepInRange(kPlayerRanges, services_.store, services_.log, "player");
     PlayerSkillIdSplit();

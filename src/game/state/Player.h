@@ -1,10 +1,12 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/records/Record.h"
+#include "platform/Event.h"
 #include "platform/Services.h"
 #include "platform/TextNode.h"
 
@@ -26,9 +28,18 @@ class Item;
 ///
 /// The owned skills, skill levels and items are mirrored from three stored id strings into the
 /// lists below; `addSkill`, `addUpgradeSkill` and `addItem` change string and lists together.
+/// A stat the header draws as a bar of icons.
+enum class Stat { hp, mp, armor, gold };
+
 class Player {
 public:
     static Player* instance;
+
+    /// Raised, once per stat and in the order given, wherever the game wants a stat's bar redrawn
+    /// from the store; the header subscribes. The game never calls the header itself.
+    platform::Event<Stat> statChanged;
+    /// Raises statChanged for each stat in turn.
+    void raiseStatsChanged(std::initializer_list<Stat> stats) const;
 
     explicit Player(const platform::Services& services);
     ~Player();

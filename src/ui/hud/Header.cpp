@@ -10,9 +10,15 @@ Header* Header::instance = nullptr;
 
 Header::Header(const platform::Services& services) : services_(services) {
     instance = this;
+    if (Player::instance != nullptr) {
+        statSubscription_ = Player::instance->statChanged.add([this](Stat stat) { redraw(stat); });
+    }
 }
 
 Header::~Header() {
+    if (Player::instance != nullptr) {
+        Player::instance->statChanged.remove(statSubscription_);
+    }
     if (instance == this) {
         instance = nullptr;
     }
@@ -93,6 +99,23 @@ void Header::ArmorDisplay() {
 void Header::GoldDisplay() {
     DestroyGoldBar();
     GoldBar();
+}
+
+void Header::redraw(Stat stat) {
+    switch (stat) {
+        case Stat::hp:
+            HpDisplay();
+            break;
+        case Stat::mp:
+            MpDisplay();
+            break;
+        case Stat::armor:
+            ArmorDisplay();
+            break;
+        case Stat::gold:
+            GoldDisplay();
+            break;
+    }
 }
 
 void Header::HpMpDisplay() {

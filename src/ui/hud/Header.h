@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "game/state/Player.h"
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -8,7 +11,8 @@ namespace deepdeck {
 
 /// The hero's four stat bars in the header: one icon per point of the present value of hit
 /// points, mana, armor and gold. The maximum is not drawn. A bar is right after its rebuild and
-/// does not follow the stat by itself: whoever changes a stat calls the matching rebuild.
+/// does not follow the stat by itself: it is rebuilt when the player raises statChanged, which the
+/// header subscribes to at construction (so the player must exist first, and outlive it).
 class Header {
 public:
     static Header* instance;
@@ -55,6 +59,9 @@ private:
     template <typename ReadStat>
     void build(platform::Node* unit, platform::GridNode* grid, const char* bar, ReadStat stat);
     static void clear(platform::GridNode* grid);
+    void redraw(Stat stat);
+
+    std::size_t statSubscription_ = 0;
 
     const platform::Services& services_;
 };

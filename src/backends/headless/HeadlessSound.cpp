@@ -1,0 +1,16 @@
+#include "backends/headless/HeadlessSound.h"
+
+#include <algorithm>
+
+namespace deepdeck::platform {
+
+void HeadlessEffectSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+void HeadlessMusicSource::stop() {
+    playing_ = false;
+    position_ = 0;
+}
+
+void HeadlessMusicSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+
+}  // namespace deepdeck::platform

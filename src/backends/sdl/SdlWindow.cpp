@@ -1,0 +1,229 @@
+#include "backends/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+namespace deepdeck::platform {
+
+namespace {
+
+
+// Every key and gamepad button the game answers, under the name the headless driver's `key`
+// command takes, so a script presses exactly what the window would deliver.
+struct KeyBinding {
+    std::string_view name;
+    bool gamepad;
+    int code;  // an SDL_Keycode, or an SDL_GameControllerButton when gamepad
+    WindowEvent::Key key;
+};
+using K = WindowEvent::Key;
+constexpr std::array<KeyBinding, 13> kKeyBindings{{
+    {"space", false, SDLK_SPACE, K::confirm},
+    {"enter", false, SDLK_RETURN, K::confirm},
+    {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
+    {"left", false, SDLK_LEFT, K::left},
+    {"right", false, SDLK_RIGHT, K::right},
+    {"escape", false, SDLK_ESCAPE, K::back},
+    {"tab", false, SDLK_TAB, K::next},
+    {"a", true, SDL_CONTROLLER_BUTTON_A, K::confirm},
+    {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::left},
+    {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::right},
+    {"start", true, SDL_CONTROLLER_BUTTON_START, K::back},
+    {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
+    {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
+}};
+
+std::optional<WindowEvent::Key> boundKey(bool gamepad, int code) {
+    for (const KeyBinding& b : kKeyBindings) {
+        if (b.gamepad == gamepad && b.code == code) {
+            return b.key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SdlWindow::keyNames() {
+    std::vector<std::string_view> names;
+    for (const KeyBinding& b : kKeyBindings) {
+        names.push_back(b.name);
+    }
+    return names;
+}
+
+std::optional<WindowEvent::Key> SdlWindow::keyNamed(std::string_view name) {
+    for (const KeyBinding& b : kKeyBindings) {
+        if (b.name == name) {
+            return b.key;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    // A gamepad is welcome but not needed: without the subsystem the keyboard and mouse still play.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->layout_ = layout;
+    // Half the reference size fits a laptop screen; the player may resize it.
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2),
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->renderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    return w;
+}
+
+void SdlWindow::showError(const std::string& title, const std::string& message) {
+    // Allowed before SDL_Init; fails and returns at once without a display.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+}
+
+SdlWindow::~SdlWindow() {
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+float SdlWindow::scale() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
+}
+
+Vec2 SdlWindow::offset() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const float s = scale();
+    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - layout_.y * s) / 2};
+}
+
+Vec2 SdlWindow::toReference(int x, int y) const {
+    // Window points to output pixels (they differ on high-DPI screens), then to reference units.
+    int ww = 0;
+    int wh = 0;
+    int ow = 0;
+    int oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const float px = ww > 0 ? static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww) : 0;
+    const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
+    const float s = scale();
+    const Vec2 o = offset();
+    return {(px - o.x) / s, layout_.y - (py - o.y) / s};
+}
+
+std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
+    SDL_Event e;
+    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) != 0 : SDL_PollEvent(&e) != 0;
+    // Skip the events the game does not use (window moves and the like) without waiting again.
+    for (; got; got = SDL_PollEvent(&e) != 0) {
+        if (auto event = translate(e)) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
+    WindowEvent out;
+    switch (e.type) {
+        case SDL_QUIT:
+            out.type = WindowEvent::Type::quit;
+            return out;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerDown;
+            out.position = toReference(e.button.x, e.button.y);
+            return out;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerMove;
+            out.position = toReference(e.motion.x, e.motion.y);
+            return out;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            out.type = WindowEvent::Type::pointerUp;
+            out.position = toReference(e.button.x, e.button.y);
+            return out;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 0;
+            int wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            out.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::pointerDown
+                       : e.type == SDL_FINGERUP ? WindowEvent::Type::pointerUp
+                                                : WindowEvent::Type::pointerMove;
+            out.position = toReference(static_cast<int>(e.tfinger.x * static_cast<float>(ww)),
+                                       static_cast<int>(e.tfinger.y * static_cast<float>(wh)));
+            return out;
+        }
+        case SDL_KEYDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const auto key = e.type == SDL_KEYDOWN ? boundKey(false, e.key.keysym.sym)
+                                                   : boundKey(true, e.cbutton.button);
+            if (!key) {
+                return std::nullopt;
+            }
+            out.type = WindowEvent::Type::key;
+            out.key = *key;
+            return out;
+        }
+        case SDL_WINDOWEVENT:
+            // The picture must be drawn again when the window shows, uncovers or resizes.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                out.type = WindowEvent::Type::redraw;
+                return out;
+            }
+            return std::nullopt;
+        case SDL_CONTROLLERDEVICEADDED:
+            // Opened controllers report their buttons; the handle lives until the program ends.
+            SDL_GameControllerOpen(e.cdevice.which);
+            return std::nullopt;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+void SdlWindow::clear() {
+    SDL_SetRenderDrawColor(renderer_, 18, 16, 24, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+}  // namespace deepdeck::platform

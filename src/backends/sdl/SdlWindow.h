@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace deepdeck::platform {
+
+/// What the window reports between frames, in the layout's reference units.
+struct WindowEvent {
+    enum class Type { quit, pointerDown, pointerMove, pointerUp, key, redraw };
+    Type type = Type::quit;
+    Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
+    /// Key events: which game key, or none for a key the game does not use.
+    enum class Key { none, confirm, left, right, back, next };
+    Key key = Key::none;
+};
+
+/// The desktop window: a portrait window that shows the layout's reference size scaled to fit and
+/// letterboxed, resizable and high-DPI aware, presented with vsync.
+class SdlWindow {
+public:
+    /// The names of the keys and gamepad buttons the window turns into game keys, keyboard first
+    /// ("space", "enter", ..., then "a", "start", "dpad-left", ...).
+    static std::vector<std::string_view> keyNames();
+    /// The game key that the key or button of this name gives; nullopt for a name not mapped.
+    static std::optional<WindowEvent::Key> keyNamed(std::string_view name);
+
+    /// Opens the window; null with a one-line error when no display is available.
+    static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
+    /// Shows an error in a box of its own and waits for the player to close it, window or no window
+    /// (at start-up, at exit); returns at once, showing nothing, where no display is available.
+    static void showError(const std::string& title, const std::string& message);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    /// The next pending event, waiting at most timeoutMs for one (0: do not wait).
+    std::optional<WindowEvent> poll(int timeoutMs);
+    /// Clears to the letterbox colour and presents the frame drawn since the last present.
+    void clear();
+    void present();
+
+    /// The renderer, for drawing backends of the platform (an SDL_Renderer*).
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Window pixels per reference unit, and the offset of the layout in window pixels.
+    float scale() const;
+    Vec2 offset() const;
+    Vec2 layout() const { return layout_; }
+
+private:
+    SdlWindow() = default;
+    Vec2 toReference(int x, int y) const;
+    std::optional<WindowEvent> translate(const SDL_Event& event) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    Vec2 layout_;
+};
+
+}  // namespace deepdeck::platform

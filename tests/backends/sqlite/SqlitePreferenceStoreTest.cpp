@@ -1,0 +1,596 @@
+#include "backends/sqlite/SqlitePreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+using namespace deepdeck::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Name and content of every file under dir: what "touches nothing" and "deletes nothing" compare.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(entry.path(), dir).string();
+        files[name] = entry.is_regular_file() ? readBytes(entry.path()) : std::string("<dir>");
+    }
+    return files;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        dir_ = fs::temp_directory_path() /
+               ("deepdeck-store-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
+        fs::create_directories(dir_);
+        // A folder that does not exist yet: open() must create it.
+        path_ = (dir_ / "save" / "prefs.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::unique_ptr<SqlitePreferenceStore> open(const std::string& path) {
+        std::string error;
+        auto store = SqlitePreferenceStore::open(path, log_, error);
+        EXPECT_TRUE(store) << error;
+        return store;
+    }
+    std::unique_ptr<SqlitePreferenceStore> open() { return open(path_); }
+
+    fs::path dir_;
+    std::string path_;
+    Log log_{false};
+};
+
+TEST_F(SqliteStoreTest, ValuesKeepTheirTypeInMemoryAndAcrossAReopen) {
+    // Integral floats and numeric-looking strings are where a store that guesses types goes wrong.
+    const std::vector<StoredEntry> written = {
+        {"empty", std::string()},
+        {"float-half", 0.25f},
+        {"float-neg-zero", -0.0f},
+        {"float-one", 1.0f},
+        {"int-max", INT_MAX},
+        {"int-min", INT_MIN},
+        {"int-zero", 0},
+        {"text-binary", std::string("a\0b\xed\x95\x9c", 5)},
+        {"text-float", std::string("1.0")},
+        {"text-int", std::string("12")},
+    };
+    auto check = [&](const PreferenceStore& store) {
+        const auto entries = store.entries();
+        ASSERT_EQ(entries.size(), written.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const StoredEntry& got = entries[i];
+            const StoredEntry& want = written[i];
+            SCOPED_TRACE(want.key);
+            EXPECT_EQ(got.key, want.key);
+            ASSERT_EQ(got.value.index(), want.value.index());
+            if (const float* f = std::get_if<float>(&want.value)) {
+                EXPECT_EQ(std::signbit(std::get<float>(got.value)), std::signbit(*f));
+            }
+            EXPECT_EQ(got.value, want.value);
+            // A read with another type gives the default, whatever the stored text looks like.
+            const bool isInt = std::holds_alternative<int>(want.value);
+            const bool isFloat = std::holds_alternative<float>(want.value);
+            EXPECT_EQ(store.getInt(want.key, -7), isInt ? std::get<int>(want.value) : -7);
+            EXPECT_EQ(store.getFloat(want.key, -7.5f), isFloat ? std::get<float>(want.value) : -7.5f);
+            EXPECT_EQ(store.getString(want.key, "dflt"),
+                      isInt || isFloat ? std::string("dflt") : std::get<std::string>(want.value));
+        }
+    };
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        for (const auto& [key, value] : written) {
+            if (const int* i = std::get_if<int>(&value)) {
+                store->setInt(key, *i);
+            } else if (const float* f = std::get_if<float>(&value)) {
+                store->setFloat(key, *f);
+            } else {
+                store->setString(key, std::get<std::string>(value));
+            }
+        }
+        check(*store);
+        store->commitFrame();
+    }
+    auto reopened = open();
+    ASSERT_TRUE(reopened);
+    check(*reopened);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(SqliteStoreTest, DefaultsExistenceAndDeletesReachTheFile) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("missing", 3), 3);
+        EXPECT_EQ(store->getFloat("missing", 0.5f), 0.5f);
+        EXPECT_EQ(store->getString("missing", "none"), "none");
+        EXPECT_FALSE(store->hasKey("missing"));
+        store->deleteKey("missing");  // harmless
+
+        store->setInt("deleted", 1);
+        store->setInt("readded", 1);
+        store->setString("overwritten", "old");
+        store->setInt("typeChanged", 1);
+        store->commitFrame();
+
+        store->deleteKey("deleted");
+        store->deleteKey("readded");
+        store->setString("readded", "back");  // a delete then a write in one frame: the write wins
+        store->setString("overwritten", "new");
+        store->setFloat("typeChanged", 2.0f);
+        store->setInt("bornAndGone", 5);  // a write then a delete in one frame: nothing
+        store->deleteKey("bornAndGone");
+        EXPECT_FALSE(store->hasKey("deleted"));
+        EXPECT_TRUE(store->hasKey("readded"));
+        store->commitFrame();
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    const std::vector<StoredEntry> expected = {
+        {"overwritten", std::string("new")},
+        {"readded", std::string("back")},
+        {"typeChanged", 2.0f},
+    };
+    const auto got = store->entries();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].key, expected[i].key);
+        EXPECT_EQ(got[i].value, expected[i].value) << got[i].key;
+    }
+}
+
+TEST_F(SqliteStoreTest, FlushPutsCommittedFramesIntoTheDatabaseFileButNotPendingWrites) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    store->setInt("committed", 1);
+    store->commitFrame();
+    store->setInt("pending", 1);
+    store->flush();
+    // The database file alone, without its log, must already hold every committed frame.
+    const std::string copy = (dir_ / "copy.db").string();
+    fs::copy_file(path_, copy);
+    auto fromCopy = open(copy);
+    ASSERT_TRUE(fromCopy);
+    EXPECT_EQ(fromCopy->getInt("committed"), 1);
+    EXPECT_FALSE(fromCopy->hasKey("pending"));
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// With inline checkpoints (no threads: the web build, claimed without a lock) the database file gets
+// the frames only from flush(), or at once from a commit that grew the log past the burst bound; each
+// checkpoint empties the log as the background one does, and closing keeps everything.
+TEST_F(SqliteStoreTest, InlineCheckpointsReachTheFileOnFlushOnABurstAndOnClose) {
+    auto openInline = [&](const std::string& path) {
+        std::string error;
+        auto claim = SqlitePreferenceStore::claim(path, error, SqlitePreferenceStore::Locking::none);
+        EXPECT_TRUE(claim) << error;
+        auto store = claim ? SqlitePreferenceStore::open(std::move(claim), log_, error,
+                                                         SqlitePreferenceStore::Checkpoints::inlined)
+                           : nullptr;
+        EXPECT_TRUE(store) << error;
+        return store;
+    };
+    auto copyHolds = [&](const std::string& key) {
+        const std::string copy = (dir_ / "copy.db").string();
+        fs::remove(copy);
+        fs::copy_file(path_, copy);
+        return open(copy)->hasKey(key);
+    };
+    const std::string wal = path_ + "-wal";
+    auto store = openInline(path_);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(fs::exists(path_ + ".lock")) << "no lock file beside an unlocked store";
+    store->setInt("small", 1);
+    store->commitFrame();
+    EXPECT_FALSE(copyHolds("small")) << "a small commit stays in the log";
+    EXPECT_GT(sizeOf(wal), 0u);
+    store->flush();
+    EXPECT_TRUE(copyHolds("small"));
+    EXPECT_EQ(sizeOf(wal), 0u) << "flush() empties the log";
+
+    // About 600 KB in one frame: past the 100-page bound.
+    for (int i = 0; i < 300; ++i) {
+        store->setString("big" + std::to_string(i), std::string(2000, 'x'));
+    }
+    store->commitFrame();
+    EXPECT_TRUE(copyHolds("big299")) << "the burst checkpointed inline";
+    EXPECT_EQ(sizeOf(wal), 0u) << "the inline checkpoint empties the log";
+
+    store->setInt("last", 7);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(store->pendingChanges(), 0u);
+    EXPECT_FALSE(store->saveFailure());
+    store->setInt("closing", 8);
+    store.reset();
+    auto reopened = openInline(path_);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("last"), 7);
+    EXPECT_EQ(reopened->getInt("closing"), 8);
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmptiesIntoTheDatabase) {
+    // A log that only ever grew (hundreds of MB after a flat-out session) and kept every frame the
+    // database already had: damage at its tail was then replayed over newer pages.
+    constexpr int kFrames = 5000;
+    const std::string log = path_ + "-wal";
+    std::uintmax_t largest = 0;
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int n = 1; n <= kFrames; ++n) {
+        store->setInt("frame", n);
+        store->setString("text", std::to_string(n));
+        store->commitFrame();
+        largest = std::max(largest, sizeOf(log));
+    }
+    ASSERT_TRUE(!store->save());
+    std::printf("[          ] %d frames flat out: the log peaked at %ju KB\n", kFrames, largest / 1024);
+    // Bounded, not a figure: a busy machine delays the checkpoint thread and the log grows for a
+    // while longer (it once grew to 304 MB when nothing emptied it).
+    EXPECT_LT(largest, 8u * 1024u * 1024u);
+
+    // Idle now: the next background checkpoint copies the last frames and empties the log.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sizeOf(log) != 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(sizeOf(log), 0u) << "the log was not emptied";
+    // The database file alone holds the last frame.
+    const std::string copy = (dir_ / "copy.db").string();
+    fs::copy_file(path_, copy);
+    auto fromCopy = open(copy);
+    ASSERT_TRUE(fromCopy);
+    EXPECT_EQ(fromCopy->getInt("frame"), kFrames);
+    EXPECT_EQ(fromCopy->getString("text"), std::to_string(kFrames));
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+struct Damage {
+    const char* name;
+    // Turns a good store at path into what must be moved aside.
+    void (*apply)(const fs::path& path);
+};
+
+void patchHeader(const fs::path& path, std::size_t offset, std::uint32_t value) {
+    std::string bytes = readBytes(path);
+    ASSERT_GT(bytes.size(), offset + 4);
+    for (int i = 0; i < 4; ++i) {  // header integers are big-endian
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    }
+    writeBytes(path, bytes);
+}
+
+const Damage kDamages[] = {
+    {"garbage bytes with garbage companions",
+     [](const fs::path& path) {
+         std::string bytes;
+         for (int i = 0; i < 3000; ++i) {
+             bytes += static_cast<char>((i * 7919) % 251);
+         }
+         writeBytes(path, bytes);
+         writeBytes(path.string() + "-wal", "not a log");
+         writeBytes(path.string() + "-shm", "not an index");
+     }},
+    {"truncated database", [](const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 3); }},
+    {"page overwritten",
+     [](const fs::path& path) {
+         std::string bytes = readBytes(path);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         for (std::size_t i = 4096 + 8; i < 2 * 4096; ++i) {
+             bytes[i] = static_cast<char>(0xA5);
+         }
+         writeBytes(path, bytes);
+     }},
+    // Header offsets: 60 is user_version, 68 is application_id.
+    {"another program's database", [](const fs::path& path) { patchHeader(path, 68, 0x12345678u); }},
+    {"a newer schema of ours", [](const fs::path& path) { patchHeader(path, 60, 99u); }},
+    // SQLite would delete such a log, and with it every frame that never reached the database.
+    {"a log without its database",
+     [](const fs::path& path) {
+         fs::remove(path);
+         writeBytes(path.string() + "-wal", "frames never checkpointed");
+     }},
+};
+
+TEST_F(SqliteStoreTest, AFileThatIsNotAValidStoreIsMovedAsideByteForByteAndTheStoreStartsEmpty) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(dir_ / "save");
+        log_.takeRecent();
+        {
+            auto store = open();
+            ASSERT_TRUE(store);
+            for (int i = 0; i < 200; ++i) {  // several pages, so damage can land beyond the first
+                store->setString("key" + std::to_string(i),
+                                 std::string(100, static_cast<char>('a' + i % 26)));
+            }
+            store->commitFrame();
+        }
+        damage.apply(path_);
+        const auto before = snapshot(dir_ / "save");
+
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->entries().empty());
+
+        const auto lines = log_.takeRecent();
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+        const std::string& line = lines[0];
+        EXPECT_NE(line.find(path_ + " is not a valid preference store"), std::string::npos) << line;
+        const std::size_t at = line.find("moved it to " + path_);
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::size_t stamp = line.find(".corrupt-", at);
+        ASSERT_NE(stamp, std::string::npos) << line;
+        const std::string suffix = line.substr(stamp, line.find(' ', stamp) - stamp);
+
+        // Everything that was there, companions included, is still there under the new name, byte for byte.
+        // The lock file is no part of the store and stays where it is.
+        for (const auto& [name, bytes] : before) {
+            if (name.ends_with(".lock")) {
+                continue;
+            }
+            const fs::path original = dir_ / "save" / name;
+            SCOPED_TRACE(original.string());
+            // Not EXPECT_EQ: a failure would print kilobytes of page bytes.
+            EXPECT_TRUE(readBytes(original.string() + suffix) == bytes) << "the moved file differs";
+        }
+
+        store->setInt("afterwards", 1);
+        store.reset();
+        auto reopened = open();
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->getInt("afterwards"), 1);
+        EXPECT_TRUE(log_.takeRecent().empty());
+    }
+}
+
+TEST_F(SqliteStoreTest, ASecondBadFileInTheSameSecondDoesNotReplaceTheFirst) {
+    fs::create_directories(dir_ / "save");
+    for (const char* garbage : {"first garbage", "second garbage"}) {
+        writeBytes(path_, garbage);
+        ASSERT_TRUE(open());
+    }
+    std::multiset<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir_ / "save")) {
+        if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) {
+            kept.insert(readBytes(entry.path()));
+        }
+    }
+    EXPECT_EQ(kept, (std::multiset<std::string>{"first garbage", "second garbage"}));
+}
+
+TEST_F(SqliteStoreTest, APathThatCannotBeOpenedGivesOneLineNamingItAndTouchesNothing) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string reason;
+        bool needsPermissions;  // root reads and writes through any mode bits
+    };
+    const fs::path blocked = dir_ / "blocked";
+    const std::vector<Case> cases = {
+        {"a directory in the way", (dir_ / "folder").string(), "it is a directory", false},
+        {"a file where the folder should be", (dir_ / "file" / "prefs.db").string(), "is not a folder",
+         false},
+        {"a read-only file", (dir_ / "readonly.db").string(), "cannot be read and written", true},
+        {"a folder that may not be written", (blocked / "prefs.db").string(), "Permission denied", true},
+    };
+    fs::create_directories(dir_ / "folder" / "inside");
+    writeBytes(dir_ / "file", "a file");
+    {
+        auto store = open((dir_ / "readonly.db").string());
+        ASSERT_TRUE(store);
+        store->setInt("kept", 1);
+    }
+    fs::permissions(dir_ / "readonly.db", fs::perms::owner_read);
+    fs::create_directories(blocked);
+    fs::permissions(blocked, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool root = ::geteuid() == 0;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsPermissions && root) {
+            continue;
+        }
+        const auto before = snapshot(dir_);
+        std::string error;
+        auto store = SqlitePreferenceStore::open(c.path, log_, error);
+        EXPECT_FALSE(store);
+        EXPECT_EQ(error.rfind("store: cannot open " + c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(snapshot(dir_), before);
+    }
+    EXPECT_TRUE(log_.lines().empty());
+    if (root) {
+        std::printf("[          ] running as root: the permission cases were not exercised\n");
+    }
+}
+
+// Starts StoreCrashChild with its standard output on a pipe.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Child startChild(const char* mode, const std::string& path) {
+    const std::string program = DEEPDECK_TEST_BIN_DIR "/StoreCrashChild";
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl(program.c_str(), program.c_str(), mode, path.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// Progress records read so far: {frame, phase}, phase 0 before commitFrame() and 1 after it.
+struct Progress {
+    std::string bytes;
+    std::uint32_t begun = 0;
+    std::uint32_t done = 0;
+    bool any = false;
+
+    // Reads what is waiting, for up to timeoutMs; false once the child has closed its end.
+    bool read(int fd, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) {
+            return true;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            return false;
+        }
+        bytes.append(buf, static_cast<std::size_t>(n));
+        std::size_t whole = bytes.size() / 8 * 8;
+        for (std::size_t i = 0; i < whole; i += 8) {
+            std::uint32_t record[2];
+            std::memcpy(record, bytes.data() + i, sizeof record);
+            (record[1] == 0 ? begun : done) = record[0];
+            any = true;
+        }
+        bytes.erase(0, whole);
+        return true;
+    }
+};
+
+TEST_F(SqliteStoreTest, CommittedFramesSurviveAKillAndUncommittedWritesDoNot) {
+    Child child = startChild("uncommitted", path_);
+    ASSERT_GT(child.pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    ::close(child.output);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("kept"), 1);
+    EXPECT_EQ(store->getString("doomed"), "still here");
+    EXPECT_FALSE(store->hasKey("never"));
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(SqliteStoreTest, AKillAtAnyMomentLeavesExactlyAPrefixOfTheFinishedFrames) {
+    constexpr int kKills = 60;
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 15000);
+    std::uniform_int_distribution<int> fromStart(0, 5);
+
+    int lastFrame = 0;
+    int kills = 0;
+    int insideCommit = 0;
+    int beforeFirstFrame = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        Child child = startChild("frames", path_);
+        ASSERT_GT(child.pid, 0);
+        Progress progress;
+        using Clock = std::chrono::steady_clock;
+        // Most kills wait for the first finished frame; one in six counts from the start, so some land
+        // while the child is still opening (or, the first time, creating) the store.
+        if (fromStart(random) != 0) {
+            const auto giveUp = Clock::now() + std::chrono::seconds(10);
+            while (progress.done == 0 && Clock::now() < giveUp && progress.read(child.output, 100)) {
+            }
+            ASSERT_NE(progress.done, 0u) << "the child finished no frame";
+        }
+        const auto at = Clock::now() + std::chrono::microseconds(delayUs(random));
+        for (auto now = Clock::now(); now < at; now = Clock::now()) {
+            const int leftMs =
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - now).count());
+            if (!progress.read(child.output, leftMs)) {
+                break;
+            }
+        }
+        ::kill(child.pid, SIGKILL);
+        ++kills;
+        while (progress.read(child.output, 1000)) {
+        }
+        ::close(child.output);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        const bool inside = progress.any && progress.begun != progress.done;
+        insideCommit += inside ? 1 : 0;
+        beforeFirstFrame += progress.any ? 0 : 1;
+
+        auto store = open();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(log_.lines().empty()) << log_.lines()[0];
+        const int n = store->getInt("a", -1);
+        // Every key of one frame agrees: no half frame.
+        EXPECT_EQ(store->getInt("b", -1), n);
+        EXPECT_EQ(store->getInt("c", -1), n);
+        EXPECT_EQ(store->getInt("d", -1), n);
+        EXPECT_EQ(store->getFloat("f", -1.0f), static_cast<float>(n));
+        EXPECT_EQ(store->getString("s", "-1"), std::to_string(n));
+        // Every finished frame is there, and nothing beyond the one being committed. Until this run has
+        // finished a frame, the last finished one is the previous run's: a kill inside the first commit
+        // leaves that one.
+        const int finished = progress.done != 0 ? static_cast<int>(progress.done) : lastFrame == 0 ? -1 : lastFrame;
+        if (inside) {
+            EXPECT_TRUE(n == finished || n == static_cast<int>(progress.begun))
+                << "frame " << n << " after finishing " << finished << " and starting " << progress.begun;
+        } else {
+            EXPECT_EQ(n, finished);
+        }
+        if (testing::Test::HasFailure()) {
+            break;
+        }
+        lastFrame = std::max(n, 0);
+    }
+    std::printf("[          ] %d kills, %d inside a commit, %d before the first frame, last frame %d\n",
+                kills, insideCommit, beforeFirstFrame, lastFrame);
+    RecordProperty("kills", kills);
+    RecordProperty("killsInsideCommit", insideCommit);
+}
+
+}  // namespace

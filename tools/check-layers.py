@@ -21,12 +21,14 @@ LAYERS = {
     # The SQLite store keeps its read cache in the memory store.
     "backends/sqlite": ["platform", "backends/headless"],
     "backends/sdl": ["platform"],
+    # What only the browser needs: its file system, language and page.
+    "backends/web": ["platform"],
     "audio": ["platform"],
     "game": ["platform", "audio"],
     "ui": ["platform", "audio", "game"],
     "ads": ["platform", "audio", "game"],
     "app": ["platform", "backends/headless", "backends/local", "backends/sqlite", "backends/sdl",
-            "audio", "game", "ui", "ads"],
+            "backends/web", "audio", "game", "ui", "ads"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -9,8 +9,8 @@
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
 #include "platform/PointerRouter.h"
-#include "platform/SceneRenderer.h"
-#include "platform/SdlWindow.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
 
 namespace deepdeck {
 

@@ -407,7 +407,7 @@ void DataCenter::PlayerAttack(bool _combo) {
         }
     }
 
-    hero().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
+    thePlayer().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
@@ -513,7 +513,7 @@ void DataCenter::MonsterAttack() {
         }
     }
 
-    hero().raiseStatsChanged({Stat::armor, Stat::hp});
+    thePlayer().raiseStatsChanged({Stat::armor, Stat::hp});
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

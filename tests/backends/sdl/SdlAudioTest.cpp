@@ -168,7 +168,7 @@ TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
 TEST(SdlAudio, WithoutWorkersTheSoundsAreMadeInSlicesAndAnEarlyOneShotStillPlays) {
     AudioDriver driver("dummy");
     Log log(false);
-    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, SdlAudio::Rendering::slices);
+    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips, SdlAudio::Rendering::slices);
     if (!audio) {
         GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
     }

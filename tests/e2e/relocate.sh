@@ -30,7 +30,8 @@ cp -R "$tmp/built" "$tmp/moved"
 rm -rf "$tmp/built"
 program=$tmp/moved/deepdeck
 
-strings "$program" | grep -F -e "$source_dir" -e "$binary_dir" |
+# Only the path itself: strings may join it to the byte before it.
+strings "$program" | grep -o -e "$source_dir[^[:space:]]*" -e "$binary_dir[^[:space:]]*" |
   grep -v -x -e "$source_dir/src/[A-Za-z0-9_/]*\.cpp" -e "$source_dir/src/[A-Za-z0-9_/]*\.h" > "$tmp/paths.txt" || true
 if [ -s "$tmp/paths.txt" ]; then
   fail "the program holds paths of the tree it was built in: $(head -n 5 "$tmp/paths.txt")"

@@ -3,25 +3,21 @@
 #include <string>
 
 #include "game/catalog/Item.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 AdsRewardBox* AdsRewardBox::instance = nullptr;
 
-AdsRewardBox::AdsRewardBox(const platform::Services& services) : services_(services) {
-    instance = this;
-}
-
-AdsRewardBox::~AdsRewardBox() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+AdsRewardBox::AdsRewardBox(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {}
 
 void AdsRewardBox::AdsRewardShow(int _id) {
     AdsRewardPanel->setShown(true);
     // An id the catalog lacks leaves the card as it was; the offers only ever name catalog items.
-    const Item* item = Item::instance->findItem(_id);
+    const Item* item = instanceOf<Item>().findItem(_id);
     if (!item) {
         services_.log.once("ads.unknownItem." + std::to_string(_id), platform::Log::Level::warning,
                            "ads: the offer names item " + std::to_string(_id) +
@@ -30,7 +26,7 @@ void AdsRewardBox::AdsRewardShow(int _id) {
     }
     AdsRewardCardImg->setSprite(item->itemImg);
     AdsRewardCardTitle->setText(item->itemName);
-    AdsRewardCardDes->setText(Item::instance->ItemTypeExpert(item->itemType) +
+    AdsRewardCardDes->setText(instanceOf<Item>().ItemTypeExpert(item->itemType) +
                               (item->itemProperty == Item::ItemProperty::up ? " + " : " - ") +
                               std::to_string(item->itemValue));
 }

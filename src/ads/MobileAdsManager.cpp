@@ -7,8 +7,11 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 MobileAdsManager* MobileAdsManager::instance = nullptr;
 
@@ -22,23 +25,16 @@ std::string decimal(double value) {
 }
 
 void setMusicVolume(float volume) {
-    if (BgAudioController::instance) {
-        BgAudioController::instance->BgmVolume(volume);
-    }
+    instanceOf<BgAudioController>().BgmVolume(volume);
 }
 
 }  // namespace
 
-MobileAdsManager::MobileAdsManager(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+MobileAdsManager::MobileAdsManager(const platform::Services& services) : services_(services) {}
 
 MobileAdsManager::~MobileAdsManager() {
     // Dropping the ad ends its events, so no callback can reach this object once it is gone.
     rewardedAd.reset();
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 platform::RewardedAd& MobileAdsManager::createAd() {
@@ -94,16 +90,16 @@ void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
                        args.type);
     // The kill count at the moment of the report decides, not the offer that was shown.
     std::string text;
-    if (Player::instance->killCount() == 10) {
-        Player::instance->addItem(8);
-        text = LanguageManager::instance->mobileAdsStr1;
-    } else if (Player::instance->killCount() == 20) {
-        Player::instance->addItem(11);
-        text = LanguageManager::instance->mobileAdsStr2;
+    if (instanceOf<Player>().killCount() == 10) {
+        instanceOf<Player>().addItem(8);
+        text = instanceOf<LanguageManager>().mobileAdsStr1;
+    } else if (instanceOf<Player>().killCount() == 20) {
+        instanceOf<Player>().addItem(11);
+        text = instanceOf<LanguageManager>().mobileAdsStr2;
     } else {
         return;
     }
-    GoldFullCharge::instance->InfoDisplay(text, 0);
+    instanceOf<GoldFullCharge>().InfoDisplay(text, 0);
 }
 
 void MobileAdsManager::HandleRewardedAdClosed() {

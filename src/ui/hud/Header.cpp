@@ -3,27 +3,22 @@
 #include <string>
 
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 Header* Header::instance = nullptr;
 
-Header::Header(const platform::Services& services) : services_(services) {
-    instance = this;
-}
-
-Header::~Header() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+Header::Header(const platform::Services& services) : services_(services) {}
 
 template <typename ReadStat>
 void Header::build(platform::Node* unit, platform::GridNode* grid, const char* bar, ReadStat stat) {
-    if (unit == nullptr || grid == nullptr || Player::instance == nullptr) {
+    if (unit == nullptr || grid == nullptr) {
         return;
     }
-    const Player& player = *Player::instance;
+    const Player& player = instanceOf<Player>();
     // The stat is read again before each icon, as the bar has always done.
     for (int i = 0; i < stat(player); ++i) {
         if (i == kMostIcons) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GridNode.h"
+#include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -14,7 +15,6 @@ public:
     static Header* instance;
 
     explicit Header(const platform::Services& services);
-    ~Header();
     Header(const Header&) = delete;
     Header& operator=(const Header&) = delete;
 
@@ -42,13 +42,13 @@ public:
     /// store) must not build millions of nodes.
     static constexpr int kMostIcons = 999;
 
-    platform::Node* HpUnitTemplate = nullptr;
+    platform::ImageNode* HpUnitTemplate = nullptr;
     platform::GridNode* HpBarGrid = nullptr;
-    platform::Node* MpUnitTemplate = nullptr;
+    platform::ImageNode* MpUnitTemplate = nullptr;
     platform::GridNode* MpBarGrid = nullptr;
-    platform::Node* GoldUnitTemplate = nullptr;
+    platform::ImageNode* GoldUnitTemplate = nullptr;
     platform::GridNode* GoldBarGrid = nullptr;
-    platform::Node* ArmorUnitTemplate = nullptr;
+    platform::ImageNode* ArmorUnitTemplate = nullptr;
     platform::GridNode* ArmorBarGrid = nullptr;
 
 private:

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
@@ -42,7 +43,13 @@ int main(int argc, char** argv) {
     }
 
     if (!options.headless) {
-        return runDesktop(*runtime);
+        std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime);
+        if (!app) {
+            return 1;
+        }
+        while (app->step()) {
+        }
+        return app->close();
     }
 
     HeadlessDriver driver(*runtime, std::cout);

@@ -226,7 +226,12 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
-    const int status = runDesktop(*runtime);
+    int status = 1;
+    if (std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime)) {
+        while (app->step()) {
+        }
+        status = app->close();
+    }
     watcher.join();
     if (status != 0) {
         std::printf("desktop: the window did not run (status %d)\n", status);

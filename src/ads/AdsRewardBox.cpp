@@ -4,13 +4,16 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/catalog/Item.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 AdsRewardBox* AdsRewardBox::instance = nullptr;
 
-AdsRewardBox::AdsRewardBox(const platform::Services& services) : services_(services) {
-    instance = this;
+AdsRewardBox::AdsRewardBox(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {
     if (DataCenter::instance != nullptr) {
         offerSubscription_ = DataCenter::instance->adOfferEarned.add([this](int item) { AdsRewardShow(item); });
     }
@@ -20,15 +23,12 @@ AdsRewardBox::~AdsRewardBox() {
     if (DataCenter::instance != nullptr) {
         DataCenter::instance->adOfferEarned.remove(offerSubscription_);
     }
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 void AdsRewardBox::AdsRewardShow(int _id) {
     AdsRewardPanel->setShown(true);
     // An id the catalog lacks leaves the card as it was; the offers only ever name catalog items.
-    const Item* item = Item::instance->findItem(_id);
+    const Item* item = instanceOf<Item>().findItem(_id);
     if (!item) {
         services_.log.once("ads.unknownItem." + std::to_string(_id), platform::Log::Level::warning,
                            "ads: the offer names item " + std::to_string(_id) +
@@ -37,7 +37,7 @@ void AdsRewardBox::AdsRewardShow(int _id) {
     }
     AdsRewardCardImg->setSprite(item->itemImg);
     AdsRewardCardTitle->setText(item->itemName);
-    AdsRewardCardDes->setText(Item::instance->ItemTypeExpert(item->itemType) +
+    AdsRewardCardDes->setText(instanceOf<Item>().ItemTypeExpert(item->itemType) +
                               (item->itemProperty == Item::ItemProperty::up ? " + " : " - ") +
                               std::to_string(item->itemValue));
 }

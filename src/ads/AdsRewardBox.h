@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "game/flow/Screens.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -16,7 +17,8 @@ class AdsRewardBox {
 public:
     static AdsRewardBox* instance;
 
-    explicit AdsRewardBox(const platform::Services& services);
+    AdsRewardBox(const platform::Services& services, const Screens& shared);
+    /// Stops listening to the battle's ad offers.
     ~AdsRewardBox();
     AdsRewardBox(const AdsRewardBox&) = delete;
     AdsRewardBox& operator=(const AdsRewardBox&) = delete;
@@ -24,7 +26,9 @@ public:
     /// Fills the panel with catalog item _id and shows it.
     void AdsRewardShow(int _id);
 
-    platform::Node* AdsRewardPanel = nullptr;
+    /// The scene's screens: the offer panel is one of them, hidden by the title page too.
+    const Screens& screens;
+    platform::Node* const& AdsRewardPanel = screens.AdsRewardPanel;
     platform::ImageNode* AdsRewardCardImg = nullptr;
     platform::TextNode* AdsRewardCardTitle = nullptr;
     platform::TextNode* AdsRewardCardDes = nullptr;

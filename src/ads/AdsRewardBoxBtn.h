@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -7,10 +8,13 @@ namespace deepdeck {
 /// The offer panel's watch button.
 class AdsRewardBoxBtn {
 public:
+    explicit AdsRewardBoxBtn(const Screens& shared) : screens(shared) {}
+
     /// Hides the offer and asks for the ad; with no ad loaded only the hiding happens.
     void AdsRewardBtn();
 
-    platform::Node* AdsRewardPanel = nullptr;
+    const Screens& screens;
+    platform::Node* const& AdsRewardPanel = screens.AdsRewardPanel;
 };
 
 }  // namespace deepdeck

@@ -1,13 +1,15 @@
 #include "ads/AdsRewardCloseBtn.h"
 
 #include "audio/AudioController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void AdsRewardCloseBtn::CloseBtn() {
-    if (AudioController::instance) {
-        AudioController::instance->play(AudioController::instance->specialClick34);
-    }
+    AudioController& audio = instanceOf<AudioController>();
+    audio.play(audio.specialClick34);
     AdsRewardPanel->setShown(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -7,9 +8,12 @@ namespace deepdeck {
 /// The offer panel's close button: the offer is gone and nothing is granted.
 class AdsRewardCloseBtn {
 public:
+    explicit AdsRewardCloseBtn(const Screens& shared) : screens(shared) {}
+
     void CloseBtn();
 
-    platform::Node* AdsRewardPanel = nullptr;
+    const Screens& screens;
+    platform::Node* const& AdsRewardPanel = screens.AdsRewardPanel;
 };
 
 }  // namespace deepdeck

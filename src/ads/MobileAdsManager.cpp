@@ -9,8 +9,11 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 MobileAdsManager* MobileAdsManager::instance = nullptr;
 
@@ -34,23 +37,16 @@ std::string decimal(double value) {
 }
 
 void setMusicVolume(float volume) {
-    if (BgAudioController::instance) {
-        BgAudioController::instance->BgmVolume(volume);
-    }
+    instanceOf<BgAudioController>().BgmVolume(volume);
 }
 
 }  // namespace
 
-MobileAdsManager::MobileAdsManager(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+MobileAdsManager::MobileAdsManager(const platform::Services& services) : services_(services) {}
 
 MobileAdsManager::~MobileAdsManager() {
     // Dropping the ad ends its events, so no callback can reach this object once it is gone.
     rewardedAd.reset();
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 platform::RewardedAd& MobileAdsManager::createAd() {
@@ -105,12 +101,12 @@ void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
     services_.log.info("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
                        args.type);
     // The kill count at the moment of the report decides, not the offer that was shown.
-    const AdOffer* offer = adOfferAt(Player::instance->killCount());
+    const AdOffer* offer = adOfferAt(instanceOf<Player>().killCount());
     if (offer == nullptr) {
         return;
     }
-    Player::instance->addItem(offer->item);
-    GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->*(offer->granted), 0);
+    instanceOf<Player>().addItem(offer->item);
+    instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().*(offer->granted), 0);
 }
 
 void MobileAdsManager::HandleRewardedAdClosed() {

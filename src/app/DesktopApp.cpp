@@ -4,15 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/AdOverlay.h"
-#include "app/GameLoop.h"
-#include "app/GameScene.h"
-#include "app/KeyboardControl.h"
-#include "backends/sdl/SceneRenderer.h"
-#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
-#include "platform/PointerRouter.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck {
@@ -27,114 +20,138 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
     log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
 }
 
+// Longer than the card flip: animations the renderer plays by itself run for a moment after the last
+// change.
+constexpr platform::Micros kSettleMicros = 600'000;
+
 }  // namespace
 
-int runDesktop(Runtime& runtime) {
+std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
     platform::Log& log = runtime.log();
     std::unique_ptr<GameScene> scene;
     try {
         scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
     } catch (const SceneSetupError& e) {
         log.error(e.what());
-        return 1;
+        return nullptr;
     }
     std::string error;
     auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
     if (!window) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
-        return 1;
+        return nullptr;
     }
-    GameLoop loop(runtime);
-    loop.guard("the scene's start", [&scene] { scene->start(); });
-    loop.setScene(scene.get());
-    platform::PointerRouter pointer(scene->scene().root());
-    KeyboardControl keys(*scene);
-    AdOverlay ad(scene->scene().layoutSize());
-    platform::PointerRouter adPointer(ad.scene.root());
-    platform::LocalAdService* ads = runtime.localAds();
-    if (ads) {
-        ad.close->onPress([ads] { ads->closeEarly(); });
-    }
-    platform::SceneRenderer renderer(window->renderer(), runtime.assetFile(platform::assetfile::font),
-                                     runtime.assetFile(platform::assetfile::icons), log);
+    return std::unique_ptr<DesktopApp>(new DesktopApp(runtime, std::move(scene), std::move(window)));
+}
 
-    bool running = true;
-    bool firstFrame = true;
-    bool presented = false;
-    platform::Micros lastActive = 0;
-    constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card flip
-    while (running) {
-        loop.beginFrame();
-        // With no routine waiting the game changes only on input: sleep on events instead of spinning.
-        const bool adShowing = ads && ads->showing();
-        // A keyboard swipe is a routine too.
-        const bool idle = runtime.routines().count() == 0 && !pointer.dragging() && !adShowing &&
-                          runtime.mainThread().pending() == 0;
-        // Animations the renderer plays by itself (the card flip) run for a moment after the last
-        // change; after that an idle frame with no event changes nothing on screen and is not drawn.
-        const bool settling = runtime.clock().now() - lastActive < kSettleMicros;
-        const int waitMs = idle && !settling ? 100 : 0;
-        bool changed = !idle || firstFrame;
-        firstFrame = false;
-        // While the ad covers the screen, the pointer and keys reach only its close button.
-        platform::PointerRouter& target = adShowing ? adPointer : pointer;
-        for (auto event = window->poll(waitMs); event && running; event = window->poll(0)) {
-            using Type = platform::WindowEvent::Type;
-            changed = true;
-            // Every call into the game goes through the loop's guard: a fault in a handler is logged
-            // and the next event still arrives.
-            switch (event->type) {
-                case Type::redraw:
-                    break;
-                case Type::quit:
-                    running = false;
-                    break;
-                case Type::pointerDown:
-                    // A click takes over from the keys: the focus highlight goes.
-                    keys.clearFocus();
-                    loop.guard("a pointer press",
-                               [&] { logPress(log, event->position, target.pointerDown(event->position)); });
-                    break;
-                case Type::pointerMove:
-                    loop.guard("a pointer move", [&] { target.pointerMove(event->position); });
-                    break;
-                case Type::pointerUp:
-                    loop.guard("a pointer release", [&] { target.pointerUp(event->position); });
-                    break;
-                case Type::key:
-                    if (adShowing) {
-                        if (event->key == platform::WindowEvent::Key::back) {
-                            loop.guard("closing the ad", [ads] { ads->closeEarly(); });
-                        }
-                    } else {
-                        loop.guard("a key press", [&] { keys.press(event->key); });
-                    }
-                    break;
-            }
-        }
-        loop.endFrame();
-        if (changed) {
-            lastActive = runtime.clock().now();
-        } else if (!settling) {
-            continue;
-        }
-        renderer.setFocus(keys.focus());
-        renderer.draw(scene->scene(), runtime.clock());
-        if (adShowing) {
-            ad.update(ads->secondsLeft());
-            renderer.drawOver(ad.scene, runtime.clock());
-        }
-        window->present();
-        if (!presented) {
-            presented = true;
-            // The readiness signal a driving process waits for (the window test, FirstFrameBench):
-            // input lands now.
-            log.info("desktop: the first frame is on screen");
-        }
+DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
+                       std::unique_ptr<platform::SdlWindow> window)
+    : runtime_(runtime),
+      scene_(std::move(scene)),
+      window_(std::move(window)),
+      loop_(runtime),
+      pointer_(scene_->scene().root()),
+      keys_(*scene_),
+      ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize())),
+      adPointer_(ad_->scene.root()),
+      renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font),
+                runtime.assetFile(platform::assetfile::icons), runtime.log()) {
+    loop_.guard("the scene's start", [this] { scene_->start(); });
+    loop_.setScene(scene_.get());
+    if (platform::LocalAdService* ads = runtime_.localAds()) {
+        ad_->close->onPress([ads] { ads->closeEarly(); });
     }
-    loop.setScene(nullptr);
-    scene.reset();
-    if (const auto message = runtime.saveAtExit()) {
+}
+
+DesktopApp::~DesktopApp() {
+    // The scene goes before the window it was drawn in, as close() does it.
+    loop_.setScene(nullptr);
+    scene_.reset();
+}
+
+bool DesktopApp::step() {
+    loop_.beginFrame();
+    // With no routine waiting the game changes only on input: sleep on events instead of spinning.
+    const platform::LocalAdService* ads = runtime_.localAds();
+    const bool adShowing = ads && ads->showing();
+    // A keyboard swipe is a routine too.
+    const bool idle = runtime_.routines().count() == 0 && !pointer_.dragging() && !adShowing &&
+                      runtime_.mainThread().pending() == 0;
+    // After the settling time an idle frame with no event changes nothing on screen and is not drawn.
+    const bool settling = runtime_.clock().now() - lastActive_ < kSettleMicros;
+    const int waitMs = idle && !settling ? 100 : 0;
+    bool changed = !idle || firstFrame_;
+    firstFrame_ = false;
+    for (auto event = window_->poll(waitMs); event && running_; event = window_->poll(0)) {
+        changed = true;
+        deliver(*event, adShowing);
+    }
+    loop_.endFrame();
+    if (changed) {
+        lastActive_ = runtime_.clock().now();
+    } else if (!settling) {
+        return running_;
+    }
+    draw(adShowing);
+    return running_;
+}
+
+void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
+    using Type = platform::WindowEvent::Type;
+    // While the ad covers the screen, the pointer and keys reach only its close button.
+    platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
+    switch (event.type) {
+        case Type::redraw:
+            break;
+        case Type::quit:
+            running_ = false;
+            break;
+        case Type::pointerDown:
+            // A click takes over from the keys: the focus highlight goes.
+            keys_.clearFocus();
+            loop_.guard("a pointer press", [&] {
+                logPress(runtime_.log(), event.position, target.pointerDown(event.position));
+            });
+            break;
+        case Type::pointerMove:
+            loop_.guard("a pointer move", [&] { target.pointerMove(event.position); });
+            break;
+        case Type::pointerUp:
+            loop_.guard("a pointer release", [&] { target.pointerUp(event.position); });
+            break;
+        case Type::key:
+            if (adShowing) {
+                if (event.key == platform::WindowEvent::Key::back) {
+                    platform::LocalAdService* ads = runtime_.localAds();
+                    loop_.guard("closing the ad", [ads] { ads->closeEarly(); });
+                }
+            } else {
+                loop_.guard("a key press", [&] { keys_.press(event.key); });
+            }
+            break;
+    }
+}
+
+void DesktopApp::draw(bool adShowing) {
+    renderer_.setFocus(keys_.focus());
+    renderer_.draw(scene_->scene(), runtime_.clock());
+    if (adShowing) {
+        ad_->update(runtime_.localAds()->secondsLeft());
+        renderer_.drawOver(ad_->scene, runtime_.clock());
+    }
+    window_->present();
+    if (!presented_) {
+        presented_ = true;
+        // The readiness signal a driving process waits for (the window test, FirstFrameBench):
+        // input lands now.
+        runtime_.log().info("desktop: the first frame is on screen");
+    }
+}
+
+int DesktopApp::close() {
+    loop_.setScene(nullptr);
+    scene_.reset();
+    if (const auto message = runtime_.saveAtExit()) {
         platform::SdlWindow::showError("Deepdeck", *message);
         return Runtime::kExitNotSaved;
     }

@@ -1,10 +1,71 @@
 #pragma once
 
+#include <memory>
+
+#include "app/AdOverlay.h"
+#include "app/GameLoop.h"
+#include "app/GameScene.h"
+#include "app/KeyboardControl.h"
 #include "app/Runtime.h"
+#include "platform/FrameClock.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
+#include "platform/PointerRouter.h"
 
 namespace deepdeck {
 
-/// Runs the game in a window until the player closes it; returns the exit status.
-int runDesktop(Runtime& runtime);
+/// The game in a window, one frame per step(). step() is the only entry once the game is open: a
+/// desktop main calls it in a loop, a browser from its frame callback.
+///
+///     auto app = DesktopApp::open(runtime);
+///     if (!app) return 1;
+///     while (app->step()) {}
+///     return app->close();
+///
+/// A step polls the window's events (sleeping on them while nothing is waiting to happen, so an idle
+/// game costs next to nothing), delivers them, runs the game's frame and draws it when something
+/// may have changed. Every call into the game goes through the loop's guard: a fault in a handler
+/// is logged and the next event still arrives.
+class DesktopApp {
+public:
+    /// Builds the scene, opens its window and starts the scene. Null, after logging why, when the
+    /// scene file cannot be set up or no window opens.
+    static std::unique_ptr<DesktopApp> open(Runtime& runtime);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// One frame. False once the player has closed the window (that frame is still run and drawn);
+    /// then call close().
+    bool step();
+    /// Destroys the scene and saves every change. The program's exit status: 0, or
+    /// Runtime::kExitNotSaved after telling the player which changes could not be saved.
+    int close();
+
+private:
+
+    DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
+               std::unique_ptr<platform::SdlWindow> window);
+    /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
+    void deliver(const platform::WindowEvent& event, bool adShowing);
+    void draw(bool adShowing);
+
+    Runtime& runtime_;
+    std::unique_ptr<GameScene> scene_;
+    std::unique_ptr<platform::SdlWindow> window_;
+    GameLoop loop_;
+    platform::PointerRouter pointer_;
+    KeyboardControl keys_;
+    // The local ad service's full-screen "video", drawn over the scene while it plays.
+    std::unique_ptr<AdOverlay> ad_;
+    platform::PointerRouter adPointer_;
+    platform::SceneRenderer renderer_;
+
+    bool running_ = true;
+    bool firstFrame_ = true;
+    bool presented_ = false;
+    /// When the last frame that changed something ran, on the frame clock.
+    platform::Micros lastActive_ = 0;
+};
 
 }  // namespace deepdeck

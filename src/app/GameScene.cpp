@@ -32,6 +32,7 @@
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"
+#include "platform/Instance.h"
 #include "ui/hud/ExitBtn.h"
 #include "ui/hud/Header.h"
 #include "ui/hud/ItemListBtn.h"
@@ -47,12 +48,184 @@
 namespace deepdeck {
 
 using platform::ButtonNode;
-using platform::GridNode;
 using platform::ImageNode;
+using platform::instanceOf;
 using platform::Node;
-using platform::TextNode;
+using platform::NodeField;
+using platform::SliderNode;
 
 namespace {
+
+// The screens every flow controller shares.
+constexpr NodeField<Screens> kScreenNodes[] = {
+    {&Screens::IntroPagePanel, "IntroPagePanel"},
+    {&Screens::SoundPanel, "IntroPagePanel/SoundPanel"},
+    {&Screens::MainPagePanel, "MainPagePanel"},
+    {&Screens::BackCard, "MainPagePanel/BackCard"},
+    {&Screens::MainOpenCard, "MainPagePanel/MainOpenCard"},
+    {&Screens::SecondPagePanel, "SecondPagePanel"},
+    {&Screens::SecondCardPanel, "SecondPagePanel/SecondCardPanel"},
+    {&Screens::LoadSecondCardPanel, "SecondPagePanel/LoadSecondCardPanel"},
+    {&Screens::LevelUpCardPanel, "SecondPagePanel/LevelUpCardPanel"},
+    {&Screens::BattleLogPanel, "SecondPagePanel/BattleLogPanel"},
+    {&Screens::BattleLogBtn, "SecondPagePanel/BattleLogBtn"},
+    {&Screens::ThirdPagePanel, "ThirdPagePanel"},
+    {&Screens::ThirdCardPanel, "ThirdPagePanel/ThirdCardPanel"},
+    {&Screens::ThirdGreyCardPanel, "ThirdPagePanel/ThirdGreyCardPanel"},
+    {&Screens::GoldChargePanel, "GoldChargePanel"},
+    {&Screens::AdsRewardPanel, "AdsRewardPanel"},
+    {&Screens::SkillBox, "SkillBox"},
+    {&Screens::ItemBox, "ItemBox"},
+    {&Screens::RecordGridBox, "RecordGridBox"},
+    {&Screens::SetBox, "SetBox"},
+    {&Screens::ItemBtn, "MenuBar/ItemBtn"},
+    {&Screens::SkillBtn, "MenuBar/SkillBtn"},
+    {&Screens::RecordBtn, "MenuBar/RecordBtn"},
+    {&Screens::SettingBtn, "MenuBar/SettingBtn"},
+};
+
+constexpr NodeField<Player> kPlayerNodes[] = {
+    {&Player::GoldDisplay, "HeaderPanel/GoldDisplay"},
+    {&Player::ArmorDisplay, "HeaderPanel/ArmorDisplay"},
+    {&Player::HpDisplay, "HeaderPanel/HpDisplay"},
+    {&Player::MpDisplay, "HeaderPanel/MpDisplay"},
+    {&Player::KillCountDisplay, "HeaderPanel/KillCountDisplay"},
+    {&Player::MonsterLevelDisplay, "HeaderPanel/MonsterLevelDisplay"},
+};
+
+// The battle keeps its own fields for the three screens it shows (the monster card, the result card
+// and the log button), bound like the rest.
+constexpr NodeField<DataCenter> kDataCenterNodes[] = {
+    {&DataCenter::GreyCardImg, "SecondCardPanel/GreyCardImg"},
+    {&DataCenter::GreyCardTitle, "SecondCardPanel/GreyCardTitle"},
+    {&DataCenter::GreyCardDes, "SecondCardPanel/GreyCardDes"},
+    {&DataCenter::LoadSecondCardPanel, "SecondPagePanel/LoadSecondCardPanel"},
+    {&DataCenter::SecondCardPanel, "SecondPagePanel/SecondCardPanel"},
+    {&DataCenter::LoadSecondCardImg, "LoadSecondCardPanel/LoadSecondCardImg"},
+    {&DataCenter::LoadSecondCardTitle, "LoadSecondCardPanel/LoadSecondCardTitle"},
+    {&DataCenter::LoadSecondCardDes, "LoadSecondCardPanel/LoadSecondCardDes"},
+    {&DataCenter::PageTitle, "SecondPagePanel/PageTitle"},
+    {&DataCenter::LevelUpPageTitle, "SecondPagePanel/LevelUpPageTitle"},
+    {&DataCenter::playerSkillLogUnitTemplate, "BattleLogPanel/playerSkillLogUnitTemplate"},
+    {&DataCenter::monsterSkillLogUnitTemplate, "BattleLogPanel/monsterSkillLogUnitTemplate"},
+    {&DataCenter::tf, "BattleLogPanel/battleLogGrid"},
+    {&DataCenter::BattleLogBtn, "SecondPagePanel/BattleLogBtn"},
+    {&DataCenter::ExitBtn, "SetBox/ExitBtn"},
+};
+
+constexpr NodeField<Monster> kMonsterNodes[] = {
+    {&Monster::MonsterHpSlider, "LoadSecondCardPanel/MonsterHpSlider"},
+    {&Monster::MonsterHpText, "LoadSecondCardPanel/MonsterHpText"},
+    {&Monster::CardSkillGrid, "MainOpenCard/CardSkillGrid"},
+    {&Monster::CardSkillIconTemplate, "MainOpenCard/CardSkillIconTemplate"},
+};
+
+constexpr NodeField<BattleLog> kBattleLogNodes[] = {
+    {&BattleLog::battleLogGrid, "BattleLogPanel/battleLogGrid"},
+};
+
+constexpr NodeField<Header> kHeaderNodes[] = {
+    {&Header::HpUnitTemplate, "HeaderPanel/HpUnitTemplate"},
+    {&Header::HpBarGrid, "HeaderPanel/HpBarGrid"},
+    {&Header::MpUnitTemplate, "HeaderPanel/MpUnitTemplate"},
+    {&Header::MpBarGrid, "HeaderPanel/MpBarGrid"},
+    {&Header::GoldUnitTemplate, "HeaderPanel/GoldUnitTemplate"},
+    {&Header::GoldBarGrid, "HeaderPanel/GoldBarGrid"},
+    {&Header::ArmorUnitTemplate, "HeaderPanel/ArmorUnitTemplate"},
+    {&Header::ArmorBarGrid, "HeaderPanel/ArmorBarGrid"},
+};
+
+// The face of the opened card.
+constexpr NodeField<PanelController> kPanelControllerNodes[] = {
+    {&PanelController::MainCardImage, "MainOpenCard/MainCardImage"},
+    {&PanelController::CardTitle, "MainOpenCard/CardTitle"},
+    {&PanelController::CardDes, "MainOpenCard/CardDes"},
+    {&PanelController::BossDes, "MainOpenCard/BossDes"},
+    {&PanelController::CardValue, "MainOpenCard/CardValue"},
+    {&PanelController::CardHp, "MainOpenCard/CardHp"},
+    {&PanelController::CardLevel, "MainOpenCard/CardLevel"},
+    {&PanelController::CardDmgBg, "MainOpenCard/CardDmgBg"},
+    {&PanelController::CardHpBg, "MainOpenCard/CardHpBg"},
+    {&PanelController::CardSkillGrid, "MainOpenCard/CardSkillGrid"},
+};
+
+constexpr NodeField<GoldFullCharge> kGoldFullChargeNodes[] = {
+    {&GoldFullCharge::FirstGoldUnit, "GoldChargePanel/FirstGoldUnit"},
+    {&GoldFullCharge::SecondGoldUnit, "GoldChargePanel/SecondGoldUnit"},
+    {&GoldFullCharge::ThirdGoldUnit, "GoldChargePanel/ThirdGoldUnit"},
+    {&GoldFullCharge::FourthGoldUnit, "GoldChargePanel/FourthGoldUnit"},
+    {&GoldFullCharge::FifthGoldUnit, "GoldChargePanel/FifthGoldUnit"},
+    {&GoldFullCharge::FirstInfoPanel, "GoldChargePanel/FirstInfoPanel"},
+    {&GoldFullCharge::SecondInfoPanel, "GoldChargePanel/SecondInfoPanel"},
+    {&GoldFullCharge::infoText, "FirstGoldUnit/infoText"},
+    {&GoldFullCharge::ChargeHpTxt, "SecondGoldUnit/ChargeHpTxt"},
+    {&GoldFullCharge::ChargeMpTxt, "ThirdGoldUnit/ChargeMpTxt"},
+    {&GoldFullCharge::ChargeArmorTxt, "FourthGoldUnit/ChargeArmorTxt"},
+    {&GoldFullCharge::HitRateUpTxt, "FifthGoldUnit/HitRateUpTxt"},
+    {&GoldFullCharge::FirstInfoText, "FirstInfoPanel/FirstInfoText"},
+    {&GoldFullCharge::SecondInfoText, "SecondInfoPanel/SecondInfoText"},
+};
+
+constexpr NodeField<AdsRewardBox> kAdsRewardBoxNodes[] = {
+    {&AdsRewardBox::AdsRewardCardImg, "AdsRewardPanel/AdsRewardCardImg"},
+    {&AdsRewardBox::AdsRewardCardTitle, "AdsRewardPanel/AdsRewardCardTitle"},
+    {&AdsRewardBox::AdsRewardCardDes, "AdsRewardPanel/AdsRewardCardDes"},
+};
+
+constexpr NodeField<IntroPage> kIntroPageNodes[] = {
+    {&IntroPage::LoadBtn, "IntroPagePanel/LoadBtn"},
+};
+
+constexpr NodeField<ThirdPage> kThirdPageNodes[] = {
+    {&ThirdPage::LavaCardImg, "ThirdCardPanel/LavaCardImg"},
+    {&ThirdPage::LavaCardTitle, "ThirdCardPanel/LavaCardTitle"},
+    {&ThirdPage::LavaCardItemTitle, "ThirdCardPanel/LavaCardItemTitle"},
+    {&ThirdPage::LavaCardDes, "ThirdCardPanel/LavaCardDes"},
+    {&ThirdPage::LavaCardValue, "ThirdCardPanel/LavaCardValue"},
+    {&ThirdPage::LavaCardLevel, "ThirdCardPanel/LavaCardLevel"},
+    {&ThirdPage::LavaCardProperty, "ThirdCardPanel/LavaCardProperty"},
+    {&ThirdPage::pageTitle, "ThirdPagePanel/pageTitle"},
+    {&ThirdPage::GreyCardImg, "ThirdGreyCardPanel/GreyCardImg"},
+    {&ThirdPage::GreyCardTitle, "ThirdGreyCardPanel/GreyCardTitle"},
+    {&ThirdPage::GreyCardDes, "ThirdGreyCardPanel/GreyCardDes"},
+    {&ThirdPage::CardBg, "ThirdCardPanel/CardBg"},
+    {&ThirdPage::CardFrame, "ThirdCardPanel/CardFrame"},
+};
+
+constexpr NodeField<LevelUpCard> kLevelUpCardNodes[] = {
+    {&LevelUpCard::LevelUpCardImg, "LevelUpCardPanel/LevelUpCardImg"},
+    {&LevelUpCard::LevelUpCardTitle, "LevelUpCardPanel/LevelUpCardTitle"},
+    {&LevelUpCard::LevelUpCardDes, "LevelUpCardPanel/LevelUpCardDes"},
+    {&LevelUpCard::LevelUpCardLevel, "LevelUpCardPanel/LevelUpCardLevel"},
+    {&LevelUpCard::LevelUpCardProperty, "LevelUpCardPanel/LevelUpCardProperty"},
+    {&LevelUpCard::LevelUpCardValue, "LevelUpCardPanel/LevelUpCardValue"},
+    {&LevelUpCard::PageTitle, "SecondPagePanel/PageTitle"},
+    {&LevelUpCard::LevelUpPageTitle, "SecondPagePanel/LevelUpPageTitle"},
+};
+
+constexpr NodeField<SoundSetDisplay> kSoundSetDisplayNodes[] = {
+    {&SoundSetDisplay::BgmSlider, "SoundPanel/BgmSlider"},
+    {&SoundSetDisplay::SoundEffectSlider, "SoundPanel/SoundEffectSlider"},
+    {&SoundSetDisplay::SetBoxBgmSlider, "SetBox/SetBoxBgmSlider"},
+    {&SoundSetDisplay::SetBoxSoundEffectSlider, "SetBox/SetBoxSoundEffectSlider"},
+};
+
+constexpr NodeField<ItemListBtn> kItemListBtnNodes[] = {
+    {&ItemListBtn::ItemGridBox, "ItemBox/ItemGridBox"},
+    {&ItemListBtn::ItemGrid, "ItemGridBox/ItemGrid"},
+    {&ItemListBtn::ItemSlotTemplate, "ItemBox/ItemSlotTemplate"},
+};
+
+constexpr NodeField<SkillListBtn> kSkillListBtnNodes[] = {
+    {&SkillListBtn::SkillGridBox, "SkillBox/SkillGridBox"},
+    {&SkillListBtn::SkillGrid, "SkillGridBox/SkillGrid"},
+    {&SkillListBtn::SkillSlotTemplate, "SkillBox/SkillSlotTemplate"},
+};
+
+constexpr NodeField<RecordListBtn> kRecordListBtnNodes[] = {
+    {&RecordListBtn::RecordSlotTemplate, "RecordGridBox/RecordSlotTemplate"},
+    {&RecordListBtn::RecordGrid, "RecordGridBox/RecordGrid"},
+};
 
 // A draggable card: its card object, its name and the image of its face.
 struct SwipeCardNodes {
@@ -73,22 +246,35 @@ constexpr platform::Color kBannerYesColor{90, 200, 120, 255};
 constexpr std::string_view kBannerHeartSprite = "Icons/Heart_01";
 constexpr std::string_view kBannerSprite = "Icons/Banner_01";
 
-// The four buttons of the menu bar, each with the picture of the image its handler colours.
-struct MenuButtonNodes {
-    std::string_view button;
+// The pictures of the menu bar's four buttons, the images their handlers colour.
+struct MenuIcon {
     std::string_view icon;
     std::string_view sprite;
 };
-constexpr std::array<MenuButtonNodes, 4> kMenuButtons{{
-    {"MenuBar/ItemBtn", "ItemBtn/Icon", "Menu/ItemBtn"},
-    {"MenuBar/SkillBtn", "SkillBtn/Icon", "Menu/SkillBtn"},
-    {"MenuBar/RecordBtn", "RecordBtn/Icon", "Menu/RecordBtn"},
-    {"MenuBar/SettingBtn", "SettingBtn/Icon", "Menu/SettingBtn"},
+constexpr std::array<MenuIcon, 4> kMenuIcons{{
+    {"ItemBtn/Icon", "Menu/ItemBtn"},
+    {"SkillBtn/Icon", "Menu/SkillBtn"},
+    {"RecordBtn/Icon", "Menu/RecordBtn"},
+    {"SettingBtn/Icon", "Menu/SettingBtn"},
 }};
 
 // The deck shown on the opened card before its first draw: the pictures of the plain event cards.
 constexpr std::array<std::string_view, 4> kDeckCards{"IconBronze/Icons/Gold_Parts", "MedievalSigns/unicorn",
                                                      "MedievalSigns/fish", "MedievalSigns/magic"};
+
+// A press of the button calls the handler on the target, which the scene destroys only after the
+// last frame.
+template <typename T>
+void onPress(ButtonNode* button, T& target, void (T::*handler)()) {
+    if (button) {
+        button->onPress([&target, handler] { (target.*handler)(); });
+    }
+}
+
+template <typename T>
+void onPress(platform::SceneBinder& b, std::string_view path, T& target, void (T::*handler)()) {
+    onPress(b.bind<ButtonNode>(path), target, handler);
+}
 
 }  // namespace
 
@@ -99,51 +285,15 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     }
     scene_.setClock(&services_.clock);
 
-    languageManager_ = std::make_unique<LanguageManager>(services_);
-    skill_ = std::make_unique<Skill>(services_);
-    item_ = std::make_unique<Item>(services_);
-    audioController_ = std::make_unique<AudioController>(services_);
-    bgAudioController_ = std::make_unique<BgAudioController>(services_);
-    player_ = std::make_unique<Player>(services_);
-    dataCenter_ = std::make_unique<DataCenter>(services_);
-    monster_ = std::make_unique<Monster>(services_);
-    battleLog_ = std::make_unique<BattleLog>(services_);
-    header_ = std::make_unique<Header>(services_);
-    panelController_ = std::make_unique<PanelController>(services_);
-    goldFullCharge_ = std::make_unique<GoldFullCharge>(services_);
-    adsRewardBox_ = std::make_unique<AdsRewardBox>(services_);
-    mobileAdsManager_ = std::make_unique<MobileAdsManager>(services_);
-    adsRewardBoxBtn_ = std::make_unique<AdsRewardBoxBtn>();
-    adsRewardCloseBtn_ = std::make_unique<AdsRewardCloseBtn>();
-    recordCon_ = std::make_unique<RecordCon>(services_);
-    dbController_ = std::make_unique<DbController>(services_);
-    introPage_ = std::make_unique<IntroPage>(services_);
-    mainCard_ = std::make_unique<MainCard>();
-    secondCard_ = std::make_unique<SecondCard>();
-    thirdPage_ = std::make_unique<ThirdPage>(services_);
-    thirdCard_ = std::make_unique<ThirdCard>();
-    thirdGreyCard_ = std::make_unique<ThirdGreyCard>();
-    levelUpCard_ = std::make_unique<LevelUpCard>(services_);
-    mainCardBack_ = std::make_unique<MainCardBack>();
-    soundSetDisplay_ = std::make_unique<SoundSetDisplay>(services_);
-    soundSet_ = std::make_unique<SoundSet>(services_);
-    itemListBtn_ = std::make_unique<ItemListBtn>(services_);
-    skillListBtn_ = std::make_unique<SkillListBtn>(services_);
-    recordListBtn_ = std::make_unique<RecordListBtn>(services_);
-    setBtn_ = std::make_unique<SetBtn>();
-    exitBtn_ = std::make_unique<ExitBtn>();
-    for (auto& swipeable : swipeables_) {
-        swipeable = std::make_unique<Swipeable>(services_);
-    }
-    swipeManager_ = std::make_unique<SwipeManager>(services_);
-
     platform::SceneBinder binder(scene_);
-    bindNodes(binder);
-    bindBattle(binder);
-    bindHeader(binder);
-    bindFlow(binder);
-    bindSwipe(binder);
-    bindMenus(binder);
+    binder.bindAll(screens_, kScreenNodes);
+    // The order of creation; see the class comment.
+    addCatalogsAndSound();
+    addBattle(binder);
+    addFlow(binder);
+    addPages(binder);
+    addMenus(binder);
+    addSwipe(binder);
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
     }
@@ -152,304 +302,116 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
 GameScene::~GameScene() {
     // Routines belong to the controllers; none may run once they are gone.
     services_.routines.clear();
-    // Explicitly, so the order does not hang on the member list alone.
-    swipeManager_.reset();
-    for (auto it = swipeables_.rbegin(); it != swipeables_.rend(); ++it) {
-        it->reset();
-    }
-    exitBtn_.reset();
-    setBtn_.reset();
-    recordListBtn_.reset();
-    skillListBtn_.reset();
-    itemListBtn_.reset();
-    soundSet_.reset();
-    soundSetDisplay_.reset();
-    mainCardBack_.reset();
-    levelUpCard_.reset();
-    thirdGreyCard_.reset();
-    thirdCard_.reset();
-    thirdPage_.reset();
-    secondCard_.reset();
-    mainCard_.reset();
-    introPage_.reset();
-    dbController_.reset();
-    recordCon_.reset();
-    adsRewardCloseBtn_.reset();
-    adsRewardBoxBtn_.reset();
-    mobileAdsManager_.reset();
-    adsRewardBox_.reset();
-    goldFullCharge_.reset();
-    panelController_.reset();
-    header_.reset();
-    battleLog_.reset();
-    monster_.reset();
-    dataCenter_.reset();
-    player_.reset();
-    bgAudioController_.reset();
-    audioController_.reset();
-    item_.reset();
-    skill_.reset();
-    languageManager_.reset();
+    controllers_.clear();
 }
 
-void GameScene::bindNodes(platform::SceneBinder& b) {
-    PanelController& pc = *panelController_;
-    pc.MainCardImage = b.bind<ImageNode>("MainOpenCard/MainCardImage");
-    pc.CardTitle = b.bind<TextNode>("MainOpenCard/CardTitle");
-    pc.CardDes = b.bind<TextNode>("MainOpenCard/CardDes");
-    pc.BossDes = b.bind<TextNode>("MainOpenCard/BossDes");
-    pc.CardValue = b.bind<TextNode>("MainOpenCard/CardValue");
-    pc.CardHp = b.bind<TextNode>("MainOpenCard/CardHp");
-    pc.CardLevel = b.bind<TextNode>("MainOpenCard/CardLevel");
-    pc.CardDmgBg = b.bind<Node>("MainOpenCard/CardDmgBg");
-    pc.CardHpBg = b.bind<Node>("MainOpenCard/CardHpBg");
-    pc.CardSkillGrid = b.bind<GridNode>("MainOpenCard/CardSkillGrid");
-    pc.MainOpenCard = b.bind<Node>("MainPagePanel/MainOpenCard");
-    pc.BackCard = b.bind<Node>("MainPagePanel/BackCard");
-
-    GoldFullCharge& gc = *goldFullCharge_;
-    gc.GoldChargePanel = b.bind<Node>("GoldChargePanel");
-    gc.FirstGoldUnit = b.bind<Node>("GoldChargePanel/FirstGoldUnit");
-    gc.SecondGoldUnit = b.bind<Node>("GoldChargePanel/SecondGoldUnit");
-    gc.ThirdGoldUnit = b.bind<Node>("GoldChargePanel/ThirdGoldUnit");
-    gc.FourthGoldUnit = b.bind<Node>("GoldChargePanel/FourthGoldUnit");
-    gc.FifthGoldUnit = b.bind<Node>("GoldChargePanel/FifthGoldUnit");
-    gc.FirstInfoPanel = b.bind<Node>("GoldChargePanel/FirstInfoPanel");
-    gc.SecondInfoPanel = b.bind<Node>("GoldChargePanel/SecondInfoPanel");
-    gc.infoText = b.bind<TextNode>("FirstGoldUnit/infoText");
-    gc.ChargeHpTxt = b.bind<TextNode>("SecondGoldUnit/ChargeHpTxt");
-    gc.ChargeMpTxt = b.bind<TextNode>("ThirdGoldUnit/ChargeMpTxt");
-    gc.ChargeArmorTxt = b.bind<TextNode>("FourthGoldUnit/ChargeArmorTxt");
-    gc.HitRateUpTxt = b.bind<TextNode>("FifthGoldUnit/HitRateUpTxt");
-    gc.FirstInfoText = b.bind<TextNode>("FirstInfoPanel/FirstInfoText");
-    gc.SecondInfoText = b.bind<TextNode>("SecondInfoPanel/SecondInfoText");
-
-    AdsRewardBox& ab = *adsRewardBox_;
-    ab.AdsRewardPanel = b.bind<Node>("AdsRewardPanel");
-    ab.AdsRewardCardImg = b.bind<ImageNode>("AdsRewardPanel/AdsRewardCardImg");
-    ab.AdsRewardCardTitle = b.bind<TextNode>("AdsRewardPanel/AdsRewardCardTitle");
-    ab.AdsRewardCardDes = b.bind<TextNode>("AdsRewardPanel/AdsRewardCardDes");
-    adsRewardBoxBtn_->AdsRewardPanel = ab.AdsRewardPanel;
-    adsRewardCloseBtn_->AdsRewardPanel = ab.AdsRewardPanel;
-    if (auto* watch = b.bind<ButtonNode>("AdsRewardPanel/AdsRewardBoxBtn")) {
-        watch->onPress([btn = adsRewardBoxBtn_.get()] { btn->AdsRewardBtn(); });
-    }
-    if (auto* close = b.bind<ButtonNode>("AdsRewardPanel/AdsRewardCloseBtn")) {
-        close->onPress([btn = adsRewardCloseBtn_.get()] { btn->CloseBtn(); });
-    }
+void GameScene::addCatalogsAndSound() {
+    controllers_.add<LanguageManager>(services_);
+    controllers_.add<Skill>(services_);
+    controllers_.add<Item>(services_);
+    controllers_.add<AudioController>(services_);
+    controllers_.add<BgAudioController>(services_);
 }
 
-void GameScene::bindBattle(platform::SceneBinder& b) {
-    DataCenter& dc = *dataCenter_;
-    dc.GreyCardImg = b.bind<ImageNode>("SecondCardPanel/GreyCardImg");
-    dc.GreyCardTitle = b.bind<TextNode>("SecondCardPanel/GreyCardTitle");
-    dc.GreyCardDes = b.bind<TextNode>("SecondCardPanel/GreyCardDes");
-    dc.LoadSecondCardPanel = b.bind<Node>("SecondPagePanel/LoadSecondCardPanel");
-    dc.SecondCardPanel = b.bind<Node>("SecondPagePanel/SecondCardPanel");
-    dc.LoadSecondCardImg = b.bind<ImageNode>("LoadSecondCardPanel/LoadSecondCardImg");
-    dc.LoadSecondCardTitle = b.bind<TextNode>("LoadSecondCardPanel/LoadSecondCardTitle");
-    dc.LoadSecondCardDes = b.bind<TextNode>("LoadSecondCardPanel/LoadSecondCardDes");
-    dc.PageTitle = b.bind<TextNode>("SecondPagePanel/PageTitle");
-    dc.LevelUpPageTitle = b.bind<TextNode>("SecondPagePanel/LevelUpPageTitle");
-    dc.playerSkillLogUnitTemplate = b.bind<Node>("BattleLogPanel/playerSkillLogUnitTemplate");
-    dc.monsterSkillLogUnitTemplate = b.bind<Node>("BattleLogPanel/monsterSkillLogUnitTemplate");
+void GameScene::addBattle(platform::SceneBinder& b) {
+    b.bindAll(controllers_.add<Player>(services_), kPlayerNodes);
+    b.bindAll(controllers_.add<DataCenter>(services_), kDataCenterNodes);
     // Both row templates must carry every field of a row.
     SkillLogUnit::bind(b, "playerSkillLogUnitTemplate");
     SkillLogUnit::bind(b, "monsterSkillLogUnitTemplate");
-    dc.tf = b.bind<GridNode>("BattleLogPanel/battleLogGrid");
-    dc.BattleLogBtn = b.bind<Node>("SecondPagePanel/BattleLogBtn");
-    dc.ExitBtn = b.bind<ButtonNode>("SetBox/ExitBtn");
-
-    Monster& mo = *monster_;
-    mo.MonsterHpSlider = b.bind<platform::SliderNode>("LoadSecondCardPanel/MonsterHpSlider");
-    mo.MonsterHpText = b.bind<TextNode>("LoadSecondCardPanel/MonsterHpText");
-    mo.CardSkillGrid = b.bind<GridNode>("MainOpenCard/CardSkillGrid");
-    mo.CardSkillIconTemplate = b.bind<ImageNode>("MainOpenCard/CardSkillIconTemplate");
-
-    BattleLog& bl = *battleLog_;
-    bl.BattleLogPanel = b.bind<Node>("SecondPagePanel/BattleLogPanel");
-    bl.SecondCard = dc.SecondCardPanel;
-    bl.battleLogGrid = dc.tf;
-    if (auto* button = b.bind<ButtonNode>("BattleLogBtn/LogButton")) {
-        button->onPress([log = battleLog_.get()] { log->OnClick(); });
-    }
-
-    PanelController& pc = *panelController_;
-    pc.SecondPagePanel = b.bind<Node>("SecondPagePanel");
-    pc.SecondCardPanel = dc.SecondCardPanel;
-    pc.LoadSecondCardPanel = dc.LoadSecondCardPanel;
-    pc.BattleLogPanel = bl.BattleLogPanel;
-    pc.BattleLogBtn = dc.BattleLogBtn;
-    pc.SetBox = b.bind<Node>("SetBox");
+    b.bindAll(controllers_.add<Monster>(services_), kMonsterNodes);
+    auto& battleLog = controllers_.add<BattleLog>(services_, screens_);
+    b.bindAll(battleLog, kBattleLogNodes);
+    onPress(b, "BattleLogBtn/LogButton", battleLog, &BattleLog::OnClick);
+    b.bindAll(controllers_.add<Header>(services_), kHeaderNodes);
 }
 
-void GameScene::bindHeader(platform::SceneBinder& b) {
-    Header& hd = *header_;
-    hd.HpUnitTemplate = b.bind<ImageNode>("HeaderPanel/HpUnitTemplate");
-    hd.HpBarGrid = b.bind<GridNode>("HeaderPanel/HpBarGrid");
-    hd.MpUnitTemplate = b.bind<ImageNode>("HeaderPanel/MpUnitTemplate");
-    hd.MpBarGrid = b.bind<GridNode>("HeaderPanel/MpBarGrid");
-    hd.GoldUnitTemplate = b.bind<ImageNode>("HeaderPanel/GoldUnitTemplate");
-    hd.GoldBarGrid = b.bind<GridNode>("HeaderPanel/GoldBarGrid");
-    hd.ArmorUnitTemplate = b.bind<ImageNode>("HeaderPanel/ArmorUnitTemplate");
-    hd.ArmorBarGrid = b.bind<GridNode>("HeaderPanel/ArmorBarGrid");
-
-    Player& pl = *player_;
-    pl.GoldDisplay = b.bind<TextNode>("HeaderPanel/GoldDisplay");
-    pl.ArmorDisplay = b.bind<TextNode>("HeaderPanel/ArmorDisplay");
-    pl.HpDisplay = b.bind<TextNode>("HeaderPanel/HpDisplay");
-    pl.MpDisplay = b.bind<TextNode>("HeaderPanel/MpDisplay");
-    pl.KillCountDisplay = b.bind<TextNode>("HeaderPanel/KillCountDisplay");
-    pl.MonsterLevelDisplay = b.bind<TextNode>("HeaderPanel/MonsterLevelDisplay");
+void GameScene::addFlow(platform::SceneBinder& b) {
+    b.bindAll(controllers_.add<PanelController>(services_, screens_), kPanelControllerNodes);
+    b.bindAll(controllers_.add<GoldFullCharge>(services_, screens_), kGoldFullChargeNodes);
+    b.bindAll(controllers_.add<AdsRewardBox>(services_, screens_), kAdsRewardBoxNodes);
+    controllers_.add<MobileAdsManager>(services_);
+    onPress(b, "AdsRewardPanel/AdsRewardBoxBtn", controllers_.add<AdsRewardBoxBtn>(screens_),
+            &AdsRewardBoxBtn::AdsRewardBtn);
+    onPress(b, "AdsRewardPanel/AdsRewardCloseBtn", controllers_.add<AdsRewardCloseBtn>(screens_),
+            &AdsRewardCloseBtn::CloseBtn);
+    controllers_.add<RecordCon>(services_);
+    controllers_.add<DbController>(services_);
 }
 
-void GameScene::bindFlow(platform::SceneBinder& b) {
-    PanelController& pc = *panelController_;
-    pc.MainPagePanel = b.bind<Node>("MainPagePanel");
-    pc.LevelUpCardPanel = b.bind<Node>("SecondPagePanel/LevelUpCardPanel");
-    pc.ThirdPagePanel = b.bind<Node>("ThirdPagePanel");
-    pc.ThirdCardPanel = b.bind<Node>("ThirdPagePanel/ThirdCardPanel");
-    pc.ThirdGreyCardPanel = b.bind<Node>("ThirdPagePanel/ThirdGreyCardPanel");
-    pc.GoldChargePanel = b.bind<Node>("GoldChargePanel");
-    pc.SkillBox = b.bind<Node>("SkillBox");
-    pc.ItemBox = b.bind<Node>("ItemBox");
-    pc.RecordGridBox = b.bind<Node>("RecordGridBox");
-    // Runs after bindBattle: the second page's panels are bound by now.
-
-    MainCard& mc = *mainCard_;
-    mc.MainPage = pc.MainPagePanel;
-    mc.SecondPagePanel = pc.SecondPagePanel;
-    mc.LevelUpCardPanel = pc.LevelUpCardPanel;
-    mc.BackCard = pc.BackCard;
-    mc.MainOpenCard = pc.MainOpenCard;
-    if (pc.BackCard != nullptr) {
-        pc.BackCard->onTap([back = mainCardBack_.get()](platform::Vec2) { back->OnClick(); });
-    }
-
-    SecondCard& sc = *secondCard_;
-    sc.ThirdPagePanel = pc.ThirdPagePanel;
-    sc.SecondPagePanel = pc.SecondPagePanel;
-    sc.SecondCardPanel = pc.SecondCardPanel;
-    sc.BattleLogBtn = pc.BattleLogBtn;
-    sc.MainPage = pc.MainPagePanel;
-
-    ThirdCard& tc = *thirdCard_;
-    tc.MainPagePanel = pc.MainPagePanel;
-    tc.ThirdPagePanel = pc.ThirdPagePanel;
-    tc.ThirdCardPanel = pc.ThirdCardPanel;
-    ThirdGreyCard& gc = *thirdGreyCard_;
-    gc.MainPagePanel = pc.MainPagePanel;
-    gc.ThirdPagePanel = pc.ThirdPagePanel;
-    gc.GreyCardPanel = pc.ThirdGreyCardPanel;
-
-    ThirdPage& tp = *thirdPage_;
-    tp.ThirdCardPanel = pc.ThirdCardPanel;
-    tp.LavaCardImg = b.bind<ImageNode>("ThirdCardPanel/LavaCardImg");
-    tp.LavaCardTitle = b.bind<TextNode>("ThirdCardPanel/LavaCardTitle");
-    tp.LavaCardItemTitle = b.bind<TextNode>("ThirdCardPanel/LavaCardItemTitle");
-    tp.LavaCardDes = b.bind<TextNode>("ThirdCardPanel/LavaCardDes");
-    tp.LavaCardValue = b.bind<TextNode>("ThirdCardPanel/LavaCardValue");
-    tp.LavaCardLevel = b.bind<TextNode>("ThirdCardPanel/LavaCardLevel");
-    tp.LavaCardProperty = b.bind<TextNode>("ThirdCardPanel/LavaCardProperty");
-    tp.pageTitle = b.bind<TextNode>("ThirdPagePanel/pageTitle");
-    tp.GreyCardPanel = pc.ThirdGreyCardPanel;
-    tp.GreyCardImg = b.bind<ImageNode>("ThirdGreyCardPanel/GreyCardImg");
-    tp.GreyCardTitle = b.bind<TextNode>("ThirdGreyCardPanel/GreyCardTitle");
-    tp.GreyCardDes = b.bind<TextNode>("ThirdGreyCardPanel/GreyCardDes");
-    tp.CardBg = b.bind<ImageNode>("ThirdCardPanel/CardBg");
-    tp.CardFrame = b.bind<ImageNode>("ThirdCardPanel/CardFrame");
-
-    LevelUpCard& lc = *levelUpCard_;
-    lc.MainPagePanel = pc.MainPagePanel;
-    lc.SecondPagePanel = pc.SecondPagePanel;
-    lc.LevelUpCardPanel = pc.LevelUpCardPanel;
-    lc.LevelUpCardImg = b.bind<ImageNode>("LevelUpCardPanel/LevelUpCardImg");
-    lc.LevelUpCardTitle = b.bind<TextNode>("LevelUpCardPanel/LevelUpCardTitle");
-    lc.LevelUpCardDes = b.bind<TextNode>("LevelUpCardPanel/LevelUpCardDes");
-    lc.LevelUpCardLevel = b.bind<TextNode>("LevelUpCardPanel/LevelUpCardLevel");
-    lc.LevelUpCardProperty = b.bind<TextNode>("LevelUpCardPanel/LevelUpCardProperty");
-    lc.LevelUpCardValue = b.bind<TextNode>("LevelUpCardPanel/LevelUpCardValue");
-    lc.PageTitle = b.bind<TextNode>("SecondPagePanel/PageTitle");
-    lc.LevelUpPageTitle = b.bind<TextNode>("SecondPagePanel/LevelUpPageTitle");
-
-    IntroPage& ip = *introPage_;
-    ip.IntroPagePanel = b.bind<Node>("IntroPagePanel");
-    ip.SoundPanel = b.bind<Node>("IntroPagePanel/SoundPanel");
-    ip.LoadBtn = b.bind<ButtonNode>("IntroPagePanel/LoadBtn");
-    ip.MainPagePanel = pc.MainPagePanel;
-    ip.BackCard = pc.BackCard;
-    ip.MainOpenCard = pc.MainOpenCard;
-    ip.SecondPagePanel = pc.SecondPagePanel;
-    ip.SecondCardPanel = pc.SecondCardPanel;
-    ip.LoadSecondCardPanel = pc.LoadSecondCardPanel;
-    ip.LevelUpCardPanel = pc.LevelUpCardPanel;
-    ip.BattleLogPanel = pc.BattleLogPanel;
-    ip.BattleLogBtn = pc.BattleLogBtn;
-    ip.ThirdPagePanel = pc.ThirdPagePanel;
-    ip.ThirdCardPanel = pc.ThirdCardPanel;
-    ip.ThirdGreyCardPanel = pc.ThirdGreyCardPanel;
-    ip.AdsRewardPanel = b.bind<Node>("AdsRewardPanel");
-    ip.GoldChargePanel = pc.GoldChargePanel;
-    ip.SkillBox = pc.SkillBox;
-    ip.ItemBox = pc.ItemBox;
-    ip.RecordGridBox = pc.RecordGridBox;
-    ip.SetBox = pc.SetBox;
-    if (auto* button = b.bind<ButtonNode>("IntroPagePanel/NewGameBtn")) {
-        button->onPress([intro = introPage_.get()] { intro->NewGame(); });
-    }
-    if (ip.LoadBtn != nullptr) {
-        ip.LoadBtn->onPress([intro = introPage_.get()] { intro->LoadGame(); });
-    }
-    if (auto* button = b.bind<ButtonNode>("IntroPagePanel/SoundBtn")) {
-        button->onPress([intro = introPage_.get()] { intro->SoundPanelToggle(); });
+void GameScene::addPages(platform::SceneBinder& b) {
+    auto& intro = controllers_.add<IntroPage>(services_, screens_);
+    b.bindAll(intro, kIntroPageNodes);
+    onPress(b, "IntroPagePanel/NewGameBtn", intro, &IntroPage::NewGame);
+    onPress(intro.LoadBtn, intro, &IntroPage::LoadGame);
+    onPress(b, "IntroPagePanel/SoundBtn", intro, &IntroPage::SoundPanelToggle);
+    controllers_.add<MainCard>(screens_);
+    controllers_.add<SecondCard>(screens_);
+    b.bindAll(controllers_.add<ThirdPage>(services_, screens_), kThirdPageNodes);
+    controllers_.add<ThirdCard>(screens_);
+    controllers_.add<ThirdGreyCard>(screens_);
+    b.bindAll(controllers_.add<LevelUpCard>(services_, screens_), kLevelUpCardNodes);
+    auto& back = controllers_.add<MainCardBack>();
+    if (screens_.BackCard) {
+        screens_.BackCard->onTap([&back](platform::Vec2) { back.OnClick(); });
     }
 }
 
-void GameScene::start() {
-    audioController_->Start();
-    bgAudioController_->Start();
-    // The hero's lists are resolved in the catalogs, which are complete by now.
-    player_->start();
-    // The monster's known skills, resolved in the skill catalog like the hero's.
-    monster_->start();
-    // The stat bars and the opened card's resting place, before any card has moved.
-    panelController_->Start();
-    // The title page hides every other screen, applies the stored volumes and starts the music.
-    introPage_->Start();
-    dbController_->LoadRecord();
-    // The first rewarded ad starts loading now, so the offer at ten kills can usually be watched.
-    mobileAdsManager_->Start();
-    // The cards take their start positions and buffer lines; the deck is shuffled.
-    for (auto& swipeable : swipeables_) {
-        swipeable->Start();
-    }
-    swipeManager_->Start();
-}
-
-Swipeable* GameScene::swipeable(std::string_view card) const {
-    for (std::size_t i = 0; i < kSwipeCardNodes.size(); ++i) {
-        if (kSwipeCardNodes[i].name == card) {
-            return swipeables_[i].get();
+void GameScene::addMenus(platform::SceneBinder& b) {
+    auto& display = controllers_.add<SoundSetDisplay>(services_);
+    b.bindAll(display, kSoundSetDisplayNodes);
+    auto& set = controllers_.add<SoundSet>(services_);
+    for (SliderNode* slider : {display.BgmSlider, display.SetBoxBgmSlider}) {
+        if (slider) {
+            slider->onValueChanged([&set](float value) { set.BgmSoundSlide(value); });
         }
     }
-    return nullptr;
-}
-
-bool GameScene::swipeInFlight() const {
-    for (const auto& swipeable : swipeables_) {
-        if (swipeable->inFlight()) {
-            return true;
+    for (SliderNode* slider : {display.SoundEffectSlider, display.SetBoxSoundEffectSlider}) {
+        if (slider) {
+            slider->onValueChanged([&set](float value) { set.EffectSoundSlide(value); });
         }
     }
-    return false;
+
+    auto& items = controllers_.add<ItemListBtn>(services_, screens_);
+    b.bindAll(items, kItemListBtnNodes);
+    onPress(screens_.ItemBtn, items, &ItemListBtn::OnClick);
+    auto& skills = controllers_.add<SkillListBtn>(services_, screens_);
+    b.bindAll(skills, kSkillListBtnNodes);
+    onPress(screens_.SkillBtn, skills, &SkillListBtn::OnClick);
+    auto& records = controllers_.add<RecordListBtn>(services_, screens_);
+    b.bindAll(records, kRecordListBtnNodes);
+    onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
+    onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);
+    onPress(b, "SetBox/ExitBtn", controllers_.add<ExitBtn>(screens_), &ExitBtn::Exit);
+
+    for (const MenuIcon& icon : kMenuIcons) {
+        if (auto* image = b.bind<ImageNode>(icon.icon)) {
+            image->setSprite(services_.sprites.sprite(icon.sprite));
+        }
+    }
+    // Each row template must carry every field of its row.
+    ItemSlot::bind(b, "ItemBox/ItemSlotTemplate");
+    SkillSlot::bind(b, "SkillBox/SkillSlotTemplate");
+    RecordSlot::bind(b, "RecordGridBox/RecordSlotTemplate");
+    // The menu bar belongs to the run: it comes up once the title page gives way to the main page,
+    // and the title page never comes back while the scene lives. After the title page's own
+    // handlers, so the run has begun when it shows.
+    if (Node* menuBar = b.bind<Node>("MenuBar")) {
+        for (const char* path : {"IntroPagePanel/NewGameBtn", "IntroPagePanel/LoadBtn"}) {
+            if (auto* button = b.bind<ButtonNode>(path)) {
+                button->onPress([menuBar] { menuBar->setShown(true); });
+            }
+        }
+    }
 }
 
-void GameScene::bindSwipe(platform::SceneBinder& b) {
+void GameScene::addSwipe(platform::SceneBinder& b) {
     static_assert(kSwipeCardNodes.size() == kSwipeCards);
     for (std::size_t i = 0; i < kSwipeCards; ++i) {
         const SwipeCardNodes& nodes = kSwipeCardNodes[i];
         const std::string name(nodes.name);
-        Swipeable& swipeable = *swipeables_[i];
+        Swipeable& swipeable = controllers_.add<Swipeable>(services_);
+        swipeables_[i] = &swipeable;
         swipeable.card = b.bind<Node>(nodes.card);
         swipeable.cardImage = b.bind<ImageNode>(nodes.face);
         swipeable.yesNoBanner = b.bind<ImageNode>(name + "/yesNoBanner");
@@ -472,133 +434,56 @@ void GameScene::bindSwipe(platform::SceneBinder& b) {
         }
     }
 
-    SwipeManager& deck = *swipeManager_;
+    SwipeManager& deck = controllers_.add<SwipeManager>(services_);
+    swipeManager_ = &deck;
     for (std::string_view path : kDeckCards) {
         deck.allCards.push_back(Card{services_.sprites.sprite(path)});
     }
-    deck.currentCard = swipeables_[0].get();
+    deck.currentCard = swipeables_[0];
 }
 
-void GameScene::bindMenus(platform::SceneBinder& b) {
-    // Runs after bindFlow: the pages and boxes are bound by now.
-    const PanelController& pc = *panelController_;
-    std::array<ButtonNode*, kMenuButtons.size()> buttons{};
-    for (std::size_t i = 0; i < kMenuButtons.size(); ++i) {
-        buttons[i] = b.bind<ButtonNode>(kMenuButtons[i].button);
-        if (auto* icon = b.bind<ImageNode>(kMenuButtons[i].icon)) {
-            icon->setSprite(services_.sprites.sprite(kMenuButtons[i].sprite));
-        }
+void GameScene::start() {
+    instanceOf<AudioController>().Start();
+    instanceOf<BgAudioController>().Start();
+    // The hero's lists are resolved in the catalogs, which are complete by now.
+    instanceOf<Player>().start();
+    // The monster's known skills, resolved in the skill catalog like the hero's.
+    instanceOf<Monster>().start();
+    // The stat bars and the opened card's resting place, before any card has moved.
+    instanceOf<PanelController>().Start();
+    // The title page hides every other screen, applies the stored volumes and starts the music.
+    instanceOf<IntroPage>().Start();
+    instanceOf<DbController>().LoadRecord();
+    // The first rewarded ad starts loading now, so the offer at ten kills can usually be watched.
+    instanceOf<MobileAdsManager>().Start();
+    // The cards take their start positions and buffer lines; the deck is shuffled.
+    for (Swipeable* swipeable : swipeables_) {
+        swipeable->Start();
     }
-    auto [itemBtn, skillBtn, recordBtn, settingBtn] = buttons;
-    // Each row template must carry every field of its row.
-    ItemSlot::bind(b, "ItemBox/ItemSlotTemplate");
-    SkillSlot::bind(b, "SkillBox/SkillSlotTemplate");
-    RecordSlot::bind(b, "RecordGridBox/RecordSlotTemplate");
-
-    ItemListBtn& il = *itemListBtn_;
-    il.MainPagePanel = pc.MainPagePanel;
-    il.SecondPagePanel = pc.SecondPagePanel;
-    il.ThirdPagePanel = pc.ThirdPagePanel;
-    il.ItemBox = pc.ItemBox;
-    il.ItemGridBox = b.bind<Node>("ItemBox/ItemGridBox");
-    il.ItemGrid = b.bind<GridNode>("ItemGridBox/ItemGrid");
-    il.SkillBox = pc.SkillBox;
-    il.RecordGridBox = pc.RecordGridBox;
-    il.SetBox = pc.SetBox;
-    il.ItemBtn = itemBtn;
-    il.SkillBtn = skillBtn;
-    il.RecordBtn = recordBtn;
-    il.SettingBtn = settingBtn;
-    il.ItemSlotTemplate = b.bind<Node>("ItemBox/ItemSlotTemplate");
-    il.tf = il.ItemGrid;
-
-    SkillListBtn& sl = *skillListBtn_;
-    sl.MainPagePanel = pc.MainPagePanel;
-    sl.SecondPagePanel = pc.SecondPagePanel;
-    sl.ThirdPagePanel = pc.ThirdPagePanel;
-    sl.SkillBox = pc.SkillBox;
-    sl.SkillGridBox = b.bind<Node>("SkillBox/SkillGridBox");
-    sl.SkillGrid = b.bind<GridNode>("SkillGridBox/SkillGrid");
-    sl.ItemBtn = itemBtn;
-    sl.SkillBtn = skillBtn;
-    sl.RecordBtn = recordBtn;
-    sl.SettingBtn = settingBtn;
-    sl.ItemBox = pc.ItemBox;
-    sl.RecordGridBox = pc.RecordGridBox;
-    sl.SetBox = pc.SetBox;
-    sl.SkillSlotTemplate = b.bind<Node>("SkillBox/SkillSlotTemplate");
-    sl.tf = sl.SkillGrid;
-
-    RecordListBtn& rl = *recordListBtn_;
-    rl.RecordGridBox = pc.RecordGridBox;
-    rl.SkillBox = pc.SkillBox;
-    rl.ItemBox = pc.ItemBox;
-    rl.SetBox = pc.SetBox;
-    rl.ItemBtn = itemBtn;
-    rl.SkillBtn = skillBtn;
-    rl.RecordBtn = recordBtn;
-    rl.SettingBtn = settingBtn;
-    rl.RecordSlotTemplate = b.bind<Node>("RecordGridBox/RecordSlotTemplate");
-    rl.RecordGrid = b.bind<GridNode>("RecordGridBox/RecordGrid");
-
-    SetBtn& st = *setBtn_;
-    st.ItemBox = pc.ItemBox;
-    st.SkillBox = pc.SkillBox;
-    st.RecordGridBox = pc.RecordGridBox;
-    st.SetBox = pc.SetBox;
-    st.ItemBtn = itemBtn;
-    st.SkillBtn = skillBtn;
-    st.RecordBtn = recordBtn;
-    st.SettingBtn = settingBtn;
-
-    exitBtn_->MainPagePanel = pc.MainPagePanel;
-    exitBtn_->SetBox = pc.SetBox;
-
-    if (itemBtn) {
-        itemBtn->onPress([h = itemListBtn_.get()] { h->OnClick(); });
-    }
-    if (skillBtn) {
-        skillBtn->onPress([h = skillListBtn_.get()] { h->OnClick(); });
-    }
-    if (recordBtn) {
-        recordBtn->onPress([h = recordListBtn_.get()] { h->OnClick(); });
-    }
-    if (settingBtn) {
-        settingBtn->onPress([h = setBtn_.get()] { h->SetBoxToggle(); });
-    }
-    if (dataCenter_->ExitBtn) {
-        dataCenter_->ExitBtn->onPress([h = exitBtn_.get()] { h->Exit(); });
-    }
-    // The menu bar belongs to the run: it comes up once the title page gives way to the main page,
-    // and the title page never comes back while the scene lives.
-    if (Node* menuBar = b.bind<Node>("MenuBar")) {
-        for (const char* path : {"IntroPagePanel/NewGameBtn", "IntroPagePanel/LoadBtn"}) {
-            if (auto* button = b.bind<ButtonNode>(path)) {
-                button->onPress([menuBar] { menuBar->setShown(true); });
-            }
-        }
-    }
-
-    SoundSetDisplay& sd = *soundSetDisplay_;
-    sd.BgmSlider = b.bind<platform::SliderNode>("SoundPanel/BgmSlider");
-    sd.SoundEffectSlider = b.bind<platform::SliderNode>("SoundPanel/SoundEffectSlider");
-    sd.SetBoxBgmSlider = b.bind<platform::SliderNode>("SetBox/SetBoxBgmSlider");
-    sd.SetBoxSoundEffectSlider = b.bind<platform::SliderNode>("SetBox/SetBoxSoundEffectSlider");
-    for (platform::SliderNode* slider : {sd.BgmSlider, sd.SetBoxBgmSlider}) {
-        if (slider) {
-            slider->onValueChanged([set = soundSet_.get()](float value) { set->BgmSoundSlide(value); });
-        }
-    }
-    for (platform::SliderNode* slider : {sd.SoundEffectSlider, sd.SetBoxSoundEffectSlider}) {
-        if (slider) {
-            slider->onValueChanged([set = soundSet_.get()](float value) { set->EffectSoundSlide(value); });
-        }
-    }
+    swipeManager_->Start();
 }
 
 void GameScene::update() {
-    player_->Update();
-    panelController_->Update();
+    instanceOf<Player>().Update();
+    instanceOf<PanelController>().Update();
+}
+
+Swipeable* GameScene::swipeable(std::string_view card) const {
+    for (std::size_t i = 0; i < kSwipeCardNodes.size(); ++i) {
+        if (kSwipeCardNodes[i].name == card) {
+            return swipeables_[i];
+        }
+    }
+    return nullptr;
+}
+
+bool GameScene::swipeInFlight() const {
+    for (const Swipeable* swipeable : swipeables_) {
+        if (swipeable->inFlight()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace deepdeck

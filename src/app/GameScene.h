@@ -6,45 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/Controllers.h"
+#include "game/flow/Screens.h"
 #include "platform/Scene.h"
 #include "platform/SceneBinder.h"
 #include "platform/Services.h"
 
 namespace deepdeck {
 
-class AdsRewardBox;
-class AdsRewardBoxBtn;
-class AdsRewardCloseBtn;
-class AudioController;
-class BattleLog;
-class BgAudioController;
-class DataCenter;
-class DbController;
-class GoldFullCharge;
-class Header;
-class IntroPage;
-class Item;
-class LanguageManager;
-class LevelUpCard;
-class MainCard;
-class MainCardBack;
-class MobileAdsManager;
-class Monster;
-class PanelController;
-class Player;
-class RecordCon;
-class SecondCard;
-class Skill;
-class ThirdCard;
-class ThirdGreyCard;
-class ThirdPage;
-class ExitBtn;
-class ItemListBtn;
-class RecordListBtn;
-class SetBtn;
-class SkillListBtn;
-class SoundSet;
-class SoundSetDisplay;
 class SwipeManager;
 class Swipeable;
 
@@ -56,14 +25,16 @@ public:
 };
 
 /// The composition root of one scene: loads the layout, creates every controller, binds their node
-/// fields, runs the scene-start steps, and destroys them again.
+/// fields from one table per controller, runs the scene-start steps, and destroys them again.
 ///
-/// Start-up has two phases. The constructor loads the scene file, creates the controllers (each
-/// registering its `instance`: the text table first, then the catalogs, which are built from the
-/// text table's language, then the rest) and binds their node fields. `start()` then runs each
-/// controller's scene-start step, after all of them exist. The destructor drops pending routines and
-/// destroys the controllers in reverse order of creation, which clears every `instance`, so the next
-/// scene starts clean.
+/// Start-up has two phases. The constructor loads the scene file, binds the shared screens, then
+/// creates the controllers, each bound and wired as it is made. They are made in this order, each
+/// becoming its type's `instance` as it is made: the text table first, then the catalogs, which are
+/// built from the text table's language, then the sound, the hero, the battle, the header, the card
+/// flow, the ad offer, the records, the pages and cards, the volume panel, the menu buttons and
+/// last the draggable cards and the deck. `start()` then runs each controller's scene-start step,
+/// after all of them exist. The destructor drops pending routines and destroys the controllers in
+/// reverse order of creation, which clears every `instance`, so the next scene starts clean.
 ///
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
@@ -89,56 +60,23 @@ public:
     bool swipeInFlight() const;
 
 private:
-    void bindNodes(platform::SceneBinder& binder);
-    void bindBattle(platform::SceneBinder& binder);
-    void bindHeader(platform::SceneBinder& binder);
-    void bindFlow(platform::SceneBinder& binder);
-    void bindSwipe(platform::SceneBinder& binder);
-    void bindMenus(platform::SceneBinder& binder);
+    void addCatalogsAndSound();
+    void addBattle(platform::SceneBinder& binder);
+    void addFlow(platform::SceneBinder& binder);
+    void addPages(platform::SceneBinder& binder);
+    void addMenus(platform::SceneBinder& binder);
+    void addSwipe(platform::SceneBinder& binder);
 
     platform::Services services_;
     platform::Scene scene_;
-    // Declared in creation order: members are destroyed in reverse.
-    std::unique_ptr<LanguageManager> languageManager_;
-    std::unique_ptr<Skill> skill_;
-    std::unique_ptr<Item> item_;
-    std::unique_ptr<AudioController> audioController_;
-    std::unique_ptr<BgAudioController> bgAudioController_;
-    std::unique_ptr<Player> player_;
-    std::unique_ptr<DataCenter> dataCenter_;
-    std::unique_ptr<Monster> monster_;
-    std::unique_ptr<BattleLog> battleLog_;
-    std::unique_ptr<Header> header_;
-    std::unique_ptr<PanelController> panelController_;
-    std::unique_ptr<GoldFullCharge> goldFullCharge_;
-    std::unique_ptr<AdsRewardBox> adsRewardBox_;
-    std::unique_ptr<MobileAdsManager> mobileAdsManager_;
-    // The offer panel's buttons: scene objects without `instance`.
-    std::unique_ptr<AdsRewardBoxBtn> adsRewardBoxBtn_;
-    std::unique_ptr<AdsRewardCloseBtn> adsRewardCloseBtn_;
-    std::unique_ptr<RecordCon> recordCon_;
-    std::unique_ptr<DbController> dbController_;
-    std::unique_ptr<IntroPage> introPage_;
-    std::unique_ptr<MainCard> mainCard_;
-    std::unique_ptr<SecondCard> secondCard_;
-    std::unique_ptr<ThirdPage> thirdPage_;
-    std::unique_ptr<ThirdCard> thirdCard_;
-    std::unique_ptr<ThirdGreyCard> thirdGreyCard_;
-    std::unique_ptr<LevelUpCard> levelUpCard_;
-    // The face-down card's tap handler: a scene object without `instance`.
-    std::unique_ptr<MainCardBack> mainCardBack_;
-    std::unique_ptr<SoundSetDisplay> soundSetDisplay_;
-    // The volume sliders' handlers, the menu buttons, the draggable cards and the deck: scene objects
-    // without `instance`.
-    std::unique_ptr<SoundSet> soundSet_;
-    std::unique_ptr<ItemListBtn> itemListBtn_;
-    std::unique_ptr<SkillListBtn> skillListBtn_;
-    std::unique_ptr<RecordListBtn> recordListBtn_;
-    std::unique_ptr<SetBtn> setBtn_;
-    std::unique_ptr<ExitBtn> exitBtn_;
+    // Bound before any controller is made; every controller that shows or hides one holds a
+    // reference to it.
+    Screens screens_;
+    Controllers controllers_;
+    // The draggable cards and the deck, owned by controllers_.
     static constexpr std::size_t kSwipeCards = 5;
-    std::array<std::unique_ptr<Swipeable>, kSwipeCards> swipeables_;
-    std::unique_ptr<SwipeManager> swipeManager_;
+    std::array<Swipeable*, kSwipeCards> swipeables_{};
+    SwipeManager* swipeManager_ = nullptr;
 };
 
 }  // namespace deepdeck

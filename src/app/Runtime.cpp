@@ -1,6 +1,7 @@
 #include "app/Runtime.h"
 
 #include <filesystem>
+#include <string>
 
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sdl/DataFolder.h"
@@ -78,6 +79,10 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         rt->store_ = std::make_unique<platform::MemoryPreferenceStore>();
         rt->storeLocation_ = "memory";
     }
+    // Every draw comes from this seed: with it (and, headless, the same script) a run plays again
+    // exactly, a bug included.
+    const std::string seed = std::to_string(config.seed);
+    log.runInfo("runtime: seed " + seed + "; deepdeck --seed " + seed + " replays this run");
 
     if (!rt->sprites_.loadManifest(rt->assetFile(platform::assetfile::sprites), error)) {
         return nullptr;

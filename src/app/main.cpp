@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
     log.info("assets: " + assets->folder());
 
     if (!options.headless) {
-        return runDesktop(*runtime);
+        std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime);
+        if (!app) {
+            return 1;
+        }
+        while (app->step()) {
+        }
+        return app->close();
     }
 
     HeadlessDriver driver(*runtime, std::cout);

@@ -4,13 +4,10 @@ namespace deepdeck {
 
 AudioController* AudioController::instance = nullptr;
 
-AudioController::AudioController(const platform::Services& services) : services_(services) { instance = this; }
+AudioController::AudioController(const platform::Services& services) : services_(services) {}
 
 AudioController::~AudioController() {
     services_.routines.stopAll(this);
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 void AudioController::Start() { audioSource = &services_.effects; }

@@ -4,15 +4,7 @@ namespace deepdeck {
 
 BgAudioController* BgAudioController::instance = nullptr;
 
-BgAudioController::BgAudioController(const platform::Services& services) : services_(services) {
-    instance = this;
-}
-
-BgAudioController::~BgAudioController() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+BgAudioController::BgAudioController(const platform::Services& services) : services_(services) {}
 
 void BgAudioController::Start() { audioSource = &services_.music; }
 

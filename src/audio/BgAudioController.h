@@ -12,7 +12,6 @@ public:
     static BgAudioController* instance;
 
     explicit BgAudioController(const platform::Services& services);
-    ~BgAudioController();
     BgAudioController(const BgAudioController&) = delete;
     BgAudioController& operator=(const BgAudioController&) = delete;
 

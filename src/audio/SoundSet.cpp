@@ -2,16 +2,19 @@
 
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void SoundSet::BgmSoundSlide(float _newValue) {
-    BgAudioController::instance->BgmVolume(_newValue);
+    instanceOf<BgAudioController>().BgmVolume(_newValue);
     services_.store.setFloat("BgmVolume", _newValue);
 }
 
 void SoundSet::EffectSoundSlide(float _newValue) {
-    AudioController::instance->SoundEffectVolume(_newValue);
+    instanceOf<AudioController>().SoundEffectVolume(_newValue);
     services_.store.setFloat("SoundEffectVolume", _newValue);
 }
 

@@ -2,26 +2,23 @@
 
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 SoundSetDisplay* SoundSetDisplay::instance = nullptr;
 
-SoundSetDisplay::SoundSetDisplay(const platform::Services& services) : services_(services) { instance = this; }
-
-SoundSetDisplay::~SoundSetDisplay() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+SoundSetDisplay::SoundSetDisplay(const platform::Services& services) : services_(services) {}
 
 void SoundSetDisplay::SetSlider() {
     platform::PreferenceStore& store = services_.store;
     if (store.hasKey("BgmVolume")) {
-        BgAudioController::instance->BgmVolume(store.getFloat("BgmVolume"));
+        instanceOf<BgAudioController>().BgmVolume(store.getFloat("BgmVolume"));
     }
     if (store.hasKey("SoundEffectVolume")) {
-        AudioController::instance->SoundEffectVolume(store.getFloat("SoundEffectVolume"));
+        instanceOf<AudioController>().SoundEffectVolume(store.getFloat("SoundEffectVolume"));
     }
     // Setting a slider raises its change handler, which stores the volume it already has: harmless.
     const float music = services_.music.volume();

@@ -12,7 +12,6 @@ public:
     static SoundSetDisplay* instance;
 
     explicit SoundSetDisplay(const platform::Services& services);
-    ~SoundSetDisplay();
     SoundSetDisplay(const SoundSetDisplay&) = delete;
     SoundSetDisplay& operator=(const SoundSetDisplay&) = delete;
 

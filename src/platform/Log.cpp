@@ -95,6 +95,16 @@ void Log::rotateLocked() {
 
 void Log::write(Level level, std::string_view message) {
     std::lock_guard lock(mutex_);
+    writeLocked(level, message);
+    history_.add(message);
+}
+
+void Log::runInfo(std::string_view message) {
+    std::lock_guard lock(mutex_);
+    writeLocked(Level::info, message);
+}
+
+void Log::writeLocked(Level level, std::string_view message) {
     const int size = static_cast<int>(message.size());
     if (echo_) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), size, message.data());
@@ -107,7 +117,6 @@ void Log::write(Level level, std::string_view message) {
             rotateLocked();
         }
     }
-    history_.add(message);
 }
 
 void Log::once(std::string_view key, Level level, std::string_view message) {

@@ -50,6 +50,9 @@ public:
     void warning(std::string_view message) { write(Level::warning, message); }
     void error(std::string_view message) { write(Level::error, message); }
     void write(Level level, std::string_view message);
+    /// A line about the program's run rather than the game (the seed it plays on): standard error
+    /// and the file, but not the recent lines, which the headless dump reports as what the game did.
+    void runInfo(std::string_view message);
 
     /// Writes the line only the first time this key is seen, so a fault that repeats every frame
     /// (a missing sprite, a malformed stored string) is reported once. The keys are bounded too: after
@@ -63,6 +66,7 @@ public:
 
 private:
     void rotateLocked();
+    void writeLocked(Level level, std::string_view message);
 
     mutable std::mutex mutex_;
     bool echo_;

@@ -1,13 +1,45 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
+#include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
+#include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
+#include "platform/SliderNode.h"
+#include "platform/TextNode.h"
 
 namespace deepdeck::platform {
+
+/// One row of a controller's binding table: a node field of Owner and the path of its node. The
+/// field's type is the node kind the binding checks for.
+///
+///     constexpr NodeField<Header> kHeaderNodes[] = {
+///         {&Header::HpBarGrid, "HeaderPanel/HpBarGrid"},
+///         {&Header::HpUnitTemplate, "HeaderPanel/HpUnitTemplate"},
+///     };
+///     binder.bindAll(header, kHeaderNodes);
+template <typename Owner>
+class NodeField {
+public:
+    template <typename T>
+    constexpr NodeField(T* Owner::*field, std::string_view path) : field_(field), path_(path) {}
+
+    std::string_view path() const { return path_; }
+
+private:
+    friend class SceneBinder;
+    std::variant<Node * Owner::*, ImageNode * Owner::*, TextNode * Owner::*, GridNode * Owner::*,
+                 SliderNode * Owner::*, ButtonNode * Owner::*>
+        field_;
+    std::string_view path_;
+};
 
 /// Binds the controllers' fields to scene nodes at start-up, collecting every failure so one
 /// message lists them all:
@@ -34,6 +66,20 @@ public:
                               "\": " + error);
         }
         return node;
+    }
+
+    /// Binds every field of the table on owner, in table order; a field that fails is left null and
+    /// recorded, and the rest are still bound.
+    template <typename Owner>
+    void bindAll(Owner& owner, std::span<const NodeField<std::type_identity_t<Owner>>> table) {
+        for (const NodeField<Owner>& row : table) {
+            std::visit(
+                [&](auto field) {
+                    using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(owner.*field)>>;
+                    owner.*field = bind<Kind>(row.path_);
+                },
+                row.field_);
+        }
     }
 
     /// True while every binding so far succeeded.

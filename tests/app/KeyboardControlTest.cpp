@@ -168,11 +168,16 @@ TEST(Keys, KeysAtWhatAFingerCouldNotTouchChangeNothing) {
     };
     for (const IgnoredKeysCase& c : cases) {
         SCOPED_TRACE(c.fault);
-        Session without;
-        without.run(plus(c.setup, c.then));
+        // One game at a time: each is gone before the next begins.
+        nlohmann::json expected;
+        {
+            Session without;
+            without.run(plus(c.setup, c.then));
+            expected = outcome(without);
+        }
         Session with;
         with.run(plus(plus(c.setup, c.keys), c.then));
-        const nlohmann::json differences = nlohmann::json::diff(outcome(without), outcome(with));
+        const nlohmann::json differences = nlohmann::json::diff(expected, outcome(with));
         EXPECT_TRUE(differences.empty()) << differences.dump();
     }
 }

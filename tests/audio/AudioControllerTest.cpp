@@ -5,6 +5,7 @@
 #include "audio/BgAudioController.h"
 #include "audio/SoundSet.h"
 #include "audio/SoundSetDisplay.h"
+#include "platform/Instance.h"
 #include "support/TestServices.h"
 
 using namespace deepdeck;
@@ -24,7 +25,9 @@ struct Audio : ::testing::Test {
     }
     test::TestServices t;
     AudioController effects{t.services};
+    platform::Instance<AudioController> effectsInstance{effects};
     BgAudioController music{t.services};
+    platform::Instance<BgAudioController> musicInstance{music};
 };
 
 }  // namespace

@@ -74,6 +74,20 @@ TEST_F(LogFileTest, TheFileIsRotatedWithinItsLimitsAndKeepsTheNewestLinesInOrder
     EXPECT_GT(first, 0) << "nothing was rotated away";
 }
 
+TEST_F(LogFileTest, ALineAboutTheRunGoesToTheFileButNotToTheRecentLines) {
+    Log log(false);
+    ASSERT_TRUE(log.openFile(path_));
+    log.info("before");
+    log.runInfo("runtime: seed 7; deepdeck --seed 7 replays this run");
+    log.info("after");
+    EXPECT_EQ(
+        fileLines(path_),
+        (std::vector<std::string>{"before", "runtime: seed 7; deepdeck --seed 7 replays this run", "after"}));
+    // The headless dump reports what the game did; the seed is not part of it.
+    EXPECT_EQ(log.takeRecent(), (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"before", "after"}));
+}
+
 TEST_F(LogFileTest, AnOversizedFileFromAnEarlierRunIsRotatedAtOpen) {
     {
         std::ofstream old(path_);

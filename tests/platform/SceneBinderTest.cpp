@@ -49,6 +49,53 @@ TEST(SceneBinder, CollectsEveryFailedBindingIntoOneStartUpMessage) {
     EXPECT_EQ(inner.report(), "");
 }
 
+namespace {
+
+struct CardView {
+    TextNode* CardTitle = nullptr;
+    ImageNode* MainCardImage = nullptr;
+    TextNode* CardDes = nullptr;  // an image in the file below
+    Node* CardHpBg = nullptr;     // not in the file
+    Node* MainOpenCard = nullptr;
+};
+
+}  // namespace
+
+TEST(SceneBinder, ATableBindsEachFieldAsItsKindAndGoesOnPastAFailure) {
+    Log log(false);
+    SpriteLibrary sprites(log);
+    Scene scene;
+    std::string error;
+    ASSERT_TRUE(scene.loadText(R"({"root": {"name": "Canvas", "children": [
+        {"name": "MainOpenCard", "children": [
+          {"kind": "text", "name": "CardTitle"}, {"kind": "image", "name": "MainCardImage"},
+          {"kind": "image", "name": "CardDes"}]}]}})",
+                               "scene.json", sprites, error))
+        << error;
+    constexpr NodeField<CardView> kCardNodes[] = {
+        {&CardView::CardTitle, "MainOpenCard/CardTitle"},
+        {&CardView::CardDes, "MainOpenCard/CardDes"},
+        {&CardView::CardHpBg, "MainOpenCard/CardHpBg"},
+        {&CardView::MainCardImage, "MainOpenCard/MainCardImage"},
+        {&CardView::MainOpenCard, "MainOpenCard"},
+    };
+
+    TextNode stale("CardDes");
+    CardView view;
+    view.CardDes = &stale;  // a failed binding leaves null, not what was there
+    SceneBinder binder(scene);
+    binder.bindAll(view, kCardNodes);
+
+    EXPECT_EQ(view.CardTitle, scene.find("CardTitle"));
+    EXPECT_EQ(view.MainCardImage, scene.find("MainCardImage"));
+    EXPECT_EQ(view.MainOpenCard, scene.find("MainOpenCard"));
+    EXPECT_EQ(view.CardDes, nullptr);
+    EXPECT_EQ(view.CardHpBg, nullptr);
+    ASSERT_EQ(binder.errors().size(), 2u);
+    EXPECT_THAT(binder.errors()[0], HasSubstr("\"MainOpenCard/CardDes\" is an image, wanted a text"));
+    EXPECT_THAT(binder.errors()[1], HasSubstr("cannot bind panel \"MainOpenCard/CardHpBg\": no node"));
+}
+
 TEST(SceneBinder, TheShippedSceneFileLoadsAndHasTheFirstScreens) {
     Log log(false);
     SpriteLibrary sprites(log);

@@ -1,18 +1,15 @@
 #include "game/battle/BattleLog.h"
 
 #include "audio/AudioController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 BattleLog* BattleLog::instance = nullptr;
 
-BattleLog::BattleLog(const platform::Services&) { instance = this; }
-
-BattleLog::~BattleLog() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+BattleLog::BattleLog(const platform::Services&, const Screens& shared) : screens(shared) {}
 
 void BattleLog::BattleLogDestory() {
     if (battleLogGrid) {
@@ -21,9 +18,8 @@ void BattleLog::BattleLogDestory() {
 }
 
 void BattleLog::OnClick() {
-    if (AudioController* audio = AudioController::instance) {
-        audio->play(audio->menuSelect);
-    }
+    AudioController& audio = instanceOf<AudioController>();
+    audio.play(audio.menuSelect);
     if (BattleLogPanel == nullptr || SecondCard == nullptr) {
         return;
     }

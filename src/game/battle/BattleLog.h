@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -13,9 +14,8 @@ public:
     static BattleLog* instance;
 
     /// It needs no service of its own (the log button's sound goes through AudioController); the
-    /// parameter keeps the controllers' one way of being built.
-    explicit BattleLog(const platform::Services& services);
-    ~BattleLog();
+    /// services parameter keeps the controllers' one way of being built.
+    BattleLog(const platform::Services& services, const Screens& shared);
     BattleLog(const BattleLog&) = delete;
     BattleLog& operator=(const BattleLog&) = delete;
 
@@ -25,9 +25,11 @@ public:
     /// result card in place of the log.
     void OnClick();
 
-    platform::Node* BattleLogPanel = nullptr;
+    /// The scene's screens: the log panel and the result card it takes turns with.
+    const Screens& screens;
+    platform::Node* const& BattleLogPanel = screens.BattleLogPanel;
     /// The result card (SecondCardPanel).
-    platform::Node* SecondCard = nullptr;
+    platform::Node* const& SecondCard = screens.SecondCardPanel;
     /// The rows' grid; DataCenter::tf names the same node.
     platform::GridNode* battleLogGrid = nullptr;
 };

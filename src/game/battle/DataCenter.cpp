@@ -106,15 +106,10 @@ platform::Sprite mainCardPicture() {
 
 }  // namespace
 
-DataCenter::DataCenter(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+DataCenter::DataCenter(const platform::Services& services) : services_(services) {}
 
 DataCenter::~DataCenter() {
     services_.routines.stopAll(this);
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 void DataCenter::ResetPrefsData() {

@@ -93,9 +93,7 @@ const MonsterRow* rowOf(int monsterId) {
 
 }  // namespace
 
-Monster::Monster(const platform::Services& services) : services_(&services) {
-    instance = this;
-}
+Monster::Monster(const platform::Services& services) : services_(&services) {}
 
 Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::string monsterText, int Dmg,
                  int Hp, std::string_view picture)
@@ -105,11 +103,7 @@ Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::str
       Hp(Hp),
       monsterId(monsterId) {}
 
-Monster::~Monster() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+Monster::~Monster() = default;
 
 void Monster::start() {
     keepInRange(kMonsterRanges, services_->store, services_->log, "monster");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/GridNode.h"
+#include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 #include "platform/SliderNode.h"
@@ -18,10 +19,10 @@ class Skill;
 
 /// The opponent of every battle, and the monster catalog.
 ///
-/// The scene object (made from the services) registers `instance`; it owns the catalog in
+/// The scene object (made from the services, and made `instance` by the scene) owns the catalog in
 /// `monsterList`, the monster's skill lists, the elite flag and the drawing of a monster card. The
 /// catalog entries are further `Monster` objects made by the record constructor: plain records whose
-/// lists stay empty and which never touch `instance` or the store.
+/// lists stay empty and which are never `instance` and never touch the store.
 ///
 /// The monster's stats belong to the singleton, not to the entry drawn, and live in the store like
 /// the hero's: `monsterHp()` reads the key "monsterHp" (with its default while the key is missing)
@@ -109,7 +110,7 @@ public:
     /// The card's skill grid (the same node as PanelController::CardSkillGrid).
     platform::GridNode* CardSkillGrid = nullptr;
     /// One skill icon of the card: an image template instantiated under CardSkillGrid.
-    platform::Node* CardSkillIconTemplate = nullptr;
+    platform::ImageNode* CardSkillIconTemplate = nullptr;
 
     // Catalog entry.
     std::string monsterText;

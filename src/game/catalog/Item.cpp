@@ -1,11 +1,11 @@
 #include "game/catalog/Item.h"
 
 #include <array>
-#include <cassert>
 #include <string_view>
 #include <utility>
 
 #include "game/catalog/LanguageManager.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
@@ -80,9 +80,7 @@ std::list<Item> makeCatalog(const platform::Services& services) {
 
 }  // namespace
 
-Item::Item(const platform::Services& services) : itemList(makeCatalog(services)) {
-    instance = this;
-}
+Item::Item(const platform::Services& services) : itemList(makeCatalog(services)) {}
 
 Item::Item(const platform::SpriteLibrary& sprites, int itemId, std::string itemName, ItemType itemType,
            int itemValue, int itemClass, ItemProperty itemProperty, ItemShape itemShape,
@@ -96,19 +94,9 @@ Item::Item(const platform::SpriteLibrary& sprites, int itemId, std::string itemN
       itemProperty(itemProperty),
       itemShape(itemShape) {}
 
-Item::~Item() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
-
 std::string Item::ItemTypeExpert(ItemType type) const {
     // The text table is made before the catalogs and outlives them.
-    assert(LanguageManager::instance != nullptr);
-    if (LanguageManager::instance == nullptr) {
-        return {};
-    }
-    const LanguageManager& t = *LanguageManager::instance;
+    const LanguageManager& t = platform::instanceOf<LanguageManager>();
     switch (type) {
         case ItemType::Hp:
             return {};

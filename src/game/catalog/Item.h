@@ -11,10 +11,10 @@ namespace deepdeck {
 
 /// An item record, and the catalog of all of them.
 ///
-/// The scene object (made from the services) registers `instance` and holds the thirteen records in
-/// `itemList`, named in the device language of its creation. The records are further `Item` objects
-/// made by the record constructor; they never touch `instance`, and their own `itemList` stays
-/// empty. The catalog never changes after creation, so the hero's list keeps plain pointers into it.
+/// The scene object (made from the services, and made `instance` by the scene) holds the thirteen
+/// records in `itemList`, named in the device language of its creation. The records are further
+/// `Item` objects made by the record constructor; they are never `instance`, and their own `itemList`
+/// stays empty. The catalog never changes after creation, so the hero's list keeps plain pointers into it.
 class Item {
 public:
     /// Which stat of the hero an item changes (applied by Player::GetItem).
@@ -43,7 +43,6 @@ public:
     Item(const platform::SpriteLibrary& sprites, int itemId, std::string itemName, ItemType itemType,
          int itemValue, int itemClass, ItemProperty itemProperty, ItemShape itemShape,
          std::string_view imagePath);
-    ~Item();
     // Records are shared by address, never copied.
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;

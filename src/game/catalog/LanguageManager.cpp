@@ -101,17 +101,10 @@ static_assert(sizeof(LanguageManager) == kTexts.size() * sizeof(std::string),
 }  // namespace
 
 LanguageManager::LanguageManager(const platform::Services& services) {
-    instance = this;
     // The language is read once: a change while the game runs shows only in the next scene.
     const bool korean = services.language == platform::Language::korean;
     for (const Text& text : kTexts) {
         this->*text.field = korean ? text.korean : text.english;
-    }
-}
-
-LanguageManager::~LanguageManager() {
-    if (instance == this) {
-        instance = nullptr;
     }
 }
 

@@ -14,7 +14,6 @@ public:
     static LanguageManager* instance;
 
     explicit LanguageManager(const platform::Services& services);
-    ~LanguageManager();
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 

@@ -86,9 +86,7 @@ const LanguageManager* texts() {
 }  // namespace
 
 Skill::Skill(const platform::Services& services)
-    : skillList(makeCatalog(services)), sprites_(&services.sprites) {
-    instance = this;
-}
+    : skillList(makeCatalog(services)), sprites_(&services.sprites) {}
 
 Skill::Skill(const platform::SpriteLibrary& sprites, int skillId, std::string skillName, int skillValue,
              int skillClass, int skillPercent, SkillType skillType, SkillProperty skillProperty, int image,
@@ -104,11 +102,7 @@ Skill::Skill(const platform::SpriteLibrary& sprites, int skillId, std::string sk
       skillSpecial(skillSpecial),
       sprites_(&sprites) {}
 
-Skill::~Skill() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+Skill::~Skill() = default;
 
 std::string Skill::SkillPropertyExpert(SkillProperty property) const {
     const LanguageManager* table = texts();

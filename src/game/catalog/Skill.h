@@ -10,10 +10,10 @@ namespace deepdeck {
 
 /// A skill record, and the catalog of all of them.
 ///
-/// The scene object (made from the services) registers `instance` and holds the fifteen records in
-/// `skillList`, named in the device language of its creation. The records are further `Skill`
-/// objects made by the record constructor; they never touch `instance`, and their own `skillList`
-/// stays empty. The catalog never changes after creation, so the hero's and the monster's lists
+/// The scene object (made from the services, and made `instance` by the scene) holds the fifteen
+/// records in `skillList`, named in the device language of its creation. The records are further
+/// `Skill` objects made by the record constructor; they are never `instance`, and their own
+/// `skillList` stays empty. The catalog never changes after creation, so the hero's and the monster's lists
 /// keep plain pointers into it.
 class Skill {
 public:

@@ -10,8 +10,11 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 using platform::Vec2;
 
@@ -37,22 +40,18 @@ constexpr std::array<std::array<Charge, 2>, 3> kCharges{{
 
 }  // namespace
 
-GoldFullCharge::GoldFullCharge(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+GoldFullCharge::GoldFullCharge(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {}
 
 GoldFullCharge::~GoldFullCharge() {
     services_.routines.stopAll(this);
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 void GoldFullCharge::GoldCharge() {
     AudioController::playSlot(&AudioController::zingle2);
-    Player::instance->gold(0);
-    Player::instance->raiseStatsChanged({Stat::gold});
-    openPanel(LanguageManager::instance->goldChargeStr1);
+    instanceOf<Player>().gold(0);
+    instanceOf<Player>().raiseStatsChanged({Stat::gold});
+    openPanel(instanceOf<LanguageManager>().goldChargeStr1);
 
     // All three are drawn every time, in this order, whichever charges they end up deciding.
     const int a = services_.random.range(1, 7);
@@ -75,13 +74,14 @@ void GoldFullCharge::InfoDisplay(std::string _infoText, int _secondInfo) {
     AudioController::playSlot(&AudioController::trap2);
     openPanel(std::move(_infoText));
     if (_secondInfo == 2) {
-        MoveFirstInfoPanel(30, "Monster Level : " + std::to_string(Monster::instance->monsterLevel()));
+        MoveFirstInfoPanel(30, "Monster Level : " + std::to_string(instanceOf<Monster>().monsterLevel()));
     }
     if (_secondInfo == 1) {
-        MoveFirstInfoPanel(30, "Kill Count : " + std::to_string(Player::instance->killCount()));
-        if (RecordCon::instance && RecordCon::instance->highestScore) {
+        MoveFirstInfoPanel(30, "Kill Count : " + std::to_string(instanceOf<Player>().killCount()));
+        RecordCon& records = instanceOf<RecordCon>();
+        if (records.highestScore) {
             MoveSecondInfoPanel(0, "Highest Record");
-            RecordCon::instance->highestScore = false;
+            records.highestScore = false;
         }
     }
 }
@@ -115,35 +115,38 @@ void GoldFullCharge::GoldChargePanelClick() {
 }
 
 void GoldFullCharge::ChargeHp(int _y) {
-    ChargeHpTxt->setText(LanguageManager::instance->goldChargeStr3);
+    ChargeHpTxt->setText(instanceOf<LanguageManager>().goldChargeStr3);
     SecondGoldUnit->setShown(true);
     slide(*SecondGoldUnit, _y);
-    Player::instance->playerHp(Player::instance->playerMaxHp());
-    Player::instance->raiseStatsChanged({Stat::hp});
+    Player& player = instanceOf<Player>();
+    player.playerHp(player.playerMaxHp());
+    instanceOf<Player>().raiseStatsChanged({Stat::hp});
 }
 
 void GoldFullCharge::ChargeMp(int _y) {
-    ChargeMpTxt->setText(LanguageManager::instance->goldChargeStr4);
+    ChargeMpTxt->setText(instanceOf<LanguageManager>().goldChargeStr4);
     ThirdGoldUnit->setShown(true);
     slide(*ThirdGoldUnit, _y);
-    Player::instance->playerMp(Player::instance->playerMaxMp());
-    Player::instance->raiseStatsChanged({Stat::mp});
+    Player& player = instanceOf<Player>();
+    player.playerMp(player.playerMaxMp());
+    instanceOf<Player>().raiseStatsChanged({Stat::mp});
 }
 
 void GoldFullCharge::ChargeArmor(int _y) {
-    ChargeArmorTxt->setText(LanguageManager::instance->goldChargeStr5);
+    ChargeArmorTxt->setText(instanceOf<LanguageManager>().goldChargeStr5);
     FourthGoldUnit->setShown(true);
     slide(*FourthGoldUnit, _y);
-    Player::instance->playerArmor(Player::instance->playerMaxArmor());
-    Player::instance->raiseStatsChanged({Stat::armor});
+    Player& player = instanceOf<Player>();
+    player.playerArmor(player.playerMaxArmor());
+    instanceOf<Player>().raiseStatsChanged({Stat::armor});
 }
 
 void GoldFullCharge::addHitRatio(int _y) {
-    HitRateUpTxt->setText(LanguageManager::instance->goldChargeStr2);
+    HitRateUpTxt->setText(instanceOf<LanguageManager>().goldChargeStr2);
     FifthGoldUnit->setShown(true);
     slide(*FifthGoldUnit, _y);
     // Player clamps at maxHitRatio: at the cap the line still shows and the rate stays.
-    Player::instance->addHitRatio(2);
+    instanceOf<Player>().addHitRatio(2);
 }
 
 void GoldFullCharge::MoveFirstInfoPanel(int _y, std::string _infoText) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/flow/Screens.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Routine.h"
@@ -17,7 +18,7 @@ class GoldFullCharge {
 public:
     static GoldFullCharge* instance;
 
-    explicit GoldFullCharge(const platform::Services& services);
+    GoldFullCharge(const platform::Services& services, const Screens& shared);
     ~GoldFullCharge();
     GoldFullCharge(const GoldFullCharge&) = delete;
     GoldFullCharge& operator=(const GoldFullCharge&) = delete;
@@ -42,7 +43,9 @@ public:
     void MoveFirstInfoPanel(int _y, std::string _infoText);
     void MoveSecondInfoPanel(int _y, std::string _infoText);
 
-    platform::Node* GoldChargePanel = nullptr;
+    /// The scene's screens: the panel is one of them, shown and hidden by the resets too.
+    const Screens& screens;
+    platform::Node* const& GoldChargePanel = screens.GoldChargePanel;
     /// Where the title line stood (screen units) when the panel last opened.
     platform::Vec2 UnitPanelPosition;
     platform::Node* FirstGoldUnit = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -13,8 +14,7 @@ class IntroPage {
 public:
     static IntroPage* instance;
 
-    explicit IntroPage(const platform::Services& services);
-    ~IntroPage();
+    IntroPage(const platform::Services& services, const Screens& shared);
     IntroPage(const IntroPage&) = delete;
     IntroPage& operator=(const IntroPage&) = delete;
 
@@ -33,29 +33,31 @@ public:
     /// The sound button: opens the volume sliders, set to the stored volumes, or closes them.
     void SoundPanelToggle();
 
-    platform::Node* IntroPagePanel = nullptr;
-    platform::Node* SoundPanel = nullptr;
     /// Greyed out at scene start when the store holds neither kill records nor kills; nothing
     /// enables it again while the scene lives.
     platform::ButtonNode* LoadBtn = nullptr;
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* BackCard = nullptr;
-    platform::Node* MainOpenCard = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* SecondCardPanel = nullptr;
-    platform::Node* LoadSecondCardPanel = nullptr;
-    platform::Node* LevelUpCardPanel = nullptr;
-    platform::Node* BattleLogPanel = nullptr;
-    platform::Node* BattleLogBtn = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* ThirdCardPanel = nullptr;
-    platform::Node* ThirdGreyCardPanel = nullptr;
-    platform::Node* AdsRewardPanel = nullptr;
-    platform::Node* GoldChargePanel = nullptr;
-    platform::Node* SkillBox = nullptr;
-    platform::Node* ItemBox = nullptr;
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SetBox = nullptr;
+    /// The scene's screens; the fields below name every one the title page hides.
+    const Screens& screens;
+    platform::Node* const& IntroPagePanel = screens.IntroPagePanel;
+    platform::Node* const& SoundPanel = screens.SoundPanel;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& BackCard = screens.BackCard;
+    platform::Node* const& MainOpenCard = screens.MainOpenCard;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& SecondCardPanel = screens.SecondCardPanel;
+    platform::Node* const& LoadSecondCardPanel = screens.LoadSecondCardPanel;
+    platform::Node* const& LevelUpCardPanel = screens.LevelUpCardPanel;
+    platform::Node* const& BattleLogPanel = screens.BattleLogPanel;
+    platform::Node* const& BattleLogBtn = screens.BattleLogBtn;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& ThirdCardPanel = screens.ThirdCardPanel;
+    platform::Node* const& ThirdGreyCardPanel = screens.ThirdGreyCardPanel;
+    platform::Node* const& AdsRewardPanel = screens.AdsRewardPanel;
+    platform::Node* const& GoldChargePanel = screens.GoldChargePanel;
+    platform::Node* const& SkillBox = screens.SkillBox;
+    platform::Node* const& ItemBox = screens.ItemBox;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SetBox = screens.SetBox;
 
 private:
     const platform::Services& services_;

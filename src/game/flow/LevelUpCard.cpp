@@ -12,26 +12,21 @@
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
 LevelUpCard* LevelUpCard::instance = nullptr;
 
-LevelUpCard::LevelUpCard(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+using platform::instanceOf;
 
-LevelUpCard::~LevelUpCard() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+LevelUpCard::LevelUpCard(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {}
 
 void LevelUpCard::LevelUpCardActive() {
-    if (AudioController* audio = AudioController::instance) {
-        audio->play(audio->page10);
-    }
-    Player& player = *Player::instance;
+    AudioController& audio = instanceOf<AudioController>();
+    audio.play(audio.page10);
+    Player& player = instanceOf<Player>();
     const std::vector<int>& owned = player.playerSkillIdList;
     if (owned.empty()) {
         // A hero always owns skills; only a store the game never writes leaves none.
@@ -47,7 +42,8 @@ void LevelUpCard::LevelUpCardActive() {
     player.addUpgradeSkill(skillId);
 
     levelUpSkill = nullptr;
-    for (const Skill& skill : Skill::instance->skillList) {
+    const Skill& skills = instanceOf<Skill>();
+    for (const Skill& skill : skills.skillList) {
         if (skill.skillId == skillId) {
             levelUpSkill = &skill;
             break;
@@ -62,8 +58,8 @@ void LevelUpCard::LevelUpCardActive() {
         setText(LevelUpCardTitle, skill.skillName);
         setText(LevelUpCardLevel, level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
         setText(LevelUpCardValue, std::to_string(skill.skillValue));
-        setText(LevelUpCardDes, Skill::instance->SkillSpecialDes(skill.skillSpecial));
-        setText(LevelUpCardProperty, Skill::instance->SkillPropertyExpert(skill.skillProperty));
+        setText(LevelUpCardDes, skills.SkillSpecialDes(skill.skillSpecial));
+        setText(LevelUpCardProperty, skills.SkillPropertyExpert(skill.skillProperty));
     } else {
         services_.log.once("levelup:unknown " + std::to_string(skillId), platform::Log::Level::warning,
                            "level-up card: owned skill " + std::to_string(skillId) +
@@ -73,9 +69,8 @@ void LevelUpCard::LevelUpCardActive() {
     setText(LevelUpPageTitle, "LEVEL UP");
 
     // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
-    if (level == DataCenter::skillLevelUpLevel && GoldFullCharge::instance != nullptr &&
-        LanguageManager::instance != nullptr) {
-        GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->levelUpCardStr1, 0);
+    if (level == DataCenter::skillLevelUpLevel) {
+        instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);
     }
 }
 
@@ -83,8 +78,8 @@ void LevelUpCard::LevelUpCardSwipe() {
     setShown(MainPagePanel, true);
     setShown(SecondPagePanel, false);
     setShown(LevelUpCardPanel, false);
-    if (LevelUpCardPanel != nullptr && PanelController::instance != nullptr) {
-        LevelUpCardPanel->setScreenPosition(PanelController::instance->cardPosition);
+    if (LevelUpCardPanel != nullptr) {
+        LevelUpCardPanel->setScreenPosition(instanceOf<PanelController>().cardPosition);
     }
 }
 

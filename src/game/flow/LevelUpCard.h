@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -15,8 +16,7 @@ class LevelUpCard {
 public:
     static LevelUpCard* instance;
 
-    explicit LevelUpCard(const platform::Services& services);
-    ~LevelUpCard();
+    LevelUpCard(const platform::Services& services, const Screens& shared);
     LevelUpCard(const LevelUpCard&) = delete;
     LevelUpCard& operator=(const LevelUpCard&) = delete;
 
@@ -29,9 +29,11 @@ public:
     /// Hides the card.
     void CardActiveFalse();
 
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* LevelUpCardPanel = nullptr;
+    /// The scene's screens; the fields below name the ones this card leads between.
+    const Screens& screens;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& LevelUpCardPanel = screens.LevelUpCardPanel;
     platform::ImageNode* LevelUpCardImg = nullptr;
     platform::TextNode* LevelUpCardTitle = nullptr;
     platform::TextNode* LevelUpCardDes = nullptr;

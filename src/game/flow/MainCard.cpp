@@ -5,24 +5,15 @@
 #include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 MainCard* MainCard::instance = nullptr;
 
-namespace {
-
-}  // namespace
-
-MainCard::MainCard() {
-    instance = this;
-}
-
-MainCard::~MainCard() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+MainCard::MainCard(const Screens& shared) : screens(shared) {}
 
 void MainCard::MainCardFlip() {
     if (MainOpenCard == nullptr) {
@@ -34,21 +25,17 @@ void MainCard::MainCardFlip() {
 }
 
 void MainCard::MainCardSwipe() {
-    PanelController& panels = *PanelController::instance;
+    PanelController& panels = instanceOf<PanelController>();
     if (panels.monsterCheck) {
         setShown(SecondPagePanel, true);
         setShown(MainPage, false);
-        if (DataCenter::instance != nullptr) {
-            DataCenter::instance->ReadyBattle();
-        }
+        instanceOf<DataCenter>().ReadyBattle();
         panels.monsterCheck = false;
     } else if (panels.levelUpCardCheck) {
         setShown(SecondPagePanel, true);
         setShown(MainPage, false);
         setShown(LevelUpCardPanel, true);
-        if (LevelUpCard::instance != nullptr) {
-            LevelUpCard::instance->LevelUpCardActive();
-        }
+        instanceOf<LevelUpCard>().LevelUpCardActive();
         panels.levelUpCardCheck = false;
     } else {
         // Gold, mana and heal cards lead nowhere: the next card can be opened at once.
@@ -56,10 +43,10 @@ void MainCard::MainCardSwipe() {
     }
     // Not moved back here: the next draw puts it at the card position as it shows it.
     setShown(MainOpenCard, false);
-    const Player& player = *Player::instance;
-    if (player.gold() >= player.maxGold() && GoldFullCharge::instance != nullptr) {
+    const Player& player = instanceOf<Player>();
+    if (player.gold() >= player.maxGold()) {
         // Over whatever page is showing now, the battle included.
-        GoldFullCharge::instance->GoldCharge();
+        instanceOf<GoldFullCharge>().GoldCharge();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -9,8 +10,7 @@ class MainCard {
 public:
     static MainCard* instance;
 
-    MainCard();
-    ~MainCard();
+    explicit MainCard(const Screens& shared);
     MainCard(const MainCard&) = delete;
     MainCard& operator=(const MainCard&) = delete;
 
@@ -22,11 +22,13 @@ public:
     /// Hides the opened card.
     void CardActiveFalse();
 
-    platform::Node* MainPage = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* LevelUpCardPanel = nullptr;
-    platform::Node* BackCard = nullptr;
-    platform::Node* MainOpenCard = nullptr;
+    /// The scene's screens; the fields below name the ones this card leads between.
+    const Screens& screens;
+    platform::Node* const& MainPage = screens.MainPagePanel;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& LevelUpCardPanel = screens.LevelUpCardPanel;
+    platform::Node* const& BackCard = screens.BackCard;
+    platform::Node* const& MainOpenCard = screens.MainOpenCard;
 };
 
 }  // namespace deepdeck

@@ -2,16 +2,15 @@
 
 #include "game/flow/MainCard.h"
 #include "game/flow/PanelController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void MainCardBack::OnClick() {
-    if (PanelController::instance != nullptr) {
-        PanelController::instance->mainEvent();
-    }
-    if (MainCard::instance != nullptr) {
-        MainCard::instance->MainCardFlip();
-    }
+    instanceOf<PanelController>().mainEvent();
+    instanceOf<MainCard>().MainCardFlip();
 }
 
 }  // namespace deepdeck

@@ -1,6 +1,5 @@
 #include "game/flow/PanelController.h"
 
-#include <cassert>
 #include <utility>
 
 #include "audio/AudioController.h"
@@ -14,8 +13,11 @@
 #include "game/flow/ThirdCard.h"
 #include "game/flow/ThirdGreyCard.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 PanelController* PanelController::instance = nullptr;
 
@@ -24,27 +26,20 @@ namespace {
 constexpr platform::Color kTitleColor{92, 56, 35, 255};
 
 Player& player() {
-    assert(Player::instance != nullptr);
-    return *Player::instance;
+    return instanceOf<Player>();
 }
 
 }  // namespace
 
-PanelController::PanelController(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+PanelController::PanelController(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {}
 
 PanelController::~PanelController() {
     services_.routines.stopAll(this);
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 void PanelController::Start() {
-    if (Player::instance != nullptr) {
-        Player::instance->raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
-    }
+    instanceOf<Player>().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
     // Before any card has moved, so this is the resting place every swiped card returns to.
     if (MainOpenCard != nullptr) {
         cardPosition = MainOpenCard->screenPosition();
@@ -80,9 +75,7 @@ void PanelController::mainEvent() {
     const int b = services_.random.range(1, 7);
     auto monster = [this] {
         monsterCheck = true;
-        if (Monster::instance != nullptr) {
-            Monster::instance->SelectMonster();
-        }
+        instanceOf<Monster>().SelectMonster();
     };
     switch (a) {
         case 1:
@@ -141,9 +134,7 @@ void PanelController::showEventFace(const char* title, std::string des, std::str
 }
 
 void PanelController::addGold() {
-    if (AudioController::instance != nullptr) {
-        AudioController::instance->RandomGold();
-    }
+    instanceOf<AudioController>().RandomGold();
     // Shown even at full gold: the cap keeps the gold at its maximum.
     player().addGold(1);
     player().raiseStatsChanged({Stat::gold});
@@ -179,9 +170,7 @@ void PanelController::heal() {
 void PanelController::upgradeSkill() {
     AudioController::playSlot(&AudioController::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
-    showEventFace("Scroll",
-                  LanguageManager::instance != nullptr ? LanguageManager::instance->firstPageStr1 : "",
-                  "MedievalSigns/magic");
+    showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
 }
 
 void PanelController::playCardAudio() {
@@ -189,8 +178,8 @@ void PanelController::playCardAudio() {
 }
 
 void PanelController::BackCardActive() {
-    if (player().gold() >= player().maxGold() && GoldFullCharge::instance != nullptr) {
-        GoldFullCharge::instance->GoldCharge();
+    if (player().gold() >= player().maxGold()) {
+        instanceOf<GoldFullCharge>().GoldCharge();
     }
     setShown(BackCard, true);
 }
@@ -218,52 +207,30 @@ void PanelController::ClearCardChecks() {
 void PanelController::CardSwipeManager() {
     // The cards' own flags decide, in this order; only the first showing card is handled.
     if (isShown(MainOpenCard)) {
-        if (MainCard::instance != nullptr) {
-            MainCard::instance->MainCardSwipe();
-        }
+        instanceOf<MainCard>().MainCardSwipe();
     } else if (isShown(LevelUpCardPanel)) {
-        if (LevelUpCard::instance != nullptr) {
-            LevelUpCard::instance->LevelUpCardSwipe();
-        }
+        instanceOf<LevelUpCard>().LevelUpCardSwipe();
     } else if (isShown(SecondCardPanel)) {
-        if (SecondCard::instance != nullptr) {
-            SecondCard::instance->SecondCardSwipe();
-        }
-        if (DataCenter::instance != nullptr) {
-            DataCenter::instance->winCheck = false;
-        }
+        instanceOf<SecondCard>().SecondCardSwipe();
+        instanceOf<DataCenter>().winCheck = false;
     } else if (isShown(ThirdCardPanel)) {
-        if (ThirdCard::instance != nullptr) {
-            ThirdCard::instance->ThirdCardSwipe();
-        }
+        instanceOf<ThirdCard>().ThirdCardSwipe();
     } else if (isShown(ThirdGreyCardPanel)) {
-        if (ThirdGreyCard::instance != nullptr) {
-            ThirdGreyCard::instance->ThirdCardSwipe();
-        }
+        instanceOf<ThirdGreyCard>().ThirdCardSwipe();
     }
 }
 
 void PanelController::CardActiveFalseManager() {
     if (isShown(MainOpenCard)) {
-        if (MainCard::instance != nullptr) {
-            MainCard::instance->CardActiveFalse();
-        }
+        instanceOf<MainCard>().CardActiveFalse();
     } else if (isShown(LevelUpCardPanel)) {
-        if (LevelUpCard::instance != nullptr) {
-            LevelUpCard::instance->CardActiveFalse();
-        }
+        instanceOf<LevelUpCard>().CardActiveFalse();
     } else if (isShown(SecondCardPanel)) {
-        if (SecondCard::instance != nullptr) {
-            SecondCard::instance->CardActiveFalse();
-        }
+        instanceOf<SecondCard>().CardActiveFalse();
     } else if (isShown(ThirdCardPanel)) {
-        if (ThirdCard::instance != nullptr) {
-            ThirdCard::instance->CardActiveFalse();
-        }
+        instanceOf<ThirdCard>().CardActiveFalse();
     } else if (isShown(ThirdGreyCardPanel)) {
-        if (ThirdGreyCard::instance != nullptr) {
-            ThirdGreyCard::instance->CardActiveFalse();
-        }
+        instanceOf<ThirdGreyCard>().CardActiveFalse();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/Screens.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Math.h"
@@ -27,7 +28,7 @@ class PanelController {
 public:
     static PanelController* instance;
 
-    explicit PanelController(const platform::Services& services);
+    PanelController(const platform::Services& services, const Screens& shared);
     ~PanelController();
     PanelController(const PanelController&) = delete;
     PanelController& operator=(const PanelController&) = delete;
@@ -76,25 +77,26 @@ public:
     platform::Node* CardHpBg = nullptr;
     platform::GridNode* CardSkillGrid = nullptr;
 
-    // The screens.
-    platform::Node* MainOpenCard = nullptr;
-    platform::Node* BackCard = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* SecondCardPanel = nullptr;
-    platform::Node* LoadSecondCardPanel = nullptr;
-    platform::Node* LevelUpCardPanel = nullptr;
-    platform::Node* BattleLogPanel = nullptr;
-    platform::Node* BattleLogBtn = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* ThirdCardPanel = nullptr;
-    platform::Node* ThirdGreyCardPanel = nullptr;
-    platform::Node* GoldChargePanel = nullptr;
-    platform::Node* SkillBox = nullptr;
-    platform::Node* ItemBox = nullptr;
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SetBox = nullptr;
+    /// The scene's screens; the fields below name the ones the dispatch and the resets use.
+    const Screens& screens;
+    platform::Node* const& MainOpenCard = screens.MainOpenCard;
+    platform::Node* const& BackCard = screens.BackCard;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& SecondCardPanel = screens.SecondCardPanel;
+    platform::Node* const& LoadSecondCardPanel = screens.LoadSecondCardPanel;
+    platform::Node* const& LevelUpCardPanel = screens.LevelUpCardPanel;
+    platform::Node* const& BattleLogPanel = screens.BattleLogPanel;
+    platform::Node* const& BattleLogBtn = screens.BattleLogBtn;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& ThirdCardPanel = screens.ThirdCardPanel;
+    platform::Node* const& ThirdGreyCardPanel = screens.ThirdGreyCardPanel;
+    platform::Node* const& GoldChargePanel = screens.GoldChargePanel;
+    platform::Node* const& SkillBox = screens.SkillBox;
+    platform::Node* const& ItemBox = screens.ItemBox;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SetBox = screens.SetBox;
     /// The main page, watched by the deal of the face-down card.
-    platform::Node* MainPagePanel = nullptr;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
 
     /// Where the opened card rests, in screen units; swiped cards are put back here.
     platform::Vec2 cardPosition;

@@ -5,43 +5,35 @@
 #include "game/flow/PanelController.h"
 #include "game/flow/ThirdPage.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 SecondCard* SecondCard::instance = nullptr;
 
 namespace {
 
 void putBack(platform::Node* card) {
-    if (card != nullptr && PanelController::instance != nullptr) {
-        card->setScreenPosition(PanelController::instance->cardPosition);
+    if (card != nullptr) {
+        card->setScreenPosition(instanceOf<PanelController>().cardPosition);
     }
 }
 
 }  // namespace
 
-SecondCard::SecondCard() {
-    instance = this;
-}
-
-SecondCard::~SecondCard() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+SecondCard::SecondCard(const Screens& shared) : screens(shared) {}
 
 void SecondCard::SecondCardSwipe() {
-    if (Player::instance->playerHp() <= 0) {
+    if (instanceOf<Player>().playerHp() <= 0) {
         // The kill record was filed when the battle was lost; the reset keeps the records.
-        if (IntroPage* intro = IntroPage::instance) {
-            intro->SetNewGame();
-            intro->ResetPanel();
-        }
+        IntroPage& intro = instanceOf<IntroPage>();
+        intro.SetNewGame();
+        intro.ResetPanel();
         setShown(MainPage, true);
         putBack(SecondCardPanel);
-        if (BgAudioController::instance != nullptr) {
-            BgAudioController::instance->RandomBgm();
-        }
+        instanceOf<BgAudioController>().RandomBgm();
         return;
     }
     setShown(ThirdPagePanel, true);
@@ -49,9 +41,7 @@ void SecondCard::SecondCardSwipe() {
     setShown(BattleLogBtn, false);
     setShown(SecondCardPanel, false);
     putBack(SecondCardPanel);
-    if (ThirdPage::instance != nullptr) {
-        ThirdPage::instance->Reward();
-    }
+    instanceOf<ThirdPage>().Reward();
 }
 
 void SecondCard::CardActiveFalse() {

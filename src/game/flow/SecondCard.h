@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -10,8 +11,7 @@ class SecondCard {
 public:
     static SecondCard* instance;
 
-    SecondCard();
-    ~SecondCard();
+    explicit SecondCard(const Screens& shared);
     SecondCard(const SecondCard&) = delete;
     SecondCard& operator=(const SecondCard&) = delete;
 
@@ -21,11 +21,13 @@ public:
     /// Hides the result card.
     void CardActiveFalse();
 
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* SecondCardPanel = nullptr;
-    platform::Node* BattleLogBtn = nullptr;
-    platform::Node* MainPage = nullptr;
+    /// The scene's screens; the fields below name the ones this card leads between.
+    const Screens& screens;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& SecondCardPanel = screens.SecondCardPanel;
+    platform::Node* const& BattleLogBtn = screens.BattleLogBtn;
+    platform::Node* const& MainPage = screens.MainPagePanel;
 };
 
 }  // namespace deepdeck

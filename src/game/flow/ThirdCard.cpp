@@ -1,31 +1,22 @@
 #include "game/flow/ThirdCard.h"
 
 #include "game/flow/PanelController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 ThirdCard* ThirdCard::instance = nullptr;
 
-namespace {
-
-}  // namespace
-
-ThirdCard::ThirdCard() {
-    instance = this;
-}
-
-ThirdCard::~ThirdCard() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+ThirdCard::ThirdCard(const Screens& shared) : screens(shared) {}
 
 void ThirdCard::ThirdCardSwipe() {
     setShown(MainPagePanel, true);
     setShown(ThirdPagePanel, false);
     setShown(ThirdCardPanel, false);
-    if (ThirdCardPanel != nullptr && PanelController::instance != nullptr) {
-        ThirdCardPanel->setScreenPosition(PanelController::instance->cardPosition);
+    if (ThirdCardPanel != nullptr) {
+        ThirdCardPanel->setScreenPosition(instanceOf<PanelController>().cardPosition);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -9,8 +10,7 @@ class ThirdCard {
 public:
     static ThirdCard* instance;
 
-    ThirdCard();
-    ~ThirdCard();
+    explicit ThirdCard(const Screens& shared);
     ThirdCard(const ThirdCard&) = delete;
     ThirdCard& operator=(const ThirdCard&) = delete;
 
@@ -20,9 +20,11 @@ public:
     /// Hides the card.
     void CardActiveFalse();
 
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* ThirdCardPanel = nullptr;
+    /// The scene's screens; the fields below name the ones this card leads between.
+    const Screens& screens;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& ThirdCardPanel = screens.ThirdCardPanel;
 };
 
 }  // namespace deepdeck

@@ -1,31 +1,22 @@
 #include "game/flow/ThirdGreyCard.h"
 
 #include "game/flow/PanelController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 ThirdGreyCard* ThirdGreyCard::instance = nullptr;
 
-namespace {
-
-}  // namespace
-
-ThirdGreyCard::ThirdGreyCard() {
-    instance = this;
-}
-
-ThirdGreyCard::~ThirdGreyCard() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+ThirdGreyCard::ThirdGreyCard(const Screens& shared) : screens(shared) {}
 
 void ThirdGreyCard::ThirdCardSwipe() {
     setShown(MainPagePanel, true);
     setShown(ThirdPagePanel, false);
     setShown(GreyCardPanel, false);
-    if (GreyCardPanel != nullptr && PanelController::instance != nullptr) {
-        GreyCardPanel->setScreenPosition(PanelController::instance->cardPosition);
+    if (GreyCardPanel != nullptr) {
+        GreyCardPanel->setScreenPosition(instanceOf<PanelController>().cardPosition);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -9,8 +10,7 @@ class ThirdGreyCard {
 public:
     static ThirdGreyCard* instance;
 
-    ThirdGreyCard();
-    ~ThirdGreyCard();
+    explicit ThirdGreyCard(const Screens& shared);
     ThirdGreyCard(const ThirdGreyCard&) = delete;
     ThirdGreyCard& operator=(const ThirdGreyCard&) = delete;
 
@@ -20,9 +20,11 @@ public:
     /// Hides the card.
     void CardActiveFalse();
 
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* GreyCardPanel = nullptr;
+    /// The scene's screens; the fields below name the ones this card leads between.
+    const Screens& screens;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& GreyCardPanel = screens.ThirdGreyCardPanel;
 };
 
 }  // namespace deepdeck

@@ -1,6 +1,5 @@
 #include "game/flow/ThirdPage.h"
 
-#include <cassert>
 #include <iterator>
 #include <utility>
 
@@ -9,10 +8,13 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
 ThirdPage* ThirdPage::instance = nullptr;
+
+using platform::instanceOf;
 
 namespace {
 
@@ -20,8 +22,7 @@ constexpr platform::Color kItemDesColor{20, 32, 54, 255};
 constexpr platform::Color kSkillDesColor{255, 249, 146, 255};
 
 Player& player() {
-    assert(Player::instance != nullptr);
-    return *Player::instance;
+    return instanceOf<Player>();
 }
 
 void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
@@ -31,9 +32,7 @@ void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
 }
 
 void allDisplay() {
-    if (Player::instance != nullptr) {
-        Player::instance->raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
-    }
+    instanceOf<Player>().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
 }
 
 const std::string AudioController::*shapeClip(Item::ItemShape shape) {
@@ -52,24 +51,17 @@ const std::string AudioController::*shapeClip(Item::ItemShape shape) {
 
 }  // namespace
 
-ThirdPage::ThirdPage(const platform::Services& services) : services_(services) {
-    instance = this;
-}
-
-ThirdPage::~ThirdPage() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+ThirdPage::ThirdPage(const platform::Services& services, const Screens& shared)
+    : screens(shared), services_(services) {}
 
 void ThirdPage::Reward() {
     setText(pageTitle, "REWARD");
     const int a = services_.random.range(1, 7);
     const int b = services_.random.range(1, 7);
-    Monster* monster = Monster::instance;
-    if (monster != nullptr && monster->BossMonster) {
+    Monster& monster = instanceOf<Monster>();
+    if (monster.BossMonster) {
         // The refill comes first, so an item that changes nothing still leaves the hero full.
-        monster->BossMonster = false;
+        monster.BossMonster = false;
         Player& p = player();
         p.playerHp(p.playerMaxHp());
         p.playerMp(p.playerMaxMp());
@@ -138,7 +130,8 @@ void ThirdPage::setCardStyle(std::string_view bg, std::string_view frame) {
 void ThirdPage::RewardItem() {
     setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice",
                  "TCG_Card/ice_style/card_title/frame_title_ice");
-    const auto& items = Item::instance->itemList;
+    const Item& catalog = instanceOf<Item>();
+    const auto& items = catalog.itemList;
     const int count = static_cast<int>(items.size());
     auto at = [&items](int i) -> const Item& { return *std::next(items.begin(), i); };
     // From 1: the item every hero starts with is never a reward.
@@ -150,7 +143,7 @@ void ThirdPage::RewardItem() {
     setSprite(LavaCardImg, item.itemImg);
     setText(LavaCardTitle, "");
     setText(LavaCardItemTitle, item.itemName);
-    setText(LavaCardDes, Item::instance->ItemTypeExpert(item.itemType) +
+    setText(LavaCardDes, catalog.ItemTypeExpert(item.itemType) +
                              (item.itemProperty == Item::ItemProperty::up ? " + " : " - ") +
                              std::to_string(item.itemValue));
     if (LavaCardDes != nullptr) {
@@ -167,7 +160,8 @@ void ThirdPage::RewardSkill() {
     AudioController::playSlot(&AudioController::page10);
     setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
                  "TCG_Card/lava_style/card_title/frame_title_lava");
-    const auto& skills = Skill::instance->skillList;
+    const Skill& catalog = instanceOf<Skill>();
+    const auto& skills = catalog.skillList;
     const int count = static_cast<int>(skills.size());
     auto at = [&skills](int i) -> const Skill& { return *std::next(skills.begin(), i); };
     const Skill& skill = at(drawWithinLevel(0, count, [&at](int i) { return at(i).skillClass; }));
@@ -175,12 +169,12 @@ void ThirdPage::RewardSkill() {
     setSprite(LavaCardImg, skill.skillImg);
     setText(LavaCardTitle, skill.skillName);
     setText(LavaCardItemTitle, "");
-    setText(LavaCardDes, Skill::instance->SkillSpecialDes(skill.skillSpecial));
+    setText(LavaCardDes, catalog.SkillSpecialDes(skill.skillSpecial));
     if (LavaCardDes != nullptr) {
         LavaCardDes->setColor(kSkillDesColor);
     }
     setText(LavaCardValue, std::to_string(skill.skillValue));
-    setText(LavaCardProperty, Skill::instance->SkillPropertyExpert(skill.skillProperty));
+    setText(LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
 
     // Skills change no bar: the header is not redrawn.
     player().addSkill(skill.skillId);
@@ -193,9 +187,7 @@ void ThirdPage::fillGreyCard(std::string_view sprite, const char* title, std::st
 }
 
 void ThirdPage::RewardArmor() {
-    if (AudioController::instance != nullptr) {
-        AudioController::instance->ClipBlackSmith(1);
-    }
+    instanceOf<AudioController>().ClipBlackSmith(1);
     const int n = services_.random.range(2, 6);
     player().addPlayerArmor(n);
     player().raiseStatsChanged({Stat::armor});
@@ -203,9 +195,7 @@ void ThirdPage::RewardArmor() {
 }
 
 void ThirdPage::RewardGold() {
-    if (AudioController::instance != nullptr) {
-        AudioController::instance->RandomGold();
-    }
+    instanceOf<AudioController>().RandomGold();
     player().addGold(1);
     player().raiseStatsChanged({Stat::gold});
     fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", "+1 Gold");

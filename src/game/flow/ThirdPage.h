@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/flow/Screens.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -17,8 +18,7 @@ class ThirdPage {
 public:
     static ThirdPage* instance;
 
-    explicit ThirdPage(const platform::Services& services);
-    ~ThirdPage();
+    ThirdPage(const platform::Services& services, const Screens& shared);
     ThirdPage(const ThirdPage&) = delete;
     ThirdPage& operator=(const ThirdPage&) = delete;
 
@@ -36,7 +36,9 @@ public:
     /// Never chosen by Reward.
     void RewardMp();
 
-    platform::Node* ThirdCardPanel = nullptr;
+    /// The scene's screens; ThirdCardPanel and GreyCardPanel name the page's two cards.
+    const Screens& screens;
+    platform::Node* const& ThirdCardPanel = screens.ThirdCardPanel;
     platform::ImageNode* LavaCardImg = nullptr;
     platform::TextNode* LavaCardTitle = nullptr;
     platform::TextNode* LavaCardItemTitle = nullptr;
@@ -45,7 +47,7 @@ public:
     platform::TextNode* LavaCardLevel = nullptr;
     platform::TextNode* LavaCardProperty = nullptr;
     platform::TextNode* pageTitle = nullptr;
-    platform::Node* GreyCardPanel = nullptr;
+    platform::Node* const& GreyCardPanel = screens.ThirdGreyCardPanel;
     platform::ImageNode* GreyCardImg = nullptr;
     platform::TextNode* GreyCardTitle = nullptr;
     platform::TextNode* GreyCardDes = nullptr;

@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 namespace {
 
@@ -18,13 +21,7 @@ constexpr const char* kCorruptKey = "recordData.corrupt";
 
 DbController* DbController::instance = nullptr;
 
-DbController::DbController(const platform::Services& services) : services_(services) { instance = this; }
-
-DbController::~DbController() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+DbController::DbController(const platform::Services& services) : services_(services) {}
 
 std::optional<std::vector<Record>> DbController::JsonHelper::FromJson(const std::string& text, std::string* why) {
     auto fail = [why](const char* reason) -> std::optional<std::vector<Record>> {
@@ -75,12 +72,12 @@ std::string DbController::JsonHelper::ToJson(const std::vector<Record>& array, b
 }
 
 void DbController::SaveRecord() {
-    services_.store.setString(kKey, JsonHelper::ToJson(Player::instance->recordList, true));
+    services_.store.setString(kKey, JsonHelper::ToJson(instanceOf<Player>().recordList, true));
     services_.store.flush();
 }
 
 void DbController::LoadRecord() {
-    std::vector<Record>& list = Player::instance->recordList;
+    std::vector<Record>& list = instanceOf<Player>().recordList;
     if (!services_.store.hasKey(kKey)) {
         list.clear();
         return;

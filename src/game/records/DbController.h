@@ -15,7 +15,6 @@ public:
     static DbController* instance;
 
     explicit DbController(const platform::Services& services);
-    ~DbController();
     DbController(const DbController&) = delete;
     DbController& operator=(const DbController&) = delete;
 

@@ -4,22 +4,19 @@
 
 #include "game/records/DbController.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 RecordCon* RecordCon::instance = nullptr;
 
-RecordCon::RecordCon(const platform::Services& services) : services_(services) { instance = this; }
-
-RecordCon::~RecordCon() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+RecordCon::RecordCon(const platform::Services& services) : services_(services) {}
 
 void RecordCon::InsertRecord() {
-    Record record{Player::instance->killCount(), services_.dateTime.format("yyyy/MM/dd HH:mm:ss")};
-    std::vector<Record>& list = Player::instance->recordList;
+    Record record{instanceOf<Player>().killCount(), services_.dateTime.format("yyyy/MM/dd HH:mm:ss")};
+    std::vector<Record>& list = instanceOf<Player>().recordList;
     if (list.size() > 9) {
         listValueCheck(0, record);
     } else {
@@ -28,13 +25,13 @@ void RecordCon::InsertRecord() {
     if (insertRecordCheck) {
         std::stable_sort(list.begin(), list.end(),
                          [](const Record& x, const Record& y) { return y.killCount < x.killCount; });
-        DbController::instance->SaveRecord();
+        instanceOf<DbController>().SaveRecord();
         insertRecordCheck = false;
     }
 }
 
 void RecordCon::appendRecord(Record record) {
-    std::vector<Record>& list = Player::instance->recordList;
+    std::vector<Record>& list = instanceOf<Player>().recordList;
     for (const Record& stored : list) {
         if (stored.killCount >= record.killCount) {
             lowerScore = true;
@@ -50,7 +47,7 @@ void RecordCon::appendRecord(Record record) {
 }
 
 void RecordCon::listValueCheck(int _id, Record _record) {
-    std::vector<Record>& list = Player::instance->recordList;
+    std::vector<Record>& list = instanceOf<Player>().recordList;
     std::size_t i = _id < 0 ? 0 : static_cast<std::size_t>(_id);
     while (i < list.size()) {
         if (list[i].killCount >= _record.killCount) {

@@ -12,7 +12,6 @@ public:
     static RecordCon* instance;
 
     explicit RecordCon(const platform::Services& services);
-    ~RecordCon();
     RecordCon(const RecordCon&) = delete;
     RecordCon& operator=(const RecordCon&) = delete;
 

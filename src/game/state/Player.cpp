@@ -61,15 +61,9 @@ std::string badPiece(std::string_view piece, SkippedPiece why) {
 
 }  // namespace
 
-Player::Player(const platform::Services& services) : services_(services) {
-    instance = this;
-}
+Player::Player(const platform::Services& services) : services_(services) {}
 
-Player::~Player() {
-    if (instance == this) {
-        instance = nullptr;
-    }
-}
+Player::~Player() = default;
 
 void Player::raiseStatsChanged(std::initializer_list<Stat> stats) const {
     for (const Stat stat : stats) {

@@ -2,14 +2,17 @@
 
 #include "audio/BgAudioController.h"
 #include "game/flow/IntroPage.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void ExitBtn::Exit() {
-    IntroPage::instance->SetNewGame();
-    IntroPage::instance->ResetPanel();
+    instanceOf<IntroPage>().SetNewGame();
+    instanceOf<IntroPage>().ResetPanel();
     MainPagePanel->setShown(true);
-    BgAudioController::instance->RandomBgm();
+    instanceOf<BgAudioController>().RandomBgm();
 }
 
 }  // namespace deepdeck

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {
@@ -8,13 +9,16 @@ namespace deepdeck {
 /// page. The kill records stay.
 class ExitBtn {
 public:
+    explicit ExitBtn(const Screens& shared) : screens(shared) {}
+
     /// A new run (stats, hero and monster reset), every screen and box hidden, the main page shown
     /// and new music.
     void Exit();
 
+    const Screens& screens;
     /// Shown after the exit.
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* SetBox = nullptr;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& SetBox = screens.SetBox;
 };
 
 }  // namespace deepdeck

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 Header* Header::instance = nullptr;
 
 Header::Header(const platform::Services& services) : services_(services) {
-    instance = this;
     if (Player::instance != nullptr) {
         statSubscription_ = Player::instance->statChanged.add([this](Stat stat) { redraw(stat); });
     }
@@ -19,17 +21,14 @@ Header::~Header() {
     if (Player::instance != nullptr) {
         Player::instance->statChanged.remove(statSubscription_);
     }
-    if (instance == this) {
-        instance = nullptr;
-    }
 }
 
 template <typename ReadStat>
 void Header::build(platform::Node* unit, platform::GridNode* grid, const char* bar, ReadStat stat) {
-    if (unit == nullptr || grid == nullptr || Player::instance == nullptr) {
+    if (unit == nullptr || grid == nullptr) {
         return;
     }
-    const Player& player = *Player::instance;
+    const Player& player = instanceOf<Player>();
     // The stat is read again before each icon, as the bar has always done.
     for (int i = 0; i < stat(player); ++i) {
         if (i == kMostIcons) {

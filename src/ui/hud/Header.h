@@ -4,6 +4,7 @@
 
 #include "game/state/Player.h"
 #include "platform/GridNode.h"
+#include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -18,6 +19,7 @@ public:
     static Header* instance;
 
     explicit Header(const platform::Services& services);
+    /// Stops listening to the hero's stat changes.
     ~Header();
     Header(const Header&) = delete;
     Header& operator=(const Header&) = delete;
@@ -46,13 +48,13 @@ public:
     /// store) must not build millions of nodes.
     static constexpr int kMostIcons = 999;
 
-    platform::Node* HpUnitTemplate = nullptr;
+    platform::ImageNode* HpUnitTemplate = nullptr;
     platform::GridNode* HpBarGrid = nullptr;
-    platform::Node* MpUnitTemplate = nullptr;
+    platform::ImageNode* MpUnitTemplate = nullptr;
     platform::GridNode* MpBarGrid = nullptr;
-    platform::Node* GoldUnitTemplate = nullptr;
+    platform::ImageNode* GoldUnitTemplate = nullptr;
     platform::GridNode* GoldBarGrid = nullptr;
-    platform::Node* ArmorUnitTemplate = nullptr;
+    platform::ImageNode* ArmorUnitTemplate = nullptr;
     platform::GridNode* ArmorBarGrid = nullptr;
 
 private:

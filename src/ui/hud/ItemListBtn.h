@@ -1,6 +1,8 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -9,29 +11,32 @@ namespace deepdeck {
 /// The item button of the menu bar: opens the item box, listing the hero's items, or closes it.
 class ItemListBtn {
 public:
-    explicit ItemListBtn(const platform::Services& services) : services_(services) {}
+    ItemListBtn(const platform::Services& services, const Screens& shared)
+        : screens(shared), services_(services) {}
 
     /// Closes the other boxes; then closes the item box if it is open, or rebuilds its rows from
     /// the hero's items, in list order, and opens it.
     void OnClick();
 
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* ItemBox = nullptr;
+    /// The scene's screens; the fields below name the pages, boxes and buttons of the menu bar.
+    const Screens& screens;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& ItemBox = screens.ItemBox;
     platform::Node* ItemGridBox = nullptr;
-    platform::Node* ItemGrid = nullptr;
-    platform::Node* SkillBox = nullptr;
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SetBox = nullptr;
-    platform::ButtonNode* ItemBtn = nullptr;
-    platform::ButtonNode* SkillBtn = nullptr;
-    platform::ButtonNode* RecordBtn = nullptr;
-    platform::ButtonNode* SettingBtn = nullptr;
+    platform::GridNode* ItemGrid = nullptr;
+    platform::Node* const& SkillBox = screens.SkillBox;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SetBox = screens.SetBox;
+    platform::ButtonNode* const& ItemBtn = screens.ItemBtn;
+    platform::ButtonNode* const& SkillBtn = screens.SkillBtn;
+    platform::ButtonNode* const& RecordBtn = screens.RecordBtn;
+    platform::ButtonNode* const& SettingBtn = screens.SettingBtn;
     /// The row template, carrying an ItemSlot.
     platform::Node* ItemSlotTemplate = nullptr;
-    /// The row container.
-    platform::Node* tf = nullptr;
+    /// The row container: ItemGrid.
+    platform::GridNode* const& tf = ItemGrid;
 
 private:
     const platform::Services& services_;

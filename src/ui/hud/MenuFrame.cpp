@@ -2,8 +2,11 @@
 
 #include "audio/AudioController.h"
 #include "platform/ImageNode.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 bool MenuFrame::toggle(platform::Node* box, platform::ButtonNode* button,
                        std::initializer_list<platform::Node*> otherBoxes,
@@ -14,7 +17,7 @@ bool MenuFrame::toggle(platform::Node* box, platform::ButtonNode* button,
     for (platform::ButtonNode* other : otherButtons) {
         tint(other, kNotSelected);
     }
-    AudioController::instance->play(clip);
+    instanceOf<AudioController>().play(clip);
     if (box->shown()) {
         box->setShown(false);
         tint(button, kNotSelected);

@@ -5,21 +5,24 @@
 #include "audio/AudioController.h"
 #include "game/records/DbController.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "ui/hud/MenuFrame.h"
 #include "ui/hud/RecordSlot.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void RecordListBtn::OnClick() {
     if (!MenuFrame::toggle(RecordGridBox, RecordBtn, {ItemBox, SkillBox, SetBox},
-                           {ItemBtn, SkillBtn, SettingBtn}, AudioController::instance->inventory1)) {
+                           {ItemBtn, SkillBtn, SettingBtn}, instanceOf<AudioController>().inventory1)) {
         return;
     }
     RecordGrid->destroyChildren(1);
     // A defeat since the last opening filed its record in the store: read them all again.
-    DbController::instance->LoadRecord();
+    instanceOf<DbController>().LoadRecord();
     RecordGridBox->setShown(true);
-    for (const Record& record : Player::instance->recordList) {
+    for (const Record& record : instanceOf<Player>().recordList) {
         auto slot = MenuFrame::addRow<RecordSlot>(*RecordSlotTemplate, *RecordGrid, services_.log);
         if (!slot) {
             continue;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -10,25 +12,28 @@ namespace deepdeck {
 /// or closes it.
 class RecordListBtn {
 public:
-    explicit RecordListBtn(const platform::Services& services) : services_(services) {}
+    RecordListBtn(const platform::Services& services, const Screens& shared)
+        : screens(shared), services_(services) {}
 
     /// Closes the other boxes; then closes the records box if it is open, or reloads the records
     /// from the store and rebuilds its rows below the container's first child (the scene's heading
     /// row, which stays), best first, and opens it.
     void OnClick();
 
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SkillBox = nullptr;
-    platform::Node* ItemBox = nullptr;
-    platform::Node* SetBox = nullptr;
-    platform::ButtonNode* ItemBtn = nullptr;
-    platform::ButtonNode* SkillBtn = nullptr;
-    platform::ButtonNode* RecordBtn = nullptr;
-    platform::ButtonNode* SettingBtn = nullptr;
+    /// The scene's screens; the fields below name the boxes and buttons of the menu bar.
+    const Screens& screens;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SkillBox = screens.SkillBox;
+    platform::Node* const& ItemBox = screens.ItemBox;
+    platform::Node* const& SetBox = screens.SetBox;
+    platform::ButtonNode* const& ItemBtn = screens.ItemBtn;
+    platform::ButtonNode* const& SkillBtn = screens.SkillBtn;
+    platform::ButtonNode* const& RecordBtn = screens.RecordBtn;
+    platform::ButtonNode* const& SettingBtn = screens.SettingBtn;
     /// The row template, carrying a RecordSlot.
     platform::Node* RecordSlotTemplate = nullptr;
     /// The row container; its first child belongs to the scene.
-    platform::Node* RecordGrid = nullptr;
+    platform::GridNode* RecordGrid = nullptr;
 
 private:
     const platform::Services& services_;

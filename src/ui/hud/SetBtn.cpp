@@ -2,16 +2,19 @@
 
 #include "audio/AudioController.h"
 #include "audio/SoundSetDisplay.h"
+#include "platform/Instance.h"
 #include "ui/hud/MenuFrame.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void SetBtn::SetBoxToggle() {
     if (!MenuFrame::toggle(SetBox, SettingBtn, {ItemBox, SkillBox, RecordGridBox},
-                           {ItemBtn, SkillBtn, RecordBtn}, AudioController::instance->inventory2)) {
+                           {ItemBtn, SkillBtn, RecordBtn}, instanceOf<AudioController>().inventory2)) {
         return;
     }
-    SoundSetDisplay::instance->SetSlider();
+    instanceOf<SoundSetDisplay>().SetSlider();
     SetBox->setShown(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Node.h"
 
@@ -9,18 +10,22 @@ namespace deepdeck {
 /// present volumes, or closes it.
 class SetBtn {
 public:
+    explicit SetBtn(const Screens& shared) : screens(shared) {}
+
     /// Closes the other boxes; then closes the settings box if it is open, or sets the sliders and
     /// opens it.
     void SetBoxToggle();
 
-    platform::Node* ItemBox = nullptr;
-    platform::Node* SkillBox = nullptr;
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SetBox = nullptr;
-    platform::ButtonNode* ItemBtn = nullptr;
-    platform::ButtonNode* SkillBtn = nullptr;
-    platform::ButtonNode* RecordBtn = nullptr;
-    platform::ButtonNode* SettingBtn = nullptr;
+    /// The scene's screens; the fields below name the boxes and buttons of the menu bar.
+    const Screens& screens;
+    platform::Node* const& ItemBox = screens.ItemBox;
+    platform::Node* const& SkillBox = screens.SkillBox;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SetBox = screens.SetBox;
+    platform::ButtonNode* const& ItemBtn = screens.ItemBtn;
+    platform::ButtonNode* const& SkillBtn = screens.SkillBtn;
+    platform::ButtonNode* const& RecordBtn = screens.RecordBtn;
+    platform::ButtonNode* const& SettingBtn = screens.SettingBtn;
 };
 
 }  // namespace deepdeck

@@ -6,19 +6,22 @@
 #include "game/battle/DataCenter.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "ui/hud/MenuFrame.h"
 #include "ui/hud/SkillSlot.h"
 
 namespace deepdeck {
 
+using platform::instanceOf;
+
 void SkillListBtn::OnClick() {
     if (!MenuFrame::toggle(SkillBox, SkillBtn, {ItemBox, RecordGridBox, SetBox},
-                           {ItemBtn, RecordBtn, SettingBtn}, AudioController::instance->inventory1)) {
+                           {ItemBtn, RecordBtn, SettingBtn}, instanceOf<AudioController>().inventory1)) {
         return;
     }
     tf->destroyChildren();
     SkillBox->setShown(true);
-    Player& player = *Player::instance;
+    Player& player = instanceOf<Player>();
     for (const Skill* skill : player.playerSkillList) {
         const int level = player.checkUpgradeSkill(skill->skillId) ? player.skillLevel() : 1;
         auto slot = MenuFrame::addRow<SkillSlot>(*SkillSlotTemplate, *tf, services_.log);
@@ -27,10 +30,10 @@ void SkillListBtn::OnClick() {
         }
         slot->SkillImg->setSprite(skill->skillImg);
         slot->SkillName->setText(skill->skillName);
-        slot->SkillDes->setText(Skill::instance->SkillSpecialDes(skill->skillSpecial));
+        slot->SkillDes->setText(instanceOf<Skill>().SkillSpecialDes(skill->skillSpecial));
         slot->SkillLevel->setText(level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
         slot->SkillValue->setText(std::to_string(skill->skillValue));
-        slot->SkillProperty->setText(Skill::instance->SkillPropertyExpert(skill->skillProperty));
+        slot->SkillProperty->setText(instanceOf<Skill>().SkillPropertyExpert(skill->skillProperty));
     }
 }
 

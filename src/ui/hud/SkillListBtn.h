@@ -1,6 +1,8 @@
 #pragma once
 
+#include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -10,30 +12,33 @@ namespace deepdeck {
 /// levels, or closes it.
 class SkillListBtn {
 public:
-    explicit SkillListBtn(const platform::Services& services) : services_(services) {}
+    SkillListBtn(const platform::Services& services, const Screens& shared)
+        : screens(shared), services_(services) {}
 
     /// Closes the other boxes; then closes the skill box if it is open, or rebuilds its rows from
     /// the hero's skills, in list order, and opens it. A skill never upgraded shows level 1, one at
     /// DataCenter::skillLevelUpLevel (5) or more "Max".
     void OnClick();
 
-    platform::Node* MainPagePanel = nullptr;
-    platform::Node* SecondPagePanel = nullptr;
-    platform::Node* ThirdPagePanel = nullptr;
-    platform::Node* SkillBox = nullptr;
+    /// The scene's screens; the fields below name the pages, boxes and buttons of the menu bar.
+    const Screens& screens;
+    platform::Node* const& MainPagePanel = screens.MainPagePanel;
+    platform::Node* const& SecondPagePanel = screens.SecondPagePanel;
+    platform::Node* const& ThirdPagePanel = screens.ThirdPagePanel;
+    platform::Node* const& SkillBox = screens.SkillBox;
     platform::Node* SkillGridBox = nullptr;
-    platform::Node* SkillGrid = nullptr;
-    platform::ButtonNode* ItemBtn = nullptr;
-    platform::ButtonNode* SkillBtn = nullptr;
-    platform::ButtonNode* RecordBtn = nullptr;
-    platform::ButtonNode* SettingBtn = nullptr;
-    platform::Node* ItemBox = nullptr;
-    platform::Node* RecordGridBox = nullptr;
-    platform::Node* SetBox = nullptr;
+    platform::GridNode* SkillGrid = nullptr;
+    platform::ButtonNode* const& ItemBtn = screens.ItemBtn;
+    platform::ButtonNode* const& SkillBtn = screens.SkillBtn;
+    platform::ButtonNode* const& RecordBtn = screens.RecordBtn;
+    platform::ButtonNode* const& SettingBtn = screens.SettingBtn;
+    platform::Node* const& ItemBox = screens.ItemBox;
+    platform::Node* const& RecordGridBox = screens.RecordGridBox;
+    platform::Node* const& SetBox = screens.SetBox;
     /// The row template, carrying a SkillSlot.
     platform::Node* SkillSlotTemplate = nullptr;
-    /// The row container.
-    platform::Node* tf = nullptr;
+    /// The row container: SkillGrid.
+    platform::GridNode* const& tf = SkillGrid;
 
 private:
     const platform::Services& services_;

@@ -5,8 +5,11 @@
 #include "audio/AudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/flow/PanelController.h"
+#include "platform/Instance.h"
 
 namespace deepdeck {
+
+using platform::instanceOf;
 
 using platform::Color;
 using platform::Vec2;
@@ -126,16 +129,16 @@ platform::Routine Swipeable::MoveObject(Vec3 source, Vec3 target, float overTime
 }
 
 platform::Routine Swipeable::ShowNextCard(bool /*liked*/) {
-    AudioController::instance->SwipeCard();
-    PanelController::instance->PreventMainCardOpen();
+    instanceOf<AudioController>().SwipeCard();
+    instanceOf<PanelController>().PreventMainCardOpen();
     setShowBanner(false);
     co_await platform::WaitForSeconds(kHandOverSeconds);
-    PanelController::instance->CardSwipeManager();
+    instanceOf<PanelController>().CardSwipeManager();
 }
 
 void Swipeable::ShowYesBanner() {
     if (!dragCheck) {
-        AudioController::instance->play(AudioController::instance->uiTight22);
+        instanceOf<AudioController>().play(instanceOf<AudioController>().uiTight22);
     }
     dragCheck = true;
     if (yesNoBanner) {
@@ -145,10 +148,10 @@ void Swipeable::ShowYesBanner() {
         yesNoHeartImage->setColor(Color::white());
         // A monster card leads into battle, a won battle's card to the reward; both flags set, the
         // battle wins.
-        if (PanelController::instance->monsterCheck) {
+        if (instanceOf<PanelController>().monsterCheck) {
             yesNoHeartImage->setSprite(
                 services_.sprites.sprite("IconBronze/Icons_nobg/Weapon_Spell_01_no_BG"));
-        } else if (DataCenter::instance->winCheck) {
+        } else if (instanceOf<DataCenter>().winCheck) {
             yesNoHeartImage->setSprite(services_.sprites.sprite("Icons/Chest_01"));
         } else {
             yesNoHeartImage->setSprite(heartImage);

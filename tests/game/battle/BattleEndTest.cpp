@@ -80,21 +80,26 @@ class BattleEndAfterAClose : public ::testing::TestWithParam<Outcome> {};
 TEST_P(BattleEndAfterAClose, AGameClosedAtAnyFrameAfterTheLastBlowGetsTheBattlesEndWhenContinued) {
     const Outcome& outcome = GetParam();
 
-    // Uninterrupted: the frame of the last blow, and the end everything is held to.
-    DriverSession reference;
-    reference.play(outcome.untilTheSwipe);
+    // Uninterrupted: the frame of the last blow, and the end everything is held to. One game at a
+    // time: the reference is gone before the closed games begin.
     int lastBlow = 0;
-    while (!sideHasFallen(reference, outcome.lastBlowKey) && lastBlow < 60) {
-        reference.play("frames 1");
-        ++lastBlow;
+    int resultFrame = 0;
+    Result want;
+    {
+        DriverSession reference;
+        reference.play(outcome.untilTheSwipe);
+        while (!sideHasFallen(reference, outcome.lastBlowKey) && lastBlow < 60) {
+            reference.play("frames 1");
+            ++lastBlow;
+        }
+        ASSERT_TRUE(sideHasFallen(reference, outcome.lastBlowKey)) << "no last blow within a second";
+        resultFrame = lastBlow;
+        while (!reference.json("get SecondCardPanel").value("shown", false) && resultFrame < lastBlow + 60) {
+            reference.play("frames 1");
+            ++resultFrame;
+        }
+        want = resultOf(reference);
     }
-    ASSERT_TRUE(sideHasFallen(reference, outcome.lastBlowKey)) << "no last blow within a second";
-    int resultFrame = lastBlow;
-    while (!reference.json("get SecondCardPanel").value("shown", false) && resultFrame < lastBlow + 60) {
-        reference.play("frames 1");
-        ++resultFrame;
-    }
-    const Result want = resultOf(reference);
     ASSERT_EQ(want.title, outcome.resultTitle);
     ASSERT_EQ(want.description, outcome.resultDescription);
     ASSERT_GT(resultFrame, lastBlow) << "the end is meant to come after a pause";

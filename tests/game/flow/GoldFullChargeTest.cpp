@@ -11,6 +11,7 @@
 #include "game/battle/Monster.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "support/TestScene.h"
 #include "ui/hud/Header.h"
 
@@ -29,7 +30,8 @@ protected:
     GoldFullChargeTest() {
         // The defeat message reads the record keeper's flag; give the scene one if it has none.
         if (!RecordCon::instance) {
-            records_ = std::make_unique<RecordCon>(t.ts.services);
+            records_.emplace(t.ts.services);
+            recordsInstance_.emplace(*records_);
         }
         t.ts.effects.takeRecent();
     }
@@ -56,7 +58,8 @@ protected:
     }
 
     test::TestScene t;
-    std::unique_ptr<RecordCon> records_;
+    std::optional<RecordCon> records_;
+    std::optional<platform::Instance<RecordCon>> recordsInstance_;
 };
 
 struct ChargeCase {

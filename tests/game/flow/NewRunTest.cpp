@@ -115,9 +115,12 @@ class NewRunAfterTheExit : public ::testing::TestWithParam<NextCard> {};
 
 TEST_P(NewRunAfterTheExit, TheNextCardPlaysAsInAFreshRunWhateverWasOpen) {
     const NextCard& next = GetParam();
-    DriverSession fresh;
-    fresh.play("tap NewGameBtn\nadvance 0.4");
-    const Snapshots want = playNext(fresh, next);
+    // One game at a time: the fresh run is gone before the others begin.
+    const Snapshots want = [&next] {
+        DriverSession fresh;
+        fresh.play("tap NewGameBtn\nadvance 0.4");
+        return playNext(fresh, next);
+    }();
 
     for (const OpenState& open : kOpenStates) {
         SCOPED_TRACE(std::string("exit from a ") + open.name + ", then a " + next.name + " card");

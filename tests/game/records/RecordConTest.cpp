@@ -6,6 +6,7 @@
 
 #include "game/records/DbController.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "support/TestServices.h"
 
 using namespace deepdeck;
@@ -40,10 +41,14 @@ struct Records : ::testing::Test {
         return out;
     }
 
+    // The three that reach one another through `instance`, made so as a scene would.
     test::TestServices t;
     Player player{t.services};
+    platform::Instance<Player> playerInstance{player};
     RecordCon recordCon{t.services};
+    platform::Instance<RecordCon> recordConInstance{recordCon};
     DbController db{t.services};
+    platform::Instance<DbController> dbInstance{db};
 };
 
 }  // namespace

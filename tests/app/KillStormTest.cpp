@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/FileBytes.h"
 #include "support/GameProcess.h"
 
 using deepdeck::test::GameProcess;
@@ -41,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using deepdeck::test::readBytes;
+
 constexpr int kStorms = 4;
 // Commands waiting for their answers: enough to keep the program busy, far below a pipe's buffer.
 constexpr std::size_t kInFlight = 8;
@@ -49,11 +52,6 @@ int killsWanted() {
     const char* text = std::getenv("DEEPDECK_STORM_KILLS");
     const int n = text ? std::atoi(text) : 0;
     return n > 0 ? n : 100;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // SQLite's own verdict on the file a killed game left, read-only ("ok" when sound).

@@ -28,6 +28,7 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
 #include "support/GameProcess.h"
+#include "support/FileBytes.h"
 
 using deepdeck::test::GameProcess;
 namespace fs = std::filesystem;
@@ -35,34 +36,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Name and content of everything under dir (a link by its target, a FIFO by its kind), without
-// following links or opening anything that could wait.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), dir).string();
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status)) {
-            files[name] = "<link to " + fs::read_symlink(it->path()).string() + ">";
-        } else if (fs::is_regular_file(status)) {
-            files[name] = readBytes(it->path());
-        } else {
-            files[name] = fs::is_directory(status) ? "<dir>" : "<special>";
-        }
-    }
-    return files;
-}
+using deepdeck::test::readBytes;
+using deepdeck::test::writeBytes;
+using deepdeck::test::snapshot;
 
 std::string escapeRegex(const std::string& text) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");

@@ -19,31 +19,16 @@
 #include <random>
 #include <set>
 #include <thread>
+#include "support/FileBytes.h"
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Name and content of every file under dir: what "touches nothing" and "deletes nothing" compare.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        const std::string name = fs::relative(entry.path(), dir).string();
-        files[name] = entry.is_regular_file() ? readBytes(entry.path()) : std::string("<dir>");
-    }
-    return files;
-}
+using deepdeck::test::readBytes;
+using deepdeck::test::writeBytes;
+using deepdeck::test::snapshot;
 
 class SqliteStoreTest : public ::testing::Test {
 protected:

@@ -27,8 +27,8 @@
 
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
-#include "support/GameProcess.h"
 #include "support/FileBytes.h"
+#include "support/GameProcess.h"
 
 using deepdeck::test::GameProcess;
 namespace fs = std::filesystem;

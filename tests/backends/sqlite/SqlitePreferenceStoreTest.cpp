@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <thread>
+
 #include "support/FileBytes.h"
 
 using namespace deepdeck::platform;

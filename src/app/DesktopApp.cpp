@@ -144,7 +144,8 @@ void DesktopApp::draw(bool adShowing) {
         presented_ = true;
         // The readiness signal a driving process waits for (the window test, FirstFrameBench):
         // input lands now.
-        runtime_.log().info("desktop: the first frame is on screen");
+        runtime_.log().info("desktop: the first frame is on screen (window " +
+                            std::to_string(window_->nativeId()) + ")");
     }
 }
 

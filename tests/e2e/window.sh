@@ -25,8 +25,9 @@ start_game() {
   game_pid=$!
 }
 
-# Waits for the game's window, polling every tenth of a second at most BOUND times; sets window and
-# the window's geometry (WIDTH, HEIGHT).
+# Waits for the game's first frame, polling every tenth of a second at most BOUND times; sets window
+# (the id the game logs with that line; a search by title where it logs none) and the window's
+# geometry (WIDTH, HEIGHT).
 await_window() {
   window=""
   _i=0
@@ -34,7 +35,12 @@ await_window() {
     _i=$((_i + 1))
     [ $_i -le "$1" ] || fail "no Deepdeck window appeared within $1 polls"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
-    window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
+    _id=$(sed -n 's/.*desktop: the first frame is on screen (window \([0-9]*\)).*/\1/p' "$tmp/game.err" | head -n 1)
+    if [ -n "$_id" ] && [ "$_id" != 0 ]; then
+      window=$_id
+    elif [ -n "$_id" ]; then
+      window=$(xdotool search --onlyvisible --name '^Deepdeck$' 2>/dev/null | head -n 1) || true
+    fi
     [ -n "$window" ] || sleep 0.1
   done
   eval "$(xdotool getwindowgeometry --shell "$window")"

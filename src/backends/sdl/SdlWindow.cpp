@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -225,5 +226,16 @@ void SdlWindow::clear() {
 }
 
 void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+
+unsigned long SdlWindow::nativeId() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        return static_cast<unsigned long>(info.info.x11.window);
+    }
+#endif
+    return 0;
+}
 
 }  // namespace deepdeck::platform

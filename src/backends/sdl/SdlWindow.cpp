@@ -150,15 +150,19 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     return {(px - o.x) / s, layout_.y - (py - o.y) / s};
 }
 
-void SdlWindow::wait(std::optional<int> timeoutMs) {
-    if (held_ || (timeoutMs && *timeoutMs <= 0)) {
-        return;
+bool SdlWindow::wait(std::optional<int> timeoutMs) {
+    if (held_) {
+        return true;
+    }
+    if (timeoutMs && *timeoutMs <= 0) {
+        return false;
     }
     SDL_Event e;
     const bool got = timeoutMs ? SDL_WaitEventTimeout(&e, *timeoutMs) != 0 : SDL_WaitEvent(&e) != 0;
     if (got) {
         held_ = translate(e);  // a wake-up or an event the game does not use leaves nothing
     }
+    return got;
 }
 
 void SdlWindow::wake() {

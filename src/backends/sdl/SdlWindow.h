@@ -47,7 +47,8 @@ public:
     std::optional<WindowEvent> poll(int timeoutMs);
     /// Sleeps until any event arrives (input, the window, a wake()) or timeoutMs passes; nullopt
     /// sleeps for as long as it takes. The event stays for the next poll(). 0 returns at once.
-    void wait(std::optional<int> timeoutMs);
+    /// True when an event ended the wait (or one was already held), false when the time ran out.
+    bool wait(std::optional<int> timeoutMs);
     /// Wakes a wait() from any thread (the work another thread hands to the main thread).
     static void wake();
     /// The display's refresh rate in frames a second, 60 when it does not say.

@@ -18,8 +18,9 @@ struct _TTF_Font;  // SDL_ttf's TTF_Font
 namespace deepdeck::platform {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
-/// drawn and tinted, text in the game's font, buttons, sliders, tilted cards, the card flip, and swipe
-/// banners: a node whose animator has the parameter "showBanner" is drawn only while it is true.
+/// drawn and tinted, text in the game's font, buttons and sliders. It draws each node as its state
+/// says (shown, size, rotation, horizontal scale, alpha, cover, sprite, text) and knows nothing of
+/// what the game does with them: animations are the scene's data, applied to nodes before the draw.
 ///
 /// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
 /// letterboxed, so the picture is the same at any window size.
@@ -45,13 +46,12 @@ private:
     struct Texture;
 
     Frame fit(Vec2 layout) const;
-    void drawNode(const Node& node, const Frame& parent, Micros now);
+    void drawNode(const Node& node, const Frame& parent);
     void drawStyle(const Node& node, const Frame& f);
     void drawText(const Node& node, const Frame& f);
     void drawImage(const Node& node, const Frame& f);
     void drawButton(const Node& node, const Frame& f);
     void drawSlider(const Node& node, const Frame& f);
-    void drawCardBack(const Node& node, const Frame& f);
     void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);

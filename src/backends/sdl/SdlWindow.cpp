@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <utility>
 
 namespace deepdeck::platform {
 
@@ -35,6 +37,9 @@ constexpr std::array<KeyBinding, 13> kKeyBindings{{
     {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
     {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
 }};
+
+// The event type wake() pushes, registered once the first window opens (0 before: nothing to wake).
+std::atomic<Uint32> wakeEventType{0};
 
 std::optional<WindowEvent::Key> boundKey(bool gamepad, int code) {
     for (const KeyBinding& b : kKeyBindings) {
@@ -72,6 +77,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     // A gamepad is welcome but not needed: without the subsystem the keyboard and mouse still play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (wakeEventType.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) {
+            wakeEventType.store(type);
+        }
+    }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->layout_ = layout;
     // Half the reference size fits a laptop screen; the player may resize it.
@@ -139,7 +150,44 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     return {(px - o.x) / s, layout_.y - (py - o.y) / s};
 }
 
+bool SdlWindow::wait(std::optional<int> timeoutMs) {
+    if (held_) {
+        return true;
+    }
+    if (timeoutMs && *timeoutMs <= 0) {
+        return false;
+    }
+    SDL_Event e;
+    const bool got = timeoutMs ? SDL_WaitEventTimeout(&e, *timeoutMs) != 0 : SDL_WaitEvent(&e) != 0;
+    if (got) {
+        held_ = translate(e);  // a wake-up or an event the game does not use leaves nothing
+    }
+    return got;
+}
+
+void SdlWindow::wake() {
+    const Uint32 type = wakeEventType.load();
+    if (type == 0) {
+        return;
+    }
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // thread-safe; fails harmlessly once the event system is down
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
 std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
+    if (held_) {
+        return std::exchange(held_, std::nullopt);
+    }
     SDL_Event e;
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) != 0 : SDL_PollEvent(&e) != 0;
     // Skip the events the game does not use (window moves and the like) without waiting again.

@@ -148,6 +148,7 @@ Node::Node(const Node& other)
       position_(other.position_),
       size_(other.size_),
       rotation_(other.rotation_),
+      opacity_(other.opacity_),
       style_(other.style_),
       animator_(other.animator_ ? std::make_unique<Animator>(*other.animator_, *this) : nullptr) {}
 
@@ -456,6 +457,9 @@ nlohmann::json Node::toJson() const {
     };
     if (template_) {
         out["template"] = true;
+    }
+    if (opacity_ != 1) {
+        out["opacity"] = opacity_;
     }
     if (animator_) {
         out["animator"] = animator_->toJson();

@@ -147,6 +147,10 @@ public:
     void setRotation(float degrees) { rotation_ = degrees; }
     /// The rotation the renderer draws: the sum of this node's and its ancestors' rotations.
     float screenRotation() const;
+    /// How opaque the node and its subtree are drawn, 0 (invisible) to 1 (the default): a fade.
+    /// Drawing only; a faded node is still shown and still takes input.
+    float opacity() const { return opacity_; }
+    void setOpacity(float opacity) { opacity_ = opacity < 0 ? 0 : opacity > 1 ? 1 : opacity; }
     /// The centre in screen reference units.
     Vec2 screenPosition() const;
     /// Moves the node (its local x and y) so that its centre lands on this screen position.
@@ -184,7 +188,7 @@ public:
 
     /// The node's state for dumps: {"kind", "shown", "visible", "pos": [x,y,z], "screen": [x,y],
     /// "rot", "children": count} and the fields of its kind ("text", "color": [r,g,b,a], "sprite",
-    /// "interactable", "value"); "template": true and "animator" only when they apply.
+    /// "interactable", "value"); "template": true, "opacity" and "animator" only when they apply.
     nlohmann::json toJson() const;
 
     /// The scene that owns this node's tree, or null for a free-standing or destroyed subtree.
@@ -238,6 +242,7 @@ private:
     Vec3 position_;
     Vec2 size_{100, 100};
     float rotation_ = 0;
+    float opacity_ = 1;
     NodeStyle style_;
     std::unique_ptr<Animator> animator_;
     Event<Vec2> dragBegin_;

@@ -243,6 +243,7 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
     if (node.rotation() != 0 || squeeze != 1) {
         f = parent.around(centre, node.rotation(), squeeze);
     }
+    f.alpha *= node.opacity();
     if (const auto* button = dynamic_cast<const ButtonNode*>(&node); button && !button->interactable()) {
         f.alpha *= 0.45f;
     }

@@ -129,7 +129,9 @@ platform::Routine Swipeable::MoveObject(Vec3 source, Vec3 target, float overTime
     for (platform::Micros t = startTime; t < startTime + duration; t = services_.clock.now()) {
         transform_->setPosition(
             lerp(source, target, static_cast<float>(t - startTime) / static_cast<float>(duration)));
-        tilt();
+        if (!reducedMotion()) {
+            tilt();
+        }
         co_await platform::NextFrame();
     }
     // Exactly on target and upright, however the frames fell.

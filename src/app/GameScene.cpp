@@ -59,7 +59,6 @@ using platform::instanceOf;
 using platform::Node;
 using platform::NodeField;
 using platform::SliderNode;
-using platform::TextNode;
 
 namespace {
 
@@ -159,16 +158,18 @@ constexpr NodeField<HeroStatsBtn> kHeroStatsNodes[] = {
 constexpr NodeField<Legend> kLegendNodes[] = {
     {&Legend::LegendBox, "LegendBox"},
     {&Legend::LegendTitle, "LegendBox/LegendTitle"},
-    {&Legend::LegendBadges, "LegendBox/LegendBadges"},
-    {&Legend::LegendLog, "LegendBox/LegendLog"},
+    {&Legend::LegendBody, "LegendBox/LegendBody"},
     {&Legend::LegendCloseText, "LegendCloseBtn/LegendCloseText"},
 };
 
 constexpr NodeField<OptionsPanel> kOptionsNodes[] = {
     {&OptionsPanel::SpeedLabel, "SetBox/SpeedLabel"},
+    {&OptionsPanel::TextSizeLabel, "SetBox/TextSizeLabel"},
     {&OptionsPanel::MotionLabel, "SetBox/MotionLabel"},
 };
 constexpr std::array<std::string_view, 3> kSpeedButtons{"SetBox/Speed1Btn", "SetBox/Speed2Btn", "SetBox/Speed4Btn"};
+constexpr std::array<std::string_view, 3> kTextSizeButtons{"SetBox/TextSize100Btn", "SetBox/TextSize125Btn",
+                                                          "SetBox/TextSize150Btn"};
 constexpr std::array<std::string_view, 2> kMotionButtons{"SetBox/MotionOffBtn", "SetBox/MotionOnBtn"};
 
 constexpr NodeField<FirstRunHints> kHintNodes[] = {
@@ -434,9 +435,13 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
         options.SpeedBtns[i] = b.bind<ButtonNode>(kSpeedButtons[i]);
     }
+    for (std::size_t i = 0; i < kTextSizeButtons.size(); ++i) {
+        options.TextSizeBtns[i] = b.bind<ButtonNode>(kTextSizeButtons[i]);
+    }
     for (std::size_t i = 0; i < kMotionButtons.size(); ++i) {
         options.MotionBtns[i] = b.bind<ButtonNode>(kMotionButtons[i]);
     }
+    options.applyTextScale = [this](float scale) { scene_.setTextScale(scale); };
     options.Start();
     onPress(screens_.SettingBtn, options, &OptionsPanel::Refresh);
 
@@ -444,11 +449,6 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     auto& hero = controllers_.add<HeroStatsBtn>(screens_);
     b.bindAll(hero, kHeroStatsNodes);
     onPress(hero.HeroBtn, hero, &HeroStatsBtn::OnClick);
-    if (hero.HeroBtn) {
-        if (TextNode* caption = hero.HeroBtn->findAs<TextNode>("Text")) {
-            caption->setText(instanceOf<LanguageManager>().help.heroButton);
-        }
-    }
     // The legend, from the "?" beside the opened card and the one on the battle log's button.
     auto& legend = controllers_.add<Legend>();
     b.bindAll(legend, kLegendNodes);

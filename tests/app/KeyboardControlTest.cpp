@@ -74,8 +74,9 @@ Lines wonBattle(int killsBefore) {
                             "store set monsterHp int 1", "swipe MainOpenCard right", "rolls 0 1 1 0", "advance 0.35",
                             "rolls 0", "advance 0.4"});
 }
-const Lines kMenu{"MenuBar/ItemBtn", "MenuBar/SkillBtn", "MenuBar/RecordBtn", "MenuBar/SettingBtn",
-                  "MenuBar/HeroBtn"};
+// In the order they stand on the bar, left to right.
+const Lines kMenu{"MenuBar/ItemBtn", "MenuBar/SkillBtn", "MenuBar/RecordBtn", "MenuBar/HeroBtn",
+                  "MenuBar/SettingBtn"};
 
 struct RingCase {
     const char* screen;
@@ -99,16 +100,17 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
         {"the settings box over the opened card",
          plus(kOpened, {"tap SettingBtn"}),
          plus({"SetBox/SetBoxBgmSlider", "SetBox/SetBoxSoundEffectSlider", "SetBox/Speed1Btn", "SetBox/Speed2Btn",
-               "SetBox/Speed4Btn", "SetBox/MotionOffBtn", "SetBox/MotionOnBtn", "SetBox/ExitBtn"},
+               "SetBox/Speed4Btn", "SetBox/TextSize100Btn", "SetBox/TextSize125Btn", "SetBox/TextSize150Btn",
+               "SetBox/MotionOffBtn", "SetBox/MotionOnBtn", "SetBox/ExitBtn"},
               kMenu)},
         {"the hero box over the opened card", plus(kOpened, {"tap HeroBtn"}), kMenu},
         {"the legend over the opened card", plus(kOpened, {"tap LegendBtn"}), plus({"LegendBox/LegendCloseBtn"}, kMenu)},
         {"the result card", wonBattle(0),
-         plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LogButton",
-               "SecondPagePanel/BattleLogBtn/LegendLogBtn"},
+         plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LegendLogBtn",
+               "SecondPagePanel/BattleLogBtn/LogButton"},
               kMenu)},
         {"the battle log over the result card", plus(wonBattle(0), {"tap LogButton"}),
-         plus({"SecondPagePanel/BattleLogBtn/LogButton", "SecondPagePanel/BattleLogBtn/LegendLogBtn"}, kMenu)},
+         plus({"SecondPagePanel/BattleLogBtn/LegendLogBtn", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
         {"the ad offer over the result card", wonBattle(9),
          {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
     };

@@ -17,13 +17,13 @@ struct HelpTexts {
     std::string legendLog;
     std::string closeButton;
     std::string heroTitle;
-    std::string heroButton;
     std::string heroLevel;
     std::string heroDamage;
     std::string heroHitRatio;
     std::string heroArmor;
     std::string heroBonuses;
     std::string optionBattleSpeed;
+    std::string optionTextSize;
     std::string optionReducedMotion;
     std::string optionOn;
     std::string optionOff;

@@ -42,6 +42,16 @@ double GameOptions::turnPauseSeconds() const {
     return kBaseTurnPause / battleSpeed();
 }
 
+int GameOptions::textSize() const {
+    return choice(kTextSizeKey, kTextSizes.begin(), kTextSizes.end(), kTextSizes.front());
+}
+
+void GameOptions::setTextSize(int percent) {
+    if (std::find(kTextSizes.begin(), kTextSizes.end(), percent) != kTextSizes.end()) {
+        store_.setInt(kTextSizeKey, percent);
+    }
+}
+
 bool GameOptions::reducedMotion() const {
     static constexpr std::array<int, 2> kChoices{0, 1};
     return choice(kReducedMotionKey, kChoices.begin(), kChoices.end(), 0) == 1;

@@ -22,6 +22,9 @@ public:
     static constexpr std::string_view kReducedMotionKey = "option.reducedMotion";
 
     static constexpr std::array<int, 3> kBattleSpeeds{1, 2, 4};
+    /// Every text's size, in percent of its size in the layout: 100, 125 or 150.
+    static constexpr std::string_view kTextSizeKey = "option.textSize";
+    static constexpr std::array<int, 3> kTextSizes{100, 125, 150};
 
     /// The first-run hints, each shown until the player has done its act once.
     enum class Hint { tapToOpen, swipeToGoOn, swipeToFight };
@@ -36,6 +39,12 @@ public:
     void setBattleSpeed(int speed);
     /// The pause between two battle turns: 0.4 seconds at 1x, 0.2 at 2x, 0.1 at 4x.
     double turnPauseSeconds() const;
+
+    /// 100, 125 or 150; 100 when nothing (or something else) is stored.
+    int textSize() const;
+    void setTextSize(int percent);
+    /// The text size as a factor: 1, 1.25 or 1.5.
+    float textScale() const { return static_cast<float>(textSize()) / 100; }
 
     bool reducedMotion() const;
     void setReducedMotion(bool reduced);

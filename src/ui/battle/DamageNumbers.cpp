@@ -51,15 +51,13 @@ void DamageNumbers::Show(DataCenter::Damage damage) {
 platform::Routine DamageNumbers::Float(platform::TextNode* number, platform::Vec3 from, bool rise) {
     const platform::Micros start = services_.clock.now();
     const platform::Micros duration = platform::secondsToMicros(kSeconds);
-    const platform::Color colour = number->color();
     for (platform::Micros t = start; t < start + duration; t = services_.clock.now()) {
         const float f = static_cast<float>(t - start) / static_cast<float>(duration);
         if (rise) {
             number->setPosition({from.x, from.y + kRise * f, from.z});
         }
-        // Fully there for the first half, then fading out.
-        const float alpha = f < 0.5f ? 1.0f : 2.0f * (1.0f - f);
-        number->setColor({colour.r, colour.g, colour.b, static_cast<std::uint8_t>(255 * alpha)});
+        // Fully there for the first half, then fading out, its plate with it.
+        number->setOpacity(f < 0.5f ? 1.0f : 2.0f * (1.0f - f));
         co_await platform::NextFrame();
     }
     // The layer is the numbers' own: nothing else removes them.

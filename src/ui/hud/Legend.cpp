@@ -9,8 +9,8 @@ namespace deepdeck {
 void Legend::Start() {
     if (const LanguageManager* lm = LanguageManager::instance) {
         platform::setText(LegendTitle, lm->help.legendTitle);
-        platform::setText(LegendBadges, lm->help.legendBadges);
-        platform::setText(LegendLog, lm->help.legendLog);
+        // One block, so the two parts sit together at the box's centre at every text size.
+        platform::setText(LegendBody, lm->help.legendBadges + "\n\n" + lm->help.legendLog);
         platform::setText(LegendCloseText, lm->help.closeButton);
     }
 }

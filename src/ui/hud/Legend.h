@@ -23,8 +23,8 @@ public:
     // Scene references.
     platform::Node* LegendBox = nullptr;
     platform::TextNode* LegendTitle = nullptr;
-    platform::TextNode* LegendBadges = nullptr;
-    platform::TextNode* LegendLog = nullptr;
+    /// The badges' part, a blank line, then the log's part.
+    platform::TextNode* LegendBody = nullptr;
     platform::TextNode* LegendCloseText = nullptr;
 };
 

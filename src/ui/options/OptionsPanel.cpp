@@ -33,6 +33,11 @@ void OptionsPanel::Start() {
             SpeedBtns[i]->onPress([this, i] { ChooseBattleSpeed(GameOptions::kBattleSpeeds[i]); });
         }
     }
+    for (std::size_t i = 0; i < TextSizeBtns.size(); ++i) {
+        if (TextSizeBtns[i]) {
+            TextSizeBtns[i]->onPress([this, i] { ChooseTextSize(GameOptions::kTextSizes[i]); });
+        }
+    }
     for (std::size_t i = 0; i < MotionBtns.size(); ++i) {
         if (MotionBtns[i]) {
             MotionBtns[i]->onPress([this, i] { ChooseReducedMotion(i == 1); });
@@ -41,12 +46,16 @@ void OptionsPanel::Start() {
     if (LanguageManager::instance) {
         const HelpTexts& texts = LanguageManager::instance->help;
         platform::setText(SpeedLabel, texts.optionBattleSpeed);
+        platform::setText(TextSizeLabel, texts.optionTextSize);
         platform::setText(MotionLabel, texts.optionReducedMotion);
         for (std::size_t i = 0; i < MotionBtns.size(); ++i) {
             if (MotionBtns[i]) {
                 platform::setText(MotionBtns[i]->label(), i == 1 ? texts.optionOn : texts.optionOff);
             }
         }
+    }
+    if (applyTextScale) {
+        applyTextScale(options_.textScale());
     }
     Refresh();
 }
@@ -55,6 +64,9 @@ void OptionsPanel::Refresh() {
     for (std::size_t i = 0; i < SpeedBtns.size(); ++i) {
         light(SpeedBtns[i], options_.battleSpeed() == GameOptions::kBattleSpeeds[i]);
     }
+    for (std::size_t i = 0; i < TextSizeBtns.size(); ++i) {
+        light(TextSizeBtns[i], options_.textSize() == GameOptions::kTextSizes[i]);
+    }
     for (std::size_t i = 0; i < MotionBtns.size(); ++i) {
         light(MotionBtns[i], options_.reducedMotion() == (i == 1));
     }
@@ -62,6 +74,15 @@ void OptionsPanel::Refresh() {
 
 void OptionsPanel::ChooseBattleSpeed(int speed) {
     options_.setBattleSpeed(speed);
+    platform::instanceOf<AudioController>().play(platform::instanceOf<AudioController>().inventory2);
+    Refresh();
+}
+
+void OptionsPanel::ChooseTextSize(int percent) {
+    options_.setTextSize(percent);
+    if (applyTextScale) {
+        applyTextScale(options_.textScale());
+    }
     platform::instanceOf<AudioController>().play(platform::instanceOf<AudioController>().inventory2);
     Refresh();
 }

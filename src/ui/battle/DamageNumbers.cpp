@@ -15,8 +15,9 @@ constexpr platform::Color kToHero{255, 96, 84, 255};
 // Over the monster's picture, and low on the card, above the hit-point bar.
 constexpr float kMonsterY = 60;
 constexpr float kHeroY = -130;
-// Side by side: a half-turn deals at most a few blows (ticks, a skill, a combo, an extra attack).
-constexpr std::array<float, 4> kColumns{0, -90, 90, -45};
+// Side by side, their plates apart: a half-turn deals at most a few blows (ticks, a skill, a combo,
+// an extra attack); a fourth takes the first column again, by then risen out of the way.
+constexpr std::array<float, 3> kColumns{0, -110, 110};
 
 }  // namespace
 

@@ -573,10 +573,9 @@ TEST_P(TextLayoutTest, TheHintsTheLegendAndTheHeroBoxFit) {
 
 // The option is for the small texts most: at a larger size the battle log's numbers and the hint
 // grow, not merely fit.
-TEST_P(TextLayoutTest, TheSmallTextsGrowAtALargerTextSize) {
-    if (textScale == 1) {
-        GTEST_SKIP() << "the text size is the layout's own";
-    }
+class LargerTextTest : public TextLayoutTest {};
+
+TEST_P(LargerTextTest, TheSmallTextsGrow) {
     startRun();
     BattleLog::instance->OnClick();
     f->dc().SkillLogGenerator(Skill::instance->skillList.front().skillImg, texts().dataCenterStr14, "3", false);
@@ -595,6 +594,14 @@ TEST_P(TextLayoutTest, TheSmallTextsGrowAtALargerTextSize) {
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAtEveryTextSize, TextLayoutTest,
                          ::testing::Combine(::testing::Values(Language::english, Language::korean),
                                             ::testing::Values(100, 125, 150)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAtTheLargerSizes, LargerTextTest,
+                         ::testing::Combine(::testing::Values(Language::english, Language::korean),
+                                            ::testing::Values(125, 150)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
                                     std::to_string(std::get<1>(info.param));

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Makes the README's screenshots with the headless driver's offscreen renderer: the title page, a
-# monster card, a battle with its log, the reward page and the records box, as docs/screenshots/*.png,
-# 360 px wide when ImageMagick is installed (full size otherwise).
+# monster card, a battle with its log, the reward page and the records box; the first-run hint, the
+# legend, the hero box, the settings box and the battle card with its hit-point bar and a damage
+# number (English and Korean); the settings box and the log at the largest text size. They go to
+# docs/screenshots/*.png, 360 px wide when ImageMagick is installed (full size otherwise).
 #
 # usage: tools/screenshots.sh [DEEPDECK]   (default: build/release/deepdeck; make build-release first)
 set -eu
@@ -47,12 +49,68 @@ advance 0.3
 screenshot $tmp/records.png
 SCRIPT
 
-if ! "$deepdeck" --headless --render --lang en --seed 5 --script "$tmp/session.txt" >"$tmp/answers.txt" \
-  2>"$tmp/log.txt"; then
-  echo "screenshots: the session failed; its answers and log:" >&2
-  cat "$tmp/answers.txt" "$tmp/log.txt" >&2
-  exit 1
-fi
+# The new player's screens, in one language: SUFFIX is added to each file's name.
+help_screens() {
+  cat <<SCRIPT
+advance 0.5
+tap NewGameBtn
+advance 0.5
+screenshot $tmp/hint$1.png
+rolls 4 5 0
+tap BackCard
+advance 0.6
+tap MainPagePanel/LegendBtn
+advance 0.3
+screenshot $tmp/legend$1.png
+tap LegendCloseBtn
+tap HeroBtn
+advance 0.3
+screenshot $tmp/hero$1.png
+tap HeroBtn
+tap SettingBtn
+advance 0.3
+screenshot $tmp/settings$1.png
+tap SettingBtn
+swipe MainOpenCard right
+advance 0.75
+screenshot $tmp/battle-card$1.png
+SCRIPT
+}
+help_screens "" >"$tmp/help-en.txt"
+help_screens "-ko" >"$tmp/help-ko.txt"
+
+# The largest text size: the settings box and the log of the same battle.
+cat >"$tmp/large-text.txt" <<SCRIPT
+store set option.textSize int 150
+restart
+advance 0.5
+tap NewGameBtn
+advance 0.5
+rolls 4 5 0
+tap BackCard
+advance 0.6
+tap SettingBtn
+advance 0.3
+screenshot $tmp/settings-150.png
+tap SettingBtn
+swipe MainOpenCard right
+advance 10
+tap LogButton
+advance 0.3
+screenshot $tmp/battle-log-150.png
+SCRIPT
+
+play() {
+  if ! "$deepdeck" --headless --render --lang "$1" --seed 5 --script "$2" >"$tmp/answers.txt" 2>"$tmp/log.txt"; then
+    echo "screenshots: the session $2 failed; its answers and log:" >&2
+    cat "$tmp/answers.txt" "$tmp/log.txt" >&2
+    exit 1
+  fi
+}
+play en "$tmp/session.txt"
+play en "$tmp/help-en.txt"
+play ko "$tmp/help-ko.txt"
+play en "$tmp/large-text.txt"
 
 resize=""
 if command -v magick >/dev/null 2>&1; then
@@ -60,7 +118,8 @@ if command -v magick >/dev/null 2>&1; then
 elif command -v convert >/dev/null 2>&1; then
   resize="convert"
 fi
-for shot in title monster-card battle-log reward records; do
+shots="title monster-card battle-log reward records hint legend hero settings battle-card hint-ko legend-ko hero-ko settings-ko battle-card-ko settings-150 battle-log-150"
+for shot in $shots; do
   if [ -n "$resize" ]; then
     $resize "$tmp/$shot.png" -resize 360x -strip -define png:compression-level=9 "$out/$shot.png"
   else
@@ -68,4 +127,4 @@ for shot in title monster-card battle-log reward records; do
   fi
 done
 [ -n "$resize" ] || echo "screenshots: ImageMagick is not installed; the pictures are full size" >&2
-echo "screenshots: wrote $(cd "$out" && echo title monster-card battle-log reward records | sed 's/\([a-z-]*\)/\1.png/g') in $out"
+echo "screenshots: wrote $(echo $shots | sed 's/\([a-z0-9-]*\)/\1.png/g') in $out"

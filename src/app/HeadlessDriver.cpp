@@ -623,6 +623,7 @@ json HeadlessDriver::dump() {
     json state = {
         {"time", runtime_.clock().seconds()},
         {"layout", {layout.x, layout.y}},
+        {"textScale", scene_->scene().textScale()},  // the player's text size, 1 as laid out
         {"nodes", std::move(nodes)},
         {"store", std::move(store)},
         {"sounds", runtime_.effects().takeRecent()},

@@ -29,6 +29,26 @@ void collectReachable(Node& node, Node& root, std::vector<Node*>& out) {
     }
 }
 
+// Puts the controls of one parent in reading order: rows from the top, each row left to right. A
+// control whose centre lies within the height of a row's first control belongs to that row (a button
+// beside a card is in the card's row). The scene's order of its children is the drawing order, which
+// a later addition to a row need not follow.
+void readingOrder(std::vector<Node*>::iterator first, std::vector<Node*>::iterator last) {
+    const auto top = [](const Node* n) { return n->screenPosition().y + n->size().y / 2; };
+    std::stable_sort(first, last, [&](const Node* a, const Node* b) { return top(a) > top(b); });
+    while (first != last) {
+        const float rowTop = top(*first);
+        const float rowBottom = rowTop - (*first)->size().y;
+        const auto rowEnd = std::find_if(first, last, [&](const Node* n) {
+            const float y = n->screenPosition().y;
+            return y > rowTop || y < rowBottom;
+        });
+        std::stable_sort(first, rowEnd,
+                         [](const Node* a, const Node* b) { return a->screenPosition().x < b->screenPosition().x; });
+        first = rowEnd;
+    }
+}
+
 }  // namespace
 
 KeyboardControl::KeyboardControl(GameScene& scene) : scene_(scene), routines_(scene.services().routines) {}
@@ -50,6 +70,14 @@ std::vector<Node*> KeyboardControl::ring() const {
     std::vector<Node*> out;
     for (std::size_t i = first; i < top.size(); ++i) {
         collectReachable(*top[i], root, out);
+    }
+    // Tab follows the screen among siblings; the tree decides between groups (a box's controls
+    // before the menu bar's).
+    for (auto run = out.begin(); run != out.end();) {
+        const Node* parent = (*run)->parent();
+        const auto end = std::find_if(run, out.end(), [parent](const Node* n) { return n->parent() != parent; });
+        readingOrder(run, end);
+        run = end;
     }
     return out;
 }

@@ -536,6 +536,9 @@ nlohmann::json Node::toJson() const {
     if (template_) {
         out["template"] = true;
     }
+    if (alpha_ != 1) {
+        out["alpha"] = alpha_;
+    }
     if (animator_) {
         out["animator"] = animator_->toJson();
     }

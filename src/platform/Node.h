@@ -199,7 +199,7 @@ public:
 
     /// The node's state for dumps: {"kind", "shown", "visible", "pos": [x,y,z], "screen": [x,y],
     /// "rot", "children": count} and the fields of its kind ("text", "color": [r,g,b,a], "sprite",
-    /// "interactable", "value"); "template": true and "animator" only when they apply.
+    /// "interactable", "value"); "template": true, "alpha" and "animator" only when they apply.
     nlohmann::json toJson() const;
 
     /// The scene that owns this node's tree, or null for a free-standing or destroyed subtree.

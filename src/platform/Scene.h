@@ -65,6 +65,11 @@ public:
     /// Frees the nodes destroyed since the previous call; returns how many subtrees it freed.
     std::size_t collectGarbage();
 
+    /// The player's text size as a factor of every label's own font size (1, the default: as laid
+    /// out). The renderer draws each label at its fitted size (see fittedFontSize).
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale) { textScale_ = scale; }
+
     /// The clock animators read when they start playing; none by default (they record time 0).
     void setClock(const FrameClock* clock) { clock_ = clock; }
     /// The clock animators read, or null.
@@ -103,6 +108,7 @@ private:
     std::string source_ = "scene";
     Vec2 layout_ = kReferenceLayout;
     const FrameClock* clock_ = nullptr;
+    float textScale_ = 1;
 };
 
 }  // namespace deepdeck::platform

@@ -14,6 +14,7 @@
 #include "platform/FileContents.h"
 #include "platform/ImageNode.h"
 #include "platform/SliderNode.h"
+#include "platform/TextFit.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck::platform {
@@ -214,6 +215,7 @@ SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
 void SceneRenderer::draw(const Scene& scene, const FrameClock&) {
     const Vec2 layout = scene.layoutSize();
     const Frame base = fit(layout);
+    textScale_ = scene.textScale();
     // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
     SDL_SetRenderDrawColor(renderer_, 10, 9, 14, 255);
     SDL_RenderClear(renderer_);
@@ -222,6 +224,7 @@ void SceneRenderer::draw(const Scene& scene, const FrameClock&) {
 }
 
 void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
+    textScale_ = scene.textScale();
     drawNode(scene.root(), fit(scene.layoutSize()));
 }
 
@@ -369,7 +372,7 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     if (label.text().empty()) {
         return;
     }
-    const int px = std::max(6, static_cast<int>(std::lround(label.fontSize() * f.scale)));
+    const int px = std::max(6, static_cast<int>(std::lround(fittedSize(label) * f.scale)));
     const int wrap = label.wrap() ? std::max(1, static_cast<int>(node.size().x * f.scale)) : 0;
     const int align = label.align() == TextAlign::left ? 0 : label.align() == TextAlign::right ? 2 : 1;
     Texture* t = text(label.text(), px, wrap, align);
@@ -394,6 +397,33 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     const Vec2 mid = f.apply(node.screenPosition());
     const SDL_FRect dst{mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+}
+
+float SceneRenderer::fittedSize(const TextNode& label) {
+    if (textScale_ <= 1) {
+        return label.fontSize();
+    }
+    if (!metrics_) {
+        std::string error;
+        metrics_ = FontMetrics::open(fontFile_, error);
+        if (!metrics_) {
+            return label.fontSize();  // the font is missing: nothing is drawn anyway
+        }
+    }
+    const Vec2 box = label.size();
+    auto key = std::make_tuple(label.text(), label.fontSize(), textScale_, box.x, box.y, label.wrap());
+    if (auto it = fitted_.find(key); it != fitted_.end()) {
+        return it->second;
+    }
+    // Changing texts (the hit points, the damage numbers) would grow the table without end.
+    if (fitted_.size() > 4096) {
+        fitted_.clear();
+    }
+    const float size = fittedFontSize(label.fontSize(), textScale_, box, label.wrap(), [this, &label](float s, float w) {
+        return metrics_->measure(label.text(), s, w);
+    });
+    fitted_.emplace(std::move(key), size);
+    return size;
 }
 
 void SceneRenderer::drawImage(const Node& node, const Frame& f) {

@@ -5,12 +5,14 @@
 #include <string>
 #include <tuple>
 
+#include "backends/sdl/FontMetrics.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
 #include "platform/SpriteLibrary.h"
+#include "platform/TextNode.h"
 
 struct SDL_Renderer;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
@@ -56,6 +58,8 @@ private:
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
     _TTF_Font* font(int pixels);
+    /// The label's font size under the scene's text size, in reference units.
+    float fittedSize(const TextNode& label);
 
     SDL_Renderer* renderer_;
     Log& log_;
@@ -65,6 +69,10 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
     const Node* focus_ = nullptr;
+    // The text size of the scene being drawn, and the fitted sizes it gave, by text, size and box.
+    float textScale_ = 1;
+    std::unique_ptr<FontMetrics> metrics_;
+    std::map<std::tuple<std::string, float, float, float, float, bool>, float> fitted_;
 };
 
 }  // namespace deepdeck::platform

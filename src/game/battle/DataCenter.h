@@ -30,6 +30,17 @@ public:
     /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
     platform::Event<int> adOfferEarned;
 
+    /// One blow of a battle: who took it and how much it was (before armor absorbed any of it).
+    struct Damage {
+        bool toMonster = true;
+        int amount = 0;
+    };
+    /// Raised for every blow, right after it is applied; the battle card's damage numbers subscribe.
+    platform::Event<Damage> damageDealt;
+    /// Raised when a battle starts and after each half-turn, once the monster's hit points are
+    /// stored; the monster's hit-point bar subscribes.
+    platform::Event<> monsterHpChanged;
+
     explicit DataCenter(const platform::Services& services);
     /// Drops the pending turn, if any.
     ~DataCenter();

@@ -95,8 +95,44 @@ consteval bool everyFieldOnce() {
     return true;
 }
 static_assert(everyFieldOnce(), "every text field must appear exactly once in the text table");
-static_assert(sizeof(LanguageManager) == kTexts.size() * sizeof(std::string),
+static_assert(sizeof(LanguageManager) == kTexts.size() * sizeof(std::string) + sizeof(HelpTexts),
               "a text field was added to LanguageManager without a row in the text table");
+
+struct HelpText {
+    std::string HelpTexts::*field;
+    std::string_view korean;
+    std::string_view english;
+};
+
+constexpr std::array<HelpText, 18> kHelpTexts{{
+    {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
+    {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
+    {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
+    {&HelpTexts::legendTitle, "도움말", "Legend"},
+    {&HelpTexts::legendBadges,
+     "몬스터 카드\n파란 보석: 몬스터 레벨\n빨간 배지: 한 번 공격의 피해\n초록 배지: 몬스터 HP",
+     "Monster card\nBlue gem: the monster's level\nRed badge: damage of one hit\nGreen badge: the monster's HP"},
+    {&HelpTexts::legendLog,
+     "전투 로그\n파란 줄: 용사의 행동, 빨간 줄: 몬스터의 행동\n왼쪽 \"6 ( 1 )\": 용사 HP 6, 방어 1\n오른쪽: 몬스터 HP "
+     "( 방어 )\n이름과 숫자: 행동과 그 피해나 회복\nCombo: 이어서 한 번 더 행동",
+     "Battle log\nBlue row: the hero acts; red row: the monster\nLeft \"6 ( 1 )\": the hero's HP 6, armor 1\n"
+     "Right: the monster's HP ( armor )\nName and number: the act and its damage or healing\nCombo: "
+     "a free action right after"},
+    {&HelpTexts::closeButton, "닫기", "Close"},
+    {&HelpTexts::heroTitle, "용사", "Hero"},
+    {&HelpTexts::heroLevel, "레벨", "Level"},
+    {&HelpTexts::heroDamage, "공격력", "Damage"},
+    {&HelpTexts::heroHitRatio, "명중률", "Hit ratio"},
+    {&HelpTexts::heroArmor, "방어", "Armor"},
+    {&HelpTexts::heroBonuses, "속성 보너스", "Element bonuses"},
+    {&HelpTexts::optionBattleSpeed, "전투 속도", "Battle speed"},
+    {&HelpTexts::optionTextSize, "글자 크기", "Text size"},
+    {&HelpTexts::optionReducedMotion, "움직임 줄이기", "Reduced motion"},
+    {&HelpTexts::optionOn, "켬", "On"},
+    {&HelpTexts::optionOff, "끔", "Off"},
+}};
+static_assert(sizeof(HelpTexts) == kHelpTexts.size() * sizeof(std::string),
+              "a help text was added without a row in the help table");
 
 }  // namespace
 
@@ -105,6 +141,9 @@ LanguageManager::LanguageManager(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     for (const Text& text : kTexts) {
         this->*text.field = korean ? text.korean : text.english;
+    }
+    for (const HelpText& text : kHelpTexts) {
+        help.*text.field = korean ? text.korean : text.english;
     }
 }
 

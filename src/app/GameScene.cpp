@@ -122,6 +122,9 @@ constexpr NodeField<Monster> kMonsterNodes[] = {
 
 constexpr NodeField<BattleLog> kBattleLogNodes[] = {
     {&BattleLog::battleLogGrid, "BattleLogPanel/battleLogGrid"},
+    {&BattleLog::exportStatus, "BattleLogPanel/LogExportStatus"},
+    {&BattleLog::exportCaption, "BattleLogPanel/LogExportBtn/Text"},
+    {&BattleLog::monsterTitle, "MainOpenCard/CardTitle"},
 };
 
 constexpr NodeField<Header> kHeaderNodes[] = {
@@ -323,6 +326,10 @@ void GameScene::addBattle(platform::SceneBinder& b) {
     auto& battleLog = controllers_.add<BattleLog>(services_, screens_);
     b.bindAll(battleLog, kBattleLogNodes);
     onPress(b, "BattleLogBtn/LogButton", battleLog, &BattleLog::OnClick);
+    onPress(b, "BattleLogPanel/LogExportBtn", battleLog, &BattleLog::ExportLog);
+    if (battleLog.exportCaption) {
+        battleLog.exportCaption->setText(platform::instanceOf<LanguageManager>().logStr1);
+    }
     b.bindAll(controllers_.add<Header>(services_), kHeaderNodes);
 }
 

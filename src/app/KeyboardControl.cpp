@@ -4,6 +4,7 @@
 
 #include "app/GameScene.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/PointerRouter.h"
 #include "platform/SliderNode.h"
 
@@ -16,6 +17,12 @@ namespace {
 
 // The button Escape presses: it opens and closes the settings box.
 constexpr std::string_view kSettingsButton = "MenuBar/SettingBtn";
+
+// A list the scroll keys move (its drags scroll it; it is no card to swipe), or null.
+platform::GridNode* scrollGrid(Node* node) {
+    auto* grid = dynamic_cast<platform::GridNode*>(node);
+    return grid && grid->scrollable() ? grid : nullptr;
+}
 
 void collectReachable(Node& node, Node& root, std::vector<Node*>& out) {
     if (!node.visible()) {
@@ -85,6 +92,14 @@ void KeyboardControl::press(Key key) {
         case Key::right:
             sideways(1);
             return;
+        case Key::up:
+        case Key::down:
+        case Key::pageUp:
+        case Key::pageDown:
+        case Key::home:
+        case Key::end:
+            scroll(key);
+            return;
         case Key::none:
             return;
     }
@@ -145,7 +160,7 @@ void KeyboardControl::sideways(int direction) {
     }
     Node* card = nullptr;
     for (Node* node : ring()) {
-        if (node->draggable()) {
+        if (node->draggable() && !scrollGrid(node)) {
             card = node;  // the last one is drawn on top
         }
     }
@@ -157,6 +172,42 @@ void KeyboardControl::sideways(int direction) {
     const Vec2 to{(direction < 0 ? 0.05f : 0.95f) * width, from.y};
     card->beginDrag(from);
     routines_.start(this, Swipe(card->path(), from, to));
+}
+
+void KeyboardControl::scroll(Key key) {
+    platform::GridNode* grid = nullptr;
+    for (Node* node : ring()) {
+        if (platform::GridNode* g = scrollGrid(node)) {
+            grid = g;  // the last one is drawn on top
+        }
+    }
+    if (!grid) {
+        return;
+    }
+    // A page keeps one row of the last page in view, so the reader does not lose the thread.
+    const float page = std::max(grid->rowStep(), grid->size().y - grid->rowStep());
+    switch (key) {
+        case Key::up:
+            grid->scrollBy(-grid->rowStep());
+            break;
+        case Key::down:
+            grid->scrollBy(grid->rowStep());
+            break;
+        case Key::pageUp:
+            grid->scrollBy(-page);
+            break;
+        case Key::pageDown:
+            grid->scrollBy(page);
+            break;
+        case Key::home:
+            grid->scrollToStart();
+            break;
+        case Key::end:
+            grid->scrollToEnd();
+            break;
+        default:
+            break;
+    }
 }
 
 platform::Routine KeyboardControl::Swipe(std::string path, Vec2 from, Vec2 to) {

@@ -24,15 +24,21 @@ platform::GridNode* scrollGrid(Node* node) {
     return grid && grid->scrollable() ? grid : nullptr;
 }
 
-void collectReachable(Node& node, Node& root, std::vector<Node*>& out) {
+// The reachable controls under node, in drawing order; a list that scrolls goes to lists instead
+// (the scroll keys move it; Tab has nothing to do on it).
+void collectReachable(Node& node, Node& root, std::vector<Node*>& out, std::vector<Node*>* lists = nullptr) {
     if (!node.visible()) {
         return;
     }
     if (platform::PointerRouter::isControl(node) && platform::PointerRouter::reaches(root, node)) {
-        out.push_back(&node);
+        if (!scrollGrid(&node)) {
+            out.push_back(&node);
+        } else if (lists) {
+            lists->push_back(&node);
+        }
     }
     for (Node* child : node.children()) {
-        collectReachable(*child, root, out);
+        collectReachable(*child, root, out, lists);
     }
 }
 
@@ -44,7 +50,9 @@ KeyboardControl::~KeyboardControl() { routines_.stopAll(this); }
 
 bool KeyboardControl::swiping() const { return routines_.countFor(this) > 0; }
 
-std::vector<Node*> KeyboardControl::ring() const {
+std::vector<Node*> KeyboardControl::ring() const { return layer(nullptr); }
+
+std::vector<Node*> KeyboardControl::layer(std::vector<Node*>* lists) const {
     Node& root = scene_.scene().root();
     const std::vector<Node*> top = root.children();
     std::size_t first = 0;
@@ -56,7 +64,7 @@ std::vector<Node*> KeyboardControl::ring() const {
     }
     std::vector<Node*> out;
     for (std::size_t i = first; i < top.size(); ++i) {
-        collectReachable(*top[i], root, out);
+        collectReachable(*top[i], root, out, lists);
     }
     return out;
 }
@@ -160,7 +168,7 @@ void KeyboardControl::sideways(int direction) {
     }
     Node* card = nullptr;
     for (Node* node : ring()) {
-        if (node->draggable() && !scrollGrid(node)) {
+        if (node->draggable()) {
             card = node;  // the last one is drawn on top
         }
     }
@@ -175,15 +183,12 @@ void KeyboardControl::sideways(int direction) {
 }
 
 void KeyboardControl::scroll(Key key) {
-    platform::GridNode* grid = nullptr;
-    for (Node* node : ring()) {
-        if (platform::GridNode* g = scrollGrid(node)) {
-            grid = g;  // the last one is drawn on top
-        }
-    }
-    if (!grid) {
+    std::vector<Node*> lists;
+    layer(&lists);
+    if (lists.empty()) {
         return;
     }
+    platform::GridNode* grid = scrollGrid(lists.back());  // the last one is drawn on top
     // A page keeps one row of the last page in view, so the reader does not lose the thread.
     const float page = std::max(grid->rowStep(), grid->size().y - grid->rowStep());
     switch (key) {

@@ -62,6 +62,8 @@ private:
     void sideways(int direction);
     /// Up, Down, PageUp, PageDown, Home and End move the top-most reachable scrollable list.
     void scroll(Key key);
+    /// The ring, and (when lists is given) the reachable scrollable lists of the same layer.
+    std::vector<platform::Node*> layer(std::vector<platform::Node*>* lists) const;
     /// The drag of a keyboard swipe, one step a frame, let go on the last.
     platform::Routine Swipe(std::string path, platform::Vec2 from, platform::Vec2 to);
 

@@ -100,7 +100,7 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
         {"the result card", wonBattle(0),
          plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
         {"the battle log over the result card", plus(wonBattle(0), {"tap LogButton"}),
-         plus({"SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+         plus({"SecondPagePanel/BattleLogPanel/LogExportBtn", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
         {"the ad offer over the result card", wonBattle(9),
          {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
     };

@@ -76,6 +76,10 @@ nlohmann::json comparable(DriverSession& game) {
     for (const char* kept : {"recordData", "monsterArmor", "monsterMaxArmor"}) {
         state["store"].erase(kept);
     }
+    // The last run's recap outlives the run, as the records do.
+    for (auto it = state["store"].begin(); it != state["store"].end();) {
+        it = it.key().starts_with("recap.") ? state["store"].erase(it) : std::next(it);
+    }
     nlohmann::json nodes = nlohmann::json::object();
     for (auto& [path, node] : state["nodes"].items()) {
         if (path.starts_with("MenuBar/SettingBtn")) {

@@ -45,9 +45,13 @@ float GridNode::endShift(std::size_t count) const {
     return std::clamp(scroll_, 0.0f, overflow);
 }
 
-float GridNode::scrollOffset() const { return endShift(laidOutCount()); }
+float GridNode::scrollOffset() const {
+    return endShift(laidOutCount());
+}
 
-bool GridNode::atEnd() const { return scrollOffset() >= maxScroll(); }
+bool GridNode::atEnd() const {
+    return scrollOffset() >= maxScroll();
+}
 
 void GridNode::scrollTo(float offset) {
     const float overflow = maxScroll();

@@ -46,11 +46,17 @@ struct TempDir {
     fs::path path;
 };
 
-float offset(test::DriverSession& game) { return game.json("get battleLogGrid")["scroll"]["offset"]; }
+float offset(test::DriverSession& game) {
+    return game.json("get battleLogGrid")["scroll"]["offset"];
+}
 
 // The top and bottom edges of a row on screen, and of the grid's box.
-float top(const json& node, float height) { return node["screen"][1].get<float>() + height / 2; }
-float bottom(const json& node, float height) { return node["screen"][1].get<float>() - height / 2; }
+float top(const json& node, float height) {
+    return node["screen"][1].get<float>() + height / 2;
+}
+float bottom(const json& node, float height) {
+    return node["screen"][1].get<float>() - height / 2;
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -71,7 +77,8 @@ TEST(BattleLogScroll, ALongBattleOpensAtItsNewestRowAndEveryInputReachesTheFirst
     EXPECT_FLOAT_EQ(max, rows * kRowStep - 3 - kGridHeight);
     // Followed to the end during the battle: the newest row sits at the bottom of the box.
     EXPECT_TRUE(grid["scroll"]["atEnd"].get<bool>());
-    EXPECT_FLOAT_EQ(bottom(game.json("get battleLogGrid/" + std::to_string(rows - 1)), 46), bottom(grid, kGridHeight));
+    EXPECT_FLOAT_EQ(bottom(game.json("get battleLogGrid/" + std::to_string(rows - 1)), 46),
+                    bottom(grid, kGridHeight));
 
     struct Step {
         const char* command;
@@ -89,7 +96,7 @@ TEST(BattleLogScroll, ALongBattleOpensAtItsNewestRowAndEveryInputReachesTheFirst
         {"key up", 0},  // no further than the first row
         {"key down", kRowStep},
         {"key pagedown", kRowStep + page},
-        {"scroll battleLogGrid 50", max},  // no further than the last
+        {"scroll battleLogGrid 50", max},                    // no further than the last
         {"drag battleLogGrid 360,1100 360,200", max - 900},  // the rows follow the finger down
         {"drag battleLogGrid 360,1200 360,100", 0},
     };
@@ -135,7 +142,9 @@ TEST(BattleLogExport, TheWholeBattleGoesToTheClipboardAndBesideTheSaveOneLinePer
     // Each line is its row, in the order of the battle, with the side that acted.
     for (int i : {0, 1, rows - 1}) {
         const std::string row = "get battleLogGrid/" + std::to_string(i);
-        const auto field = [&](const char* name) { return game.json(row + "/" + name)["text"].get<std::string>(); };
+        const auto field = [&](const char* name) {
+            return game.json(row + "/" + name)["text"].get<std::string>();
+        };
         const std::string line = got[static_cast<std::size_t>(i)];
         const std::string number = std::to_string(i + 1) + ". ";
         const std::string side = line.starts_with(number + "Hero: ") ? "Hero" : "Red Dragon";
@@ -152,6 +161,21 @@ TEST(BattleLogExport, TheWholeBattleGoesToTheClipboardAndBesideTheSaveOneLinePer
     // A second export replaces the file rather than adding to it.
     game.play("tap LogExportBtn");
     EXPECT_EQ(test::readBytes(dir.path / "battle-log.txt"), text);
+}
+
+TEST(BattleLogExport, AFileThatCannotBeWrittenLeavesTheLogOnTheClipboardAndSaysSo) {
+    TempDir dir;
+    // Something that is not a file stands where the log would go: it is left as it is.
+    fs::create_directories(dir.path / "battle-log.txt" / "kept");
+    test::DriverSession game((dir.path / "store.sqlite").string(), kLongBattleSeed);
+    game.play(kLongBattle);
+    game.play("tap LogExportBtn");
+    EXPECT_TRUE(game.json("clipboard").is_string());
+    EXPECT_EQ(game.json("get LogExportStatus")["text"], "Copied");
+    EXPECT_TRUE(fs::is_directory(dir.path / "battle-log.txt" / "kept"));
+    EXPECT_FALSE(fs::exists(dir.path / "battle-log.txt.partial"));
+    const std::string log = game.json("dump")["log"].dump();
+    EXPECT_NE(log.find("battle log: cannot write"), std::string::npos) << log.substr(0, 400);
 }
 
 TEST(BattleLogExport, InKoreanWithNoFileStoreTheLogIsCopiedOnly) {

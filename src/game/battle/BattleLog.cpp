@@ -79,8 +79,9 @@ void BattleLog::ExportLog() {
     if (exportLog) {
         done = exportLog(text);
     } else {
-        services_.log.once("battle log: export", platform::Log::Level::warning,
-                           "battle log: this front end has no clipboard or file to export to; nothing was exported");
+        services_.log.once(
+            "battle log: export", platform::Log::Level::warning,
+            "battle log: this front end has no clipboard or file to export to; nothing was exported");
     }
     if (exportStatus) {
         const LanguageManager& texts = instanceOf<LanguageManager>();

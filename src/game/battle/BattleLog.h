@@ -30,8 +30,8 @@ public:
 
     /// What the front end did with an exported log.
     struct Exported {
-        bool copied = false;   ///< it is on the clipboard
-        bool saved = false;    ///< it was written to a file
+        bool copied = false;  ///< it is on the clipboard
+        bool saved = false;   ///< it was written to a file
     };
     /// The log button's neighbour on the log panel: puts the whole battle's log, as text, on the
     /// clipboard and (on the desktop) in a file, through `exportLog`, and says on the panel what

@@ -68,7 +68,7 @@ void RunRecap::fileDefeat() {
     s.heroLevel = player.playerLevel();
     s.turns = DataCenter::instance ? DataCenter::instance->battleTurns : 0;
     s.slainBy = monsterTitle && !monsterTitle->text().empty() ? monsterTitle->text()
-                                                               : instanceOf<LanguageManager>().logStr7;
+                                                              : instanceOf<LanguageManager>().logStr7;
     // The battle ends on the row of the blow that ended it.
     if (logGrid && logGrid->childCount() > 0) {
         const platform::Node& last = *logGrid->child(logGrid->childCount() - 1);

@@ -15,7 +15,8 @@ using test::DriverSession;
 // A run of 11 kills at hero level 3, its hero on the last hit point with no armor, meets the Red
 // Dragon (a = 4, b = 5, monster 0, its one skill): the hero misses (a = 5), the monster hits for 1
 // (a = 1, b = 1) and the hero is dead. The best record, from an earlier game, is 23.
-constexpr std::string_view kDefeat = R"(store set recordData string {"Items": [{"killCount": 23, "recordDate": "2026/12/19 21:14:05"}]}
+constexpr std::string_view kDefeat =
+    R"(store set recordData string {"Items": [{"killCount": 23, "recordDate": "2026/12/19 21:14:05"}]}
 restart
 tap NewGameBtn
 advance 0.4
@@ -37,7 +38,9 @@ constexpr std::string_view kEnglishRecap =
 std::string text(DriverSession& game, const std::string& path) {
     return game.json("get " + path)["text"].get<std::string>();
 }
-bool shown(DriverSession& game, const std::string& path) { return game.json("get " + path)["visible"]; }
+bool shown(DriverSession& game, const std::string& path) {
+    return game.json("get " + path)["visible"];
+}
 
 TEST(RunRecap, ADefeatShowsTheRunsSummaryOnTheResultCardAndKeepsItUnderItsOwnKeys) {
     DriverSession game;
@@ -73,7 +76,8 @@ TEST(RunRecap, ASwipeRightAfterTheDefeatAndARestartKeepTheLastRunInTheRecordsBox
         EXPECT_EQ(text(game, "LastRunTitle"), "Last run");
         const std::string last = text(game, "LastRunText");
         EXPECT_TRUE(last.ends_with(kEnglishRecap)) << last;
-        EXPECT_EQ(last.find(game.json("store get recap.date")["value"].get<std::string>() + "\n"), 0u) << last;
+        EXPECT_EQ(last.find(game.json("store get recap.date")["value"].get<std::string>() + "\n"), 0u)
+            << last;
         game.play("tap RecordBtn\nrestart\ntap NewGameBtn\nadvance 0.5");
     }
 }

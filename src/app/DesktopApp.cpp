@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LogExport.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/TextNode.h"
@@ -57,6 +58,7 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
     runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
+    connectLogExport(runtime_);
     if (platform::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
@@ -127,6 +129,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
             break;
         case Type::pointerUp:
             loop_.guard("a pointer release", [&] { target.pointerUp(event.position); });
+            break;
+        case Type::wheel:
+            loop_.guard("a wheel turn", [&] { target.wheel(event.position, event.wheel); });
             break;
         case Type::key:
             if (adShowing) {

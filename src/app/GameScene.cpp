@@ -30,6 +30,7 @@
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
+#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
@@ -128,6 +129,19 @@ constexpr NodeField<Monster> kMonsterNodes[] = {
 
 constexpr NodeField<BattleLog> kBattleLogNodes[] = {
     {&BattleLog::battleLogGrid, "BattleLogPanel/battleLogGrid"},
+    {&BattleLog::exportStatus, "BattleLogPanel/LogExportStatus"},
+    {&BattleLog::exportCaption, "BattleLogPanel/LogExportBtn/Text"},
+    {&BattleLog::monsterTitle, "MainOpenCard/CardTitle"},
+};
+
+constexpr NodeField<RunRecap> kRunRecapNodes[] = {
+    {&RunRecap::CardRecap, "SecondCardPanel/CardRecap"},
+    {&RunRecap::CardRecapText, "SecondCardPanel/CardRecap/CardRecapText"},
+    {&RunRecap::LastRunPanel, "RecordGridBox/LastRunPanel"},
+    {&RunRecap::LastRunTitle, "RecordGridBox/LastRunPanel/LastRunTitle"},
+    {&RunRecap::LastRunText, "RecordGridBox/LastRunPanel/LastRunText"},
+    {&RunRecap::monsterTitle, "MainOpenCard/CardTitle"},
+    {&RunRecap::logGrid, "BattleLogPanel/battleLogGrid"},
 };
 
 constexpr NodeField<Header> kHeaderNodes[] = {
@@ -365,6 +379,10 @@ void GameScene::addBattle(platform::SceneBinder& b) {
     auto& battleLog = controllers_.add<BattleLog>(services_, screens_);
     b.bindAll(battleLog, kBattleLogNodes);
     onPress(b, "BattleLogBtn/LogButton", battleLog, &BattleLog::OnClick);
+    onPress(b, "BattleLogPanel/LogExportBtn", battleLog, &BattleLog::ExportLog);
+    if (battleLog.exportCaption) {
+        battleLog.exportCaption->setText(platform::instanceOf<LanguageManager>().logStr1);
+    }
     b.bindAll(controllers_.add<Header>(services_), kHeaderNodes);
     // The battle card's hit-point bar and damage numbers follow the battle's events.
     controllers_.add<MonsterHpBar>(instanceOf<DataCenter>(), instanceOf<Monster>());
@@ -382,6 +400,7 @@ void GameScene::addFlow(platform::SceneBinder& b) {
             &AdsRewardCloseBtn::CloseBtn);
     controllers_.add<RecordCon>(services_);
     controllers_.add<DbController>(services_);
+    b.bindAll(controllers_.add<RunRecap>(services_), kRunRecapNodes);
 }
 
 void GameScene::addPages(platform::SceneBinder& b) {
@@ -549,6 +568,8 @@ void GameScene::start() {
     // The title page hides every other screen, applies the stored volumes and starts the music.
     instanceOf<IntroPage>().Start();
     instanceOf<DbController>().LoadRecord();
+    // After the records: the recap of a defeat names the best one.
+    instanceOf<RunRecap>().start();
     // The first rewarded ad starts loading now, so the offer at ten kills can usually be watched.
     instanceOf<MobileAdsManager>().Start();
     // The cards take their start positions and buffer lines; the deck is shuffled.

@@ -388,6 +388,7 @@ std::string Node::indexName() const {
 Node* Node::instantiate(Node& parent) const {
     std::unique_ptr<Node> copy = cloneTree();
     copy->template_ = false;
+    copy->madeFrom_ = name_;
     copy->name_ = parent.indexName();
     return parent.addChild(std::move(copy));
 }

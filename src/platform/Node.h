@@ -133,6 +133,9 @@ public:
     /// laid-out children ("0", "1", ...; the next free number if a sibling already has that name),
     /// so paths through instances stay unique. Data is copied, listeners are not: wire each copy.
     Node* instantiate(Node& parent) const;
+    /// The name of the template instantiate() made this node from; empty for a node of the scene
+    /// file. Rows made from two templates (a log's two sides) tell which one they came from.
+    const std::string& madeFrom() const { return madeFrom_; }
 
     /// Local position of the centre, relative to the parent (z orders nothing yet; kept for dumps).
     Vec3 position() const { return position_; }
@@ -251,6 +254,7 @@ private:
     std::size_t collectGarbage();
 
     std::string name_;
+    std::string madeFrom_;
     NodeKind kind_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

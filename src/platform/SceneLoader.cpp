@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 5> kTextFields = {"text", "color", "fontS
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
 constexpr std::array<std::string_view, 3> kSliderFields = {"value", "min", "max"};
-constexpr std::array<std::string_view, 4> kGridFields = {"cell", "spacing", "columns", "followEnd"};
+constexpr std::array<std::string_view, 5> kGridFields = {"cell", "spacing", "columns", "followEnd", "scroll"};
 
 FieldList kindFields(NodeKind kind) {
     switch (kind) {
@@ -298,6 +298,9 @@ private:
             }
             if (auto it = j.find("followEnd"); it != j.end()) {
                 grid->setFollowEnd(boolean(*it, "followEnd"));
+            }
+            if (auto it = j.find("scroll"); it != j.end()) {
+                grid->setScrollable(boolean(*it, "scroll"));
             }
         }
     }

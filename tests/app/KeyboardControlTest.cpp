@@ -110,7 +110,9 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
                "SecondPagePanel/BattleLogBtn/LogButton"},
               kMenu)},
         {"the battle log over the result card", plus(wonBattle(0), {"tap LogButton"}),
-         plus({"SecondPagePanel/BattleLogBtn/LegendLogBtn", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+         plus({"SecondPagePanel/BattleLogPanel/LogExportBtn", "SecondPagePanel/BattleLogBtn/LegendLogBtn",
+               "SecondPagePanel/BattleLogBtn/LogButton"},
+              kMenu)},
         {"the ad offer over the result card", wonBattle(9),
          {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
     };

@@ -71,6 +71,7 @@ TEST(PresentRenderTest, ABattlePresentsEveryChangedFrameAndNoRepeatedOne) {
     int presents = 0;
     std::vector<std::uint32_t> pixels;
     int battleFrom = -1;
+    int battleChanged = 0;
     std::vector<int> missed;    // frames that changed the picture but were not presented
     std::vector<int> repeated;  // frames of the battle presented with the picture already on screen
     // One desktop frame: the game's frame, then the draw decision; the picture is drawn anyway to
@@ -83,6 +84,7 @@ TEST(PresentRenderTest, ABattlePresentsEveryChangedFrameAndNoRepeatedOne) {
         const bool present = pacer.needsDraw(key);
         const bool changed = frames == 0 || hash != previous;
         changedFrames += changed ? 1 : 0;
+        battleChanged += (changed && battleFrom >= 0) ? 1 : 0;
         if (changed && !present) {
             missed.push_back(frames);
         }
@@ -131,9 +133,11 @@ TEST(PresentRenderTest, ABattlePresentsEveryChangedFrameAndNoRepeatedOne) {
                                 << (missed.empty() ? -1 : missed.front());
     EXPECT_TRUE(repeated.empty()) << repeated.size() << " presents repeat the picture on screen, the first at frame "
                                   << (repeated.empty() ? -1 : repeated.front());
-    // A battle changes the picture about once a 0.4 s turn, not every frame.
+    // The battle's damage numbers rise and fade on every frame they show, so a battle presents many
+    // frames, but exactly the ones whose picture changed, and the still ones (the result card) not.
     const int battleFrames = frames - battleFrom;
-    EXPECT_LT(presents - presentsBefore, battleFrames / 8)
+    EXPECT_EQ(presents - presentsBefore, battleChanged);
+    EXPECT_LT(presents - presentsBefore, battleFrames)
         << presents - presentsBefore << " presents in " << battleFrames << " frames of battle";
 }
 

@@ -18,6 +18,7 @@
 #include "game/catalog/Skill.h"
 #include "game/flow/FlowScene.h"
 #include "game/records/RecordCon.h"
+#include "game/records/RunRecap.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/TextFit.h"
@@ -384,6 +385,11 @@ TEST_P(TextLayoutTest, TheBattleTheResultOfAWinAndItsLogFit) {
         f->dc().MonsterSkillLogGenerator(picture, name, "99");
         expectTextsFit("the battle log with \"" + name + "\"");
     }
+    // Every word the export button can leave beside itself.
+    for (const std::string* status : {&lm.logStr2, &lm.logStr3, &lm.logStr4, &lm.logStr5}) {
+        BattleLog::instance->exportStatus->setText(*status);
+        expectTextsFit("the battle log after an export: \"" + *status + "\"");
+    }
 }
 
 TEST_P(TextLayoutTest, TheResultOfALossAndItsInfoPanelFit) {
@@ -486,6 +492,26 @@ TEST_P(TextLayoutTest, TheMenuBoxesFullyFilledFit) {
     expectTextsFit("the records box with ten records");
     expectGridHolds(f->scene().findAs<GridNode>("RecordGridBox/RecordGrid"),
                     "the records box with ten records");
+
+    // With the last run below them, at its longest: the longest monster name and last blow.
+    press("MenuBar/RecordBtn");
+    f->player().playerLevel(9999);
+    f->monster().monsterLevel(9999);
+    std::string monsterName;
+    for (const Monster& m : f->monster().monsterList) {
+        monsterName = m.monsterText.size() > monsterName.size() ? m.monsterText : monsterName;
+    }
+    f->pc().CardTitle->setText(monsterName);
+    std::string skillName;
+    for (const Skill& skill : Skill::instance->skillList) {
+        skillName = skill.skillName.size() > skillName.size() ? skill.skillName : skillName;
+    }
+    f->dc().MonsterSkillLogGenerator(Skill::instance->skillList.front().skillImg, skillName, "99");
+    RunRecap::instance->fileDefeat();
+    press("MenuBar/RecordBtn");
+    ASSERT_TRUE(f->shown("RecordGridBox/LastRunPanel"));
+    expectTextsFit("the records box with ten records and the last run");
+    ASSERT_TRUE(f->shown("SecondCardPanel/CardRecap"));
 }
 
 TEST_P(TextLayoutTest, EveryInfoPanelMessageAndBothAdOffersFit) {
@@ -569,6 +595,126 @@ TEST_P(TextLayoutTest, TheHintsTheLegendAndTheHeroBoxFit) {
     press("BattleLogBtn/LegendLogBtn");
     ASSERT_TRUE(f->shown("LegendBox"));
     expectTextsFit("the legend over the result card");
+}
+
+// Overlays shown together: the info panel (its plate and each line at rest), the ad offer, the
+// page's title and the card under them. A group is one overlay; no box of one group may overlap a
+// box of another, and the lines of the info panel may not overlap each other.
+struct Overlay {
+    std::string name;
+    std::vector<const Node*> boxes;
+};
+
+struct ScreenBox {
+    Vec2 lo;
+    Vec2 hi;
+};
+
+ScreenBox screenBox(const Node& node) {
+    const Vec2 c = node.screenPosition();
+    const Vec2 s = node.size();
+    return {{c.x - s.x / 2, c.y - s.y / 2}, {c.x + s.x / 2, c.y + s.y / 2}};
+}
+
+// Boxes that share an edge do not overlap.
+bool overlap(const ScreenBox& a, const ScreenBox& b) {
+    return a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y;
+}
+
+std::vector<std::string> overlayFaults(const std::vector<Overlay>& overlays) {
+    std::vector<std::string> faults;
+    const auto check = [&faults](const Node& a, const Node& b, const std::string& why) {
+        if (overlap(screenBox(a), screenBox(b))) {
+            faults.push_back(a.path() + " overlaps " + b.path() + " (" + why + ")");
+        }
+    };
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+        for (std::size_t j = i + 1; j < overlays.size(); ++j) {
+            for (const Node* a : overlays[i].boxes) {
+                for (const Node* b : overlays[j].boxes) {
+                    check(*a, *b, overlays[i].name + " and " + overlays[j].name);
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+TEST_P(TextLayoutTest, OverlaysShownTogetherKeepApart) {
+    startRun();
+    GoldFullCharge& panel = f->gold();
+    // The info panel is its plate and its shown lines: the lines lie on the plate by design, but
+    // no line may lie on another once they have slid into place, and none of it on another overlay.
+    const auto expectApart = [&](std::vector<Overlay> others, const std::string& state) {
+        ASSERT_TRUE(f->shown("GoldChargePanel")) << state;
+        Overlay info{"the info panel", {f->node("GoldChargePanel/InfoPlate")}};
+        std::vector<Overlay> lines;
+        for (const Node* line : {panel.FirstGoldUnit, panel.SecondGoldUnit, panel.ThirdGoldUnit, panel.FourthGoldUnit,
+                                 panel.FifthGoldUnit, panel.FirstInfoPanel, panel.SecondInfoPanel}) {
+            if (line->shown()) {
+                lines.push_back({"the line " + line->name(), {line}});
+                info.boxes.push_back(line);
+            }
+        }
+        others.insert(others.begin(), info);
+        for (const auto& faults : {overlayFaults(lines), overlayFaults(others)}) {
+            for (const std::string& fault : faults) {
+                ADD_FAILURE() << state << ": " << fault;
+            }
+        }
+        expectTextsFit(state);
+    };
+
+    // A full charge with all four lines, over the face-down card.
+    f->player().gold(6);
+    f->draws({1, 1, 1});
+    panel.GoldCharge();
+    f->expectScriptUsed();
+    f->wait(0.5);
+    expectApart({{"the face-down card", {f->pc().BackCard}}}, "the full charge over the face-down card");
+    closeInfoPanel();
+
+    // The tenth kill: the monster's level-up message, the ad offer and the battle's title, over the
+    // result card (which the offer, a modal box, covers by design: it is not checked against it).
+    f->player().killCount(9);
+    openCard({4, 6, 3}, "the monster card");
+    f->ts().store.setInt("monsterHp", 1);
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 1, 1, 0});  // the battle music, then the hero's blow that ends it
+    f->pc().CardSwipeManager();
+    f->draws({0});  // the calm music after the win
+    f->wait(0.4);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->shown("AdsRewardPanel"));
+    ASSERT_EQ(panel.infoText->text(), texts().monsterStr2);
+    f->wait(0.5);
+    expectApart({{"the ad offer", {f->node("AdsRewardPanel")}}, {"the page title", {f->node("SecondPagePanel/PageTitle")}}},
+                "the tenth kill's ad offer and monster level-up");
+    EXPECT_FALSE(overlap(screenBox(*f->node("GoldChargePanel/InfoPlate")), screenBox(*f->dc().SecondCardPanel)))
+        << "the info panel lies on the result card";
+    AdsRewardBox::instance->AdsRewardPanel->setShown(false);
+    closeInfoPanel();
+
+    // A defeat that sets the best record: three lines, over the result card with its recap.
+    f->pc().CardSwipeManager();  // the reward page
+    f->wait(1);
+    f->player().playerHp(1);
+    f->player().playerArmor(0);
+    RecordCon::instance->highestScore = false;
+    f->ts().store.deleteKey("recordData");
+    f->player().recordList.clear();
+    openCard({4, 6, 3}, "the monster card");
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 5, 6, 0, 1, 1});  // the battle music, the hero's miss, the monster's fatal blow
+    f->pc().CardSwipeManager();
+    f->wait(0.45);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->dc().SecondCardPanel->shown());
+    ASSERT_TRUE(f->shown("SecondCardPanel/CardRecap"));
+    f->wait(0.5);
+    ASSERT_TRUE(panel.SecondInfoPanel->shown()) << "the first record is the best one";
+    expectApart({{"the result card", {f->dc().SecondCardPanel}}, {"the page title", {f->node("SecondPagePanel/PageTitle")}}},
+                "a defeat with the best record");
 }
 
 // The option is for the small texts most: at a larger size the battle log's numbers and the hint

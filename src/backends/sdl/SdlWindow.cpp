@@ -22,7 +22,7 @@ struct KeyBinding {
     WindowEvent::Key key;
 };
 using K = WindowEvent::Key;
-constexpr std::array<KeyBinding, 13> kKeyBindings{{
+constexpr std::array<KeyBinding, 19> kKeyBindings{{
     {"space", false, SDLK_SPACE, K::confirm},
     {"enter", false, SDLK_RETURN, K::confirm},
     {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
@@ -30,6 +30,12 @@ constexpr std::array<KeyBinding, 13> kKeyBindings{{
     {"right", false, SDLK_RIGHT, K::right},
     {"escape", false, SDLK_ESCAPE, K::back},
     {"tab", false, SDLK_TAB, K::next},
+    {"up", false, SDLK_UP, K::up},
+    {"down", false, SDLK_DOWN, K::down},
+    {"pageup", false, SDLK_PAGEUP, K::pageUp},
+    {"pagedown", false, SDLK_PAGEDOWN, K::pageDown},
+    {"home", false, SDLK_HOME, K::home},
+    {"end", false, SDLK_END, K::end},
     {"a", true, SDL_CONTROLLER_BUTTON_A, K::confirm},
     {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::left},
     {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::right},
@@ -226,6 +232,21 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
             out.type = WindowEvent::Type::pointerUp;
             out.position = toReference(e.button.x, e.button.y);
             return out;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) {
+                break;
+            }
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            out.type = WindowEvent::Type::wheel;
+            out.position = toReference(x, y);
+            // SDL's y is positive away from the player (towards the start of a list); flipped
+            // direction reverses it.
+            const int away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            out.wheel = static_cast<float>(-away);
+            return out;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

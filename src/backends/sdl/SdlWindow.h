@@ -16,12 +16,14 @@ namespace deepdeck::platform {
 
 /// What the window reports between frames, in the layout's reference units.
 struct WindowEvent {
-    enum class Type { quit, pointerDown, pointerMove, pointerUp, key, redraw };
+    enum class Type { quit, pointerDown, pointerMove, pointerUp, wheel, key, redraw };
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
     /// Key events: which game key, or none for a key the game does not use.
-    enum class Key { none, confirm, left, right, back, next };
+    enum class Key { none, confirm, left, right, back, next, up, down, pageUp, pageDown, home, end };
     Key key = Key::none;
+    /// Wheel events: notches turned, positive towards the end of a list (down the page).
+    float wheel = 0;
 };
 
 /// The desktop window: a portrait window that shows the layout's reference size scaled to fit and

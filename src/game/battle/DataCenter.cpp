@@ -179,6 +179,7 @@ void DataCenter::loadHeroBonuses() {
 }
 
 void DataCenter::ReadyBattle() {
+    battleTurns = 0;
     if (BgAudioController::instance) {
         BgAudioController::instance->RandomBattleBgm();
     }
@@ -219,6 +220,7 @@ void DataCenter::ReadyBattle() {
 
 void DataCenter::Battle() {
     if (thePlayer().playerHp() >= 1 && theMonster().monsterHp() >= 1) {
+        ++battleTurns;
         showOnBattleCard(mainCardPicture());
         PlayerAttack(false);
         if (theMonster().monsterHp() >= 1) {
@@ -264,8 +266,10 @@ void DataCenter::endBattle() {
 
     if (thePlayer().playerHp() <= 0) {
         lostBattle();
+        battleEnded.raise(true);
     } else if (theMonster().monsterHp() <= 0) {
         wonBattle();
+        battleEnded.raise(false);
     }
 }
 

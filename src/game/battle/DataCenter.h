@@ -29,6 +29,11 @@ public:
     /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
     /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
     platform::Event<int> adOfferEarned;
+    /// Raised at the end of every battle a side lost, once its result card and its consequences are
+    /// in place: true when the hero lost (the kill record is filed by then). The run recap listens.
+    platform::Event<bool> battleEnded;
+    /// The turns the battle under way has run, or the last battle ran; set to 0 when a battle starts.
+    int battleTurns = 0;
 
     /// One blow of a battle: who took it and how much it was (before armor absorbed any of it).
     struct Damage {

@@ -18,7 +18,7 @@ struct Text {
 
 // One row per field, in field order. A text starting with "\n" is appended to another text and
 // opens a new line below it.
-constexpr std::array<Text, 59> kTexts{{
+constexpr std::array<Text, 74> kTexts{{
     {&LanguageManager::firstPageStr1, "무작위 스킬을 레벨업시킵니다", "Level up random skill"},
     {&LanguageManager::dataCenterStr1, "전투 중", "Battle"},
     {&LanguageManager::dataCenterStr2, "아이템발동 마나회복", "Mana"},
@@ -78,6 +78,21 @@ constexpr std::array<Text, 59> kTexts{{
     {&LanguageManager::mobileAdsStr1, "[ 용사의 검 획득 ]", "[ Get Warrior's Sword ]"},
     {&LanguageManager::mobileAdsStr2, "[ 고블린의 보석 획득 ]", "[ Get Goblin's Jewel ]"},
     {&LanguageManager::levelUpCardStr1, "[ 스킬 강화 완료 ]", "[ Enhanced ]"},
+    {&LanguageManager::logStr1, "로그 복사", "Copy Log"},
+    {&LanguageManager::logStr2, "복사했습니다", "Copied"},
+    {&LanguageManager::logStr3, "복사, battle-log.txt 저장", "Copied, saved battle-log.txt"},
+    {&LanguageManager::logStr4, "battle-log.txt 저장 (복사 실패)", "Saved battle-log.txt (not copied)"},
+    {&LanguageManager::logStr5, "복사하지 못했습니다", "Could not copy"},
+    {&LanguageManager::logStr6, "용사", "Hero"},
+    {&LanguageManager::logStr7, "몬스터", "Monster"},
+    {&LanguageManager::recapStr1, "처치 수", "Kills"},
+    {&LanguageManager::recapStr2, "몬스터 레벨", "Monster level"},
+    {&LanguageManager::recapStr3, "용사 레벨", "Hero level"},
+    {&LanguageManager::recapStr4, "마지막 전투 턴", "Last battle turns"},
+    {&LanguageManager::recapStr5, "쓰러뜨린 적", "Slain by"},
+    {&LanguageManager::recapStr6, "최고 기록", "Best record"},
+    {&LanguageManager::recapStr7, "지난 도전", "Last run"},
+    {&LanguageManager::recapStr8, "마지막 일격", "Last blow"},
 }};
 
 // A field listed twice, or a row left out, would leave a field empty on every device.

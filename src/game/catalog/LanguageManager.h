@@ -100,6 +100,24 @@ public:
     std::string mobileAdsStr2;
     std::string levelUpCardStr1;
 
+    // The battle log's export: the button, what it did, and the two sides' labels in the text.
+    std::string logStr1;
+    std::string logStr2;
+    std::string logStr3;
+    std::string logStr4;
+    std::string logStr5;
+    std::string logStr6;
+    std::string logStr7;
+    // The run recap on the result card and in the records box.
+    std::string recapStr1;
+    std::string recapStr2;
+    std::string recapStr3;
+    std::string recapStr4;
+    std::string recapStr5;
+    std::string recapStr6;
+    std::string recapStr7;
+    std::string recapStr8;
+
     /// The texts of the help and options screens.
     HelpTexts help;
 };

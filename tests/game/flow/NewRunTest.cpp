@@ -78,8 +78,10 @@ nlohmann::json comparable(DriverSession& game) {
     for (const char* kept : {"recordData", "monsterArmor", "monsterMaxArmor"}) {
         state["store"].erase(kept);
     }
+    // Options and the last run's recap outlive the run, as the records do.
     for (auto it = state["store"].begin(); it != state["store"].end();) {
-        it = it.key().starts_with("option.") ? state["store"].erase(it) : std::next(it);
+        const std::string& key = it.key();
+        it = key.starts_with("option.") || key.starts_with("recap.") ? state["store"].erase(it) : std::next(it);
     }
     nlohmann::json nodes = nlohmann::json::object();
     for (auto& [path, node] : state["nodes"].items()) {

@@ -717,6 +717,25 @@ TEST_P(TextLayoutTest, OverlaysShownTogetherKeepApart) {
                 "a defeat with the best record");
 }
 
+// A menu box opens over the main page: a control of the page under the box's edge, half covered,
+// would peek out beside it and still look like something to press.
+TEST_P(TextLayoutTest, AMenuBoxCoversThePagesControlsWhollyOrNotAtAll) {
+    startRun();
+    const Node& page = *f->node("MainPagePanel");
+    for (const char* boxName : {"SkillBox", "ItemBox", "RecordGridBox", "SetBox", "HeroBox"}) {
+        const ScreenBox box = screenBox(*f->node(boxName));
+        for (std::size_t i = 0; i < page.childCount(); ++i) {
+            const Node& control = *page.child(i);
+            if (!control.shown() || !overlap(box, screenBox(control))) {
+                continue;
+            }
+            const ScreenBox c = screenBox(control);
+            EXPECT_TRUE(c.lo.x >= box.lo.x && c.hi.x <= box.hi.x && c.lo.y >= box.lo.y && c.hi.y <= box.hi.y)
+                << control.path() << " lies half under " << boxName;
+        }
+    }
+}
+
 // The option is for the small texts most: at a larger size the battle log's numbers and the hint
 // grow, not merely fit.
 class LargerTextTest : public TextLayoutTest {};

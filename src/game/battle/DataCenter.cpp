@@ -19,6 +19,7 @@
 #include "game/flow/PanelController.h"
 #include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
+#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "platform/SceneBinder.h"
 
@@ -153,6 +154,10 @@ void DataCenter::FileUnsettledDefeat() {
         services_.store.deleteKey(kBattleKey);
         if (RecordCon::instance) {
             RecordCon::instance->InsertRecord();
+        }
+        // And its recap: the one place a player can still see how the run ended.
+        if (RunRecap::instance) {
+            RunRecap::instance->fileDefeat();
         }
     }
 }

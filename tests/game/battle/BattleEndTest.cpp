@@ -154,6 +154,11 @@ TEST(BattleEnd, ANewGameAfterAClosedDefeatStillFilesItsRecord) {
     ASSERT_TRUE(records.is_object()) << "no record was filed";
     EXPECT_EQ(nlohmann::json::parse(records["value"].get<std::string>())["Items"][0]["killCount"], 4);
     EXPECT_EQ(game.json("store get killCount"), nullptr);
+    // Its recap too, shown as the last run in the records box.
+    EXPECT_EQ(game.json("store get recap.kills")["value"], 4);
+    EXPECT_EQ(game.json("store get recap.best")["value"], 4);
+    game.play("tap RecordBtn");
+    EXPECT_TRUE(game.json("get RecordGridBox/LastRunPanel").value("shown", false));
 }
 
 TEST(BattleEnd, ABattleBothSidesSurvivedIsNotContinued) {

@@ -60,13 +60,19 @@ async function open(browser, lang) {
   return page;
 }
 
+// Loads the page and waits for its first frame; returns the page's own account of the start-up:
+// the first frame's time after navigation and the marks on its performance timeline, in ms.
 async function load(page, how) {
-  const started = Date.now();
   if (how === 'reload') await page.reload(); else await page.goto(url);
   await page.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
   const failure = await page.evaluate(() => window.deepdeck.failure);
   if (failure) throw new Error('the page reports: ' + failure);
-  return Date.now() - started;
+  return page.evaluate(() => ({
+    firstFrame: Math.round(window.deepdeck.firstFrameMs),
+    marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('deepdeck:'))
+      .map((m) => `${m.name.slice(9)} ${Math.round(m.startTime)}`).join(', '),
+    progress: window.deepdeck.progress
+  }));
 }
 
 const command = (page, line) => page.evaluate((l) => window.deepdeck.command(l), line);
@@ -133,9 +139,10 @@ async function step(name, fn) {
 const english = await launch('en-US');
 try {
   const page = await open(english, 'en-US');
-  let firstFrame = 0;
+  let started = null;
   await step('the page loads and shows the title', async () => {
-    firstFrame = await load(page);
+    started = await load(page);
+    console.log(`     first frame ${started.firstFrame} ms after navigation (${started.marks})`);
     await until(page, 'IntroPagePanel', { shown: true });
     await until(page, 'LoadBtn', { interactable: false });
     await shot(page, 'web-title.png');
@@ -181,7 +188,7 @@ try {
     const before = await page.evaluate(() => window.deepdeck.frames());
     await page.evaluate(() => new Promise((ok) => setTimeout(ok, 2000)));  // the span measured, not a wait for a state
     const after = await page.evaluate(() => window.deepdeck.frames());
-    console.log(`     idle 2 s: ${after.drawn - before.drawn} frames drawn, ${after.run - before.run} run; first frame ${firstFrame} ms after navigation`);
+    console.log(`     idle 2 s: ${after.drawn - before.drawn} frames drawn, ${after.run - before.run} run`);
     if (after.drawn !== before.drawn || after.run !== before.run) throw new Error('the idle page ran frames');
   });
   await step('a second tab waits for the first, and plays the same save once it closes', async () => {

@@ -36,6 +36,7 @@ void step() { frame->step(); }
 }  // namespace
 
 int main() {
+    web::WebHost::mark("main");
     Runtime::Config config;
     config.headless = false;
     config.threads = false;
@@ -54,6 +55,7 @@ int main() {
     config.assetsDir = assets->folder();
     runtime = Runtime::create(config, gameLog, error);
     if (runtime) {
+        web::WebHost::mark("services");
         frame = WebFrame::create(*runtime, error);
     }
     if (!frame) {

@@ -41,6 +41,10 @@ EM_JS(int, persistTimerSet, (), {
     return (Module.deepdeckSave && (Module.deepdeckSave.timer || Module.deepdeckSave.running)) ? 1 : 0;
 });
 
+EM_JS(void, performanceMark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark) { performance.mark("deepdeck:" + UTF8ToString(name)); }
+});
+
 EM_JS(void, signalFirstFrame, (), {
     if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
 });
@@ -59,5 +63,7 @@ void WebHost::persist(bool now) { persistSaveFolder(now ? 1 : 0); }
 bool WebHost::persistPending() { return persistTimerSet() != 0; }
 
 void WebHost::firstFrameShown() { signalFirstFrame(); }
+
+void WebHost::mark(const char* name) { performanceMark(name); }
 
 }  // namespace deepdeck::web

@@ -23,6 +23,8 @@ target_link_options(deepdeck-web PRIVATE
   # Enabling every WebGL extension the browser offers cost the first frame a tenth of a second on a
   # software rasteriser; SDL's renderer draws with WebGL 1 alone.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  # The page makes the canvas's context while the program downloads (tools/web/site/boot.js).
+  -sGL_PREINITIALIZED_CONTEXT=1
   # The memory exists before the wasm does, so the save and the data reach the file system while
   # the program is still being instantiated.
   -sIMPORTED_MEMORY=1

@@ -36,20 +36,11 @@
     window.deepdeck.failure = text;
     if (!window.Module || !window.Module.calledRun) { window.Module = { noInitialRun: true }; }  // nothing else runs
   }
-  // A throwaway context costs a software-rendered browser as much as the game's own, so it is made
-  // only to explain a failure: before that, the browser merely has to know what WebGL is.
-  function hasWebGL() {
-    try {
-      var c = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (c.getContext('webgl') || c.getContext('experimental-webgl')));
-    } catch (e) { return false; }
-  }
-  function failed(what) { missing(hasWebGL() ? T.failed + what : T.webgl); }
+  function failed(what) { missing(T.failed + what); }
   window.deepdeck = { ready: false, failure: null, saves: 0, progress: [],
     command: function () { return 'error: the game has not started yet'; } };
 
   if (typeof WebAssembly !== 'object') { missing(T.wasm); return; }
-  if (!window.WebGLRenderingContext) { missing(T.webgl); return; }
   if (!window.indexedDB) { missing(T.storage); return; }
 
   // The loading bar: nine tenths for the bytes of the program and the data as they arrive, the
@@ -66,57 +57,85 @@
     bar[which] += count;
     showProgress(0.9 * Math.min(1, (bar.wasm + bar.data) / (SITE.wasm + SITE.data)));
   }
-  // A response whose body is counted as the reader downloads it. The type is set here, so the
-  // program compiles as it streams in whatever type the server gave it.
-  function fetchCounted(url, which, type) {
+  function fetchOk(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) { throw new Error(url + ': ' + response.status + ' ' + response.statusText); }
-      if (!response.body || typeof ReadableStream !== 'function') {
-        return response.arrayBuffer().then(function (bytes) {
-          bytesArrived(which, bytes.byteLength);
-          mark(which + '-fetched');
-          return new Response(bytes, { headers: { 'Content-Type': type } });
-        });
-      }
-      var reader = response.body.getReader();
-      var counted = new ReadableStream({
-        pull: function (controller) {
-          return reader.read().then(function (part) {
-            if (part.done) { mark(which + '-fetched'); controller.close(); return; }
-            bytesArrived(which, part.value.byteLength);
-            controller.enqueue(part.value);
-          });
-        },
-        cancel: function (why) { return reader.cancel(why); }
-      });
-      return new Response(counted, { headers: { 'Content-Type': type } });
+      return response;
     });
   }
-  // Both downloads start now, ahead of the 220 KB of glue code (and, in a second tab, while it waits
-  // for the first): the program compiles while it downloads, and the data is in memory by the time
-  // the glue asks for it.
-  var program = fetchCounted('deepdeck-web.wasm', 'wasm', 'application/wasm').then(function (response) {
-    if (typeof WebAssembly.compileStreaming === 'function') { return WebAssembly.compileStreaming(response); }
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  // Reads a body to its end, counting its bytes into the bar as they arrive; resolves to a function
+  // that joins them (only called when the bytes are wanted whole).
+  function readCounted(response, which) {
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (bytes) {
+        bytesArrived(which, bytes.byteLength);
+        mark(which + '-fetched');
+        return function () { return new Uint8Array(bytes); };
+      });
+    }
+    var reader = response.body.getReader();
+    var parts = [];
+    var length = 0;
+    return (function next() {
+      return reader.read().then(function (part) {
+        if (part.done) {
+          mark(which + '-fetched');
+          return function () {
+            var whole = new Uint8Array(length);
+            for (var i = 0, at = 0; i < parts.length; at += parts[i].length, i++) { whole.set(parts[i], at); }
+            parts = [];
+            return whole;
+          };
+        }
+        parts.push(part.value);
+        length += part.value.length;
+        bytesArrived(which, part.value.length);
+        return next();
+      });
+    })();
+  }
+  // Both downloads (begun by the page's preload links) are taken up now, ahead of the 220 KB of glue
+  // code (and, in a second tab, while it waits for the first). The program compiles while it
+  // downloads, from the response itself, so that the browser can keep the compiled code for the
+  // next visit; a copy of the body is read for the bar, and compiled instead when the server gave
+  // the program some other type than application/wasm.
+  var program = fetchOk('deepdeck-web.wasm').then(function (response) {
+    var counted = readCounted(response.clone(), 'wasm');
+    var streamed = typeof WebAssembly.compileStreaming === 'function' ?
+      WebAssembly.compileStreaming(response) : Promise.reject(new Error('no streaming compilation'));
+    return streamed.catch(function (e) {
+      console.warn('deepdeck: compiling the program from its bytes (' + e + ')');
+      return counted.then(function (bytes) { return WebAssembly.compile(bytes()); });
+    });
   }).then(function (module) {
     mark('wasm-compiled');
     showProgress(0.95);
     return module;
   });
-  var assets = fetchCounted('deepdeck-web.data', 'data', 'application/octet-stream').then(function (response) {
-    return response.arrayBuffer();
+  var assets = fetchOk('deepdeck-web.data').then(function (response) {
+    return readCounted(response, 'data');
   }).then(function (bytes) {
-    return { files: SITE.files, bytes: new Uint8Array(bytes) };
+    return { files: SITE.files, bytes: bytes() };
   });
   program.catch(function (e) { failed(String(e && e.message || e)); });
   assets.catch(function (e) { failed(String(e && e.message || e)); });
+
+  // The game's own WebGL context, made now, while the program downloads (a software-rendered
+  // browser spends tens of milliseconds on it), with the attributes SDL's renderer asks for; the
+  // glue takes it instead of making one. Its absence is the test for WebGL.
+  var canvas = $('canvas');
+  var gl = null;
+  try {
+    gl = window.WebGLRenderingContext ? canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
+      antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false }) : null;
+  } catch (e) { gl = null; }
+  if (!gl) { missing(T.webgl); return; }
 
   // The pull-to-refresh, the page scroll and the double-tap zoom of a drag on the page.
   ['touchmove', 'gesturestart', 'dblclick'].forEach(function (type) {
     document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
   });
 
-  var canvas = $('canvas');
   var wake = function () { if (window.Module && Module._deepdeck_wake) { Module._deepdeck_wake(); } };
   ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown',
    'mousemove', 'mouseup', 'keydown', 'keyup', 'wheel'].forEach(function (type) {
@@ -131,6 +150,7 @@
 
   window.Module = {
     canvas: canvas,
+    preinitializedWebGLContext: gl,
     deepdeckAssets: assets,
     // The glue's own loader would fetch the program only once the glue has arrived.
     instantiateWasm: function (imports, receive) {

@@ -34,7 +34,8 @@
     $('missing').style.display = 'flex';
     $('missing-text').textContent = text;
     window.deepdeck.failure = text;
-    if (!window.Module || !window.Module.calledRun) { window.Module = { noInitialRun: true }; }  // nothing else runs
+    window.Module = window.Module || {};
+    window.Module.noInitialRun = true;  // a glue that has not run yet starts nothing
   }
   function failed(what) { missing(T.failed + what); }
   window.deepdeck = { ready: false, failure: null, saves: 0, progress: [],
@@ -99,10 +100,12 @@
   // downloads, from the response itself, so that the browser can keep the compiled code for the
   // next visit; a copy of the body is read for the bar, and compiled instead when the server gave
   // the program some other type than application/wasm.
+  var canvas = $('canvas');
   var program = fetchOk('deepdeck-web.wasm').then(function (response) {
     var counted = readCounted(response.clone(), 'wasm');
     var streamed = typeof WebAssembly.compileStreaming === 'function' ?
       WebAssembly.compileStreaming(response) : Promise.reject(new Error('no streaming compilation'));
+    makeContext();
     return streamed.catch(function (e) {
       console.warn('deepdeck: compiling the program from its bytes (' + e + ')');
       return counted.then(function (bytes) { return WebAssembly.compile(bytes()); });
@@ -117,19 +120,22 @@
   }).then(function (bytes) {
     return { files: SITE.files, bytes: bytes() };
   });
+  // The game's own WebGL context, made while the program compiles on the browser's other threads
+  // (a software-rendered browser spends tens of milliseconds on it), with the attributes SDL's
+  // renderer asks for; the glue takes it instead of making one. Its absence is the test for WebGL.
+  function makeContext() {
+    var gl = null;
+    try {
+      gl = window.WebGLRenderingContext ? canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
+        antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false }) : null;
+    } catch (e) { gl = null; }
+    if (!gl) { missing(T.webgl); return; }
+    mark('context');
+    window.Module.preinitializedWebGLContext = gl;
+  }
   program.catch(function (e) { failed(String(e && e.message || e)); });
   assets.catch(function (e) { failed(String(e && e.message || e)); });
 
-  // The game's own WebGL context, made now, while the program downloads (a software-rendered
-  // browser spends tens of milliseconds on it), with the attributes SDL's renderer asks for; the
-  // glue takes it instead of making one. Its absence is the test for WebGL.
-  var canvas = $('canvas');
-  var gl = null;
-  try {
-    gl = window.WebGLRenderingContext ? canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
-      antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false }) : null;
-  } catch (e) { gl = null; }
-  if (!gl) { missing(T.webgl); return; }
 
   // The pull-to-refresh, the page scroll and the double-tap zoom of a drag on the page.
   ['touchmove', 'gesturestart', 'dblclick'].forEach(function (type) {
@@ -150,7 +156,6 @@
 
   window.Module = {
     canvas: canvas,
-    preinitializedWebGLContext: gl,
     deepdeckAssets: assets,
     // The glue's own loader would fetch the program only once the glue has arrived.
     instantiateWasm: function (imports, receive) {

@@ -47,6 +47,7 @@
   // The loading bar: nine tenths for the bytes of the program and the data as they arrive, the
   // rest for the compiled program and the game starting. It only ever grows.
   var bar = { shown: 0, wasm: 0, data: 0 };
+  window.deepdeck.bytes = bar;
   function showProgress(fraction) {
     fraction = Math.min(1, fraction);
     if (fraction <= bar.shown) { return; }

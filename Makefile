@@ -86,8 +86,10 @@ build-release: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-# The web build: libraries from tools/web/deps.sh (cached outside the tree), then the static site.
-web: setup
+# The web build: libraries from tools/web/deps.sh (cached outside the tree), then the static site;
+# chromium draws its home-screen icons.
+web:
+	@sh tools/setup.sh chromium
 	@sysroot=$$(sh tools/web/deps.sh) && DEEPDECK_WEB_SYSROOT=$$sysroot cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	@sh tools/web/site.sh build/web-build build/web

@@ -7,7 +7,7 @@
 // 1. New game, a gold card, a swipe, a battle won; reload; Continue shows the same run.
 // 2. A Korean browser: a monster card in Korean.
 // 3. A phone: small screen at DPR 3, a notch and a home bar, the CPU slowed 4x, a throttled line;
-//    the loading bar, the canvas's fit, a tap, a swipe and a reload.
+//    the loading bar, the canvas's fit, a tap, a swipe, a reload and a battle's hit points.
 // 4. What the player sees when the browser lacks WebGL or the data does not arrive.
 // Every wait is on a signal from the page (the first frame, a node shown, a text), bounded.
 import { createServer } from 'node:http';
@@ -319,6 +319,31 @@ try {
     await until(page, 'MainPagePanel', { shown: true });
     await until(page, 'KillCountDisplay', { text: 'Kill Count 1' });
     await until(page, 'GoldDisplay', { text: '[ 2/6 ]  Gold' });
+  });
+  await step('on the phone a battle shows the monster\'s hit-point bar and each blow\'s damage', async () => {
+    // The Red Dragon at full health this time, so that the battle lasts a few blows; the hero's
+    // first action hits (battle music 0, a = 1, b = 1, RandomHit 0).
+    await until(page, 'BackCard', { shown: true });
+    await command(page, 'rolls 4 5 0 0 0 1 1 0');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    await settled(page);
+    await swipe(page, 'MainOpenCard', 'right');
+    // The first blow that lands: the label has dropped below full and its number floats on the card.
+    try {
+      await page.waitForFunction(() => {
+        const get = (p) => JSON.parse(window.deepdeck.command('get ' + p));
+        const label = /^(\d+) \/ (\d+) HP$/.exec(get('MonsterHpText').text || '');
+        return label && Number(label[1]) < Number(label[2]) && get('DamageNumberLayer').children > 1;
+      }, { timeout: PATIENCE, polling: 20 });
+    } catch (e) {
+      throw new Error('no blow landed: ' + await command(page, 'get MonsterHpText'));
+    }
+    // Taken while the number is up (it fades within a second), so not on a settled page.
+    await page.screenshot({ path: join(shots, 'web-phone-battle.png') });
+    const [label, bar] = [await node(page, 'MonsterHpText'), await node(page, 'MonsterHpSlider')];
+    const hp = Number(/^(\d+) \//.exec(label.text)[1]);
+    if (!bar.shown || bar.value > hp + 1e-3) throw new Error(`the bar shows ${JSON.stringify(bar)} beside "${label.text}"`);
   });
 } finally {
   await phone.close();

@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web
+.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web bench-web
 
 play: build-release
 	./build/release/deepdeck
@@ -86,8 +86,10 @@ build-release: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-# The web build: libraries from tools/web/deps.sh (cached outside the tree), then the static site.
-web: setup
+# The web build: libraries from tools/web/deps.sh (cached outside the tree), then the static site;
+# chromium draws its home-screen icons.
+web:
+	@sh tools/setup.sh chromium
 	@sysroot=$$(sh tools/web/deps.sh) && DEEPDECK_WEB_SYSROOT=$$sysroot cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
 	@sh tools/web/site.sh build/web-build build/web
@@ -102,5 +104,16 @@ test-web: web
 	node tests/web/scenarios.mjs build/web-build/deepdeck.js tests/scenarios
 	sh tests/web/browser.sh
 
+# The web build's start-up in headless chromium beside the bare page (a tiny wasm that clears a
+# WebGL canvas), in the same run; WEB_BASELINE=SITE_DIR adds another site, e.g. an older build.
+WEB_RUNS ?= 7
+bench-web: web
+	@mkdir -p build/web-bench/bare
+	NODE_PATH=/usr/share/nodejs emcc -O2 -sENVIRONMENT=web bench/web/BarePage.c -o build/web-bench/bare/bare.js
+	cp bench/web/bare.html build/web-bench/bare/index.html
+	@sh tests/web/browser.sh --install-only
+	node bench/web/startup.mjs --runs $(WEB_RUNS) game=build/web bare=build/web-bench/bare \
+	  $(if $(WEB_BASELINE),baseline=$(WEB_BASELINE))
+
 clean:
-	rm -rf build/dev build/release build/release-tests build/reliability build/fuzz build/tsan build/web-build build/web
+	rm -rf build/dev build/release build/release-tests build/reliability build/fuzz build/tsan build/web-build build/web build/web-bench

@@ -2,15 +2,16 @@
 #   deepdeck      the headless driver for node (`node --no-experimental-fetch deepdeck.js --headless
 #                 --assets build/web-build/assets`), with the host's files (scripts, assets) visible
 #                 as they are
-#   deepdeck-web  the game for the page tools/web/site/ wraps, with its assets preloaded and its save
-#                 folder on the browser's persistent storage
+#   deepdeck-web  the game for the page tools/web/site/ wraps, with its save folder on the browser's
+#                 persistent storage; the page fetches the asset folder (packed by tools/web/pack.py)
+#                 and the pre-init step writes it to /assets
 target_link_options(deepdeck PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp src/backends/web/*.cpp)
 add_executable(deepdeck-web ${WEB_SOURCES})
 add_dependencies(deepdeck-web assets)
 target_link_libraries(deepdeck-web PRIVATE app)
-# The build's asset folder (cmake/Assets.cmake: the picked icons, the cut font) is preloaded as /assets.
+# The build's asset folder (cmake/Assets.cmake: the picked icons, the cut font), as the page writes it.
 target_compile_definitions(deepdeck-web PRIVATE DEEPDECK_WEB_ASSETS="/assets")
 # `$` does not survive CMake and make: SDL's audio needs these two library functions, given in a file.
 file(WRITE "${CMAKE_BINARY_DIR}/web-link.rsp"
@@ -18,9 +19,17 @@ file(WRITE "${CMAKE_BINARY_DIR}/web-link.rsp"
 target_link_options(deepdeck-web PRIVATE
   -sENVIRONMENT=web -lidbfs.js
   "--pre-js=${CMAKE_SOURCE_DIR}/src/backends/web/storage.pre.js"
-  "--preload-file=${DEEPDECK_ASSET_DIR}@/assets"
+  "--pre-js=${CMAKE_SOURCE_DIR}/src/backends/web/assets.pre.js"
+  # Enabling every WebGL extension the browser offers cost the first frame a tenth of a second on a
+  # software rasteriser; SDL's renderer draws with WebGL 1 alone.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  # The page makes the canvas's context while the program downloads (tools/web/site/boot.js).
+  -sGL_PREINITIALIZED_CONTEXT=1
+  # The memory exists before the wasm does, so the save and the data reach the file system while
+  # the program is still being instantiated.
+  -sIMPORTED_MEMORY=1
   "-sEXPORTED_FUNCTIONS=_main,_deepdeck_command,_deepdeck_wake,_deepdeck_hidden,_deepdeck_frames"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   "@${CMAKE_BINARY_DIR}/web-link.rsp")
-# The preloaded files are packed at link time: a changed asset relinks the page.
-set_property(TARGET deepdeck-web APPEND PROPERTY LINK_DEPENDS ${asset_files})
+set_property(TARGET deepdeck-web APPEND PROPERTY LINK_DEPENDS
+  "${CMAKE_SOURCE_DIR}/src/backends/web/storage.pre.js" "${CMAKE_SOURCE_DIR}/src/backends/web/assets.pre.js")

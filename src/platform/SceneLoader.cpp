@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <span>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Animator.h"
 #include "platform/ButtonNode.h"
+#include "platform/FileContents.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/SliderNode.h"
@@ -533,19 +529,15 @@ private:
 }  // namespace
 
 std::optional<LoadedScene> SceneLoader::loadFile(const std::string& file, std::string& error) const {
-    std::error_code ignored;  // a path that cannot be inspected fails below, when it is opened
-    if (std::filesystem::is_directory(file, ignored)) {
-        error = "cannot read the scene file " + file + ": it is a directory";
+    // Read whole, not through a stream buffer: copying it a character at a time was a fifth of the
+    // scene's load in the browser.
+    std::string why;
+    const std::optional<std::string> text = readFile(file, why);
+    if (!text) {
+        error = "cannot read the scene file " + file + ": " + why;
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read the scene file " + file + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, error);
+    return parse(*text, file, error);
 }
 
 std::optional<LoadedScene> SceneLoader::parse(std::string_view text, const std::string& source,

@@ -6,9 +6,12 @@
 //
 // 1. New game, a gold card, a swipe, a battle won; reload; Continue shows the same run.
 // 2. A Korean browser: a monster card in Korean.
+// 3. A phone: small screen at DPR 3, a notch and a home bar, the CPU slowed 4x, a throttled line;
+//    the loading bar, the canvas's fit, a tap, a swipe, a reload and a battle's hit points.
+// 4. What the player sees when the browser lacks WebGL or the data does not arrive.
 // Every wait is on a signal from the page (the first frame, a node shown, a text), bounded.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync, statSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join, extname, resolve } from 'node:path';
@@ -50,23 +53,30 @@ async function launch(lang) {
   return browser;
 }
 
-async function open(browser, lang) {
+async function open(browser, lang, screen = { width: 390, height: 844, deviceScaleFactor: 2 }) {
   const page = await browser.newPage();
   await page.setExtraHTTPHeaders({ 'Accept-Language': lang });
-  await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  await page.emulate({ viewport: { ...screen, isMobile: true, hasTouch: true },
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36' });
   page.on('pageerror', (e) => console.log('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') console.log('console: ' + m.text()); });
   return page;
 }
 
+// Loads the page and waits for its first frame; returns the page's own account of the start-up:
+// the first frame's time after navigation and the marks on its performance timeline, in ms.
 async function load(page, how) {
-  const started = Date.now();
   if (how === 'reload') await page.reload(); else await page.goto(url);
   await page.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
   const failure = await page.evaluate(() => window.deepdeck.failure);
   if (failure) throw new Error('the page reports: ' + failure);
-  return Date.now() - started;
+  return page.evaluate(() => ({
+    firstFrame: Math.round(window.deepdeck.firstFrameMs),
+    marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('deepdeck:'))
+      .map((m) => `${m.name.slice(9)} ${Math.round(m.startTime)}`).join(', '),
+    progress: window.deepdeck.progress,
+    bytes: { wasm: window.deepdeck.bytes.wasm, data: window.deepdeck.bytes.data }
+  }));
 }
 
 const command = (page, line) => page.evaluate((l) => window.deepdeck.command(l), line);
@@ -77,12 +87,17 @@ async function node(page, path) {
 }
 // Waits until the node's state holds every member of want.
 async function until(page, path, want) {
-  await page.waitForFunction((p, w) => {
-    const a = window.deepdeck.command('get ' + p);
-    if (a.startsWith('error')) return false;
-    const got = JSON.parse(a);
-    return Object.entries(w).every(([k, v]) => JSON.stringify(got[k]) === JSON.stringify(v));
-  }, { timeout: PATIENCE, polling: 50 }, path, want);
+  try {
+    await page.waitForFunction((p, w) => {
+      const a = window.deepdeck.command('get ' + p);
+      if (a.startsWith('error')) return false;
+      const got = JSON.parse(a);
+      return Object.entries(w).every(([k, v]) => JSON.stringify(got[k]) === JSON.stringify(v));
+    }, { timeout: PATIENCE, polling: 50 }, path, want);
+  } catch (e) {
+    const last = await command(page, 'get ' + path).catch(() => '(no answer)');
+    throw new Error(`${path} never held ${JSON.stringify(want)}; it holds ${last}`);
+  }
 }
 
 // A node's centre in page pixels: the layout is 720 x 1280 units, y up, fitted and letterboxed.
@@ -98,6 +113,15 @@ async function where(page, path) {
 // the settled picture.
 async function settled(page) {
   await page.waitForFunction(() => window.deepdeck.frames().paused, { timeout: PATIENCE, polling: 50 });
+}
+// Waits until the last change is in the browser's storage: the loop has settled (so the frame's
+// commit has asked for a write) and a write begun after that request has finished.
+async function saved(page) {
+  await settled(page);
+  await page.waitForFunction(() => {
+    const s = window.Module && window.Module.deepdeckSave;
+    return s && s.covered >= s.asked;
+  }, { timeout: PATIENCE, polling: 50 });
 }
 async function shot(page, name) {
   await settled(page);
@@ -133,9 +157,10 @@ async function step(name, fn) {
 const english = await launch('en-US');
 try {
   const page = await open(english, 'en-US');
-  let firstFrame = 0;
+  let started = null;
   await step('the page loads and shows the title', async () => {
-    firstFrame = await load(page);
+    started = await load(page);
+    console.log(`     first frame ${started.firstFrame} ms after navigation (${started.marks})`);
     await until(page, 'IntroPagePanel', { shown: true });
     await until(page, 'LoadBtn', { interactable: false });
     await shot(page, 'web-title.png');
@@ -165,7 +190,7 @@ try {
   });
   await step('after a reload Continue shows the same run', async () => {
     // The save reaches the browser's storage within a second of the last change.
-    await page.waitForFunction(() => window.deepdeck.saves > 0, { timeout: PATIENCE });
+    await saved(page);
     await load(page, 'reload');
     await until(page, 'IntroPagePanel', { shown: true });
     await until(page, 'LoadBtn', { interactable: true });
@@ -181,7 +206,7 @@ try {
     const before = await page.evaluate(() => window.deepdeck.frames());
     await page.evaluate(() => new Promise((ok) => setTimeout(ok, 2000)));  // the span measured, not a wait for a state
     const after = await page.evaluate(() => window.deepdeck.frames());
-    console.log(`     idle 2 s: ${after.drawn - before.drawn} frames drawn, ${after.run - before.run} run; first frame ${firstFrame} ms after navigation`);
+    console.log(`     idle 2 s: ${after.drawn - before.drawn} frames drawn, ${after.run - before.run} run`);
     if (after.drawn !== before.drawn || after.run !== before.run) throw new Error('the idle page ran frames');
   });
   await step('a second tab waits for the first, and plays the same save once it closes', async () => {
@@ -221,6 +246,142 @@ try {
   await korean.close();
   rmSync(korean.profile, { recursive: true, force: true });
 }
+// A phone: 360 x 640 CSS pixels at DPR 3 (1080 x 1920 device pixels), touch only, the CPU four
+// times slower, a notch and a home bar, and a 40 Mbit/s line, so that the loading bar has bytes to
+// follow.
+const INSETS = { top: 32, bottom: 24, left: 0, right: 0 };
+const phone = await launch('en-US');
+try {
+  const page = await open(phone, 'en-US', { width: 360, height: 640, deviceScaleFactor: 3 });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: INSETS });
+  await page.emulateCPUThrottling(4);
+  await page.emulateNetworkConditions({ download: 5e6, upload: 1e6, latency: 20 });
+  await step('a phone starts the game, its loading bar growing over the bytes of the program and data', async () => {
+    const started = await load(page);
+    console.log(`     phone: first frame ${started.firstFrame} ms after navigation`);
+    const bar = started.progress;
+    for (let i = 1; i < bar.length; i++) {
+      if (!(bar[i] > bar[i - 1])) throw new Error('the bar went from ' + bar[i - 1] + ' to ' + bar[i]);
+    }
+    // Over a throttled line the bytes come in many parts: the bar moves in steps, not in one jump.
+    if (bar.filter((f) => f < 0.9).length < 5) throw new Error('the bar followed no download: ' + JSON.stringify(bar));
+    if (bar[bar.length - 1] !== 1) throw new Error('the bar ended at ' + bar[bar.length - 1]);
+    const sizes = { wasm: statSync(join(site, 'deepdeck-web.wasm')).size, data: statSync(join(site, 'deepdeck-web.data')).size };
+    if (JSON.stringify(started.bytes) !== JSON.stringify(sizes)) {
+      throw new Error(`the bar counted ${JSON.stringify(started.bytes)} of ${JSON.stringify(sizes)} bytes`);
+    }
+    await page.emulateNetworkConditions(null);
+  });
+  await step('the canvas fills the screen inside its safe areas, one canvas pixel per device pixel', async () => {
+    await until(page, 'IntroPagePanel', { shown: true });
+    const fit = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: c.width, height: c.height,
+        innerWidth, innerHeight, dpr: devicePixelRatio };
+    });
+    const want = { left: INSETS.left, top: INSETS.top, right: fit.innerWidth - INSETS.right, bottom: fit.innerHeight - INSETS.bottom };
+    for (const side of Object.keys(want)) {
+      if (Math.abs(fit[side] - want[side]) > 0.5) throw new Error(`the canvas's ${side} is at ${fit[side]}, the safe area's at ${want[side]}`);
+    }
+    const across = Math.round((fit.right - fit.left) * fit.dpr);
+    const down = Math.round((fit.bottom - fit.top) * fit.dpr);
+    if (fit.width !== across || fit.height !== down) {
+      throw new Error(`the canvas draws ${fit.width} x ${fit.height} pixels on ${across} x ${down} device pixels (blurred)`);
+    }
+  });
+  await step('on the phone a tap opens a card and a swipe sends it away', async () => {
+    await tap(page, 'NewGameBtn');
+    await until(page, 'BackCard', { shown: true });
+    await command(page, 'rolls 1 1 0');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Gold' });
+    await shot(page, 'web-phone.png');
+    await swipe(page, 'MainOpenCard', 'right');
+    await until(page, 'BackCard', { shown: true });
+    const still = await page.evaluate(() => ({ scroll: document.scrollingElement.scrollTop,
+      zoom: window.visualViewport ? window.visualViewport.scale : 1 }));
+    if (still.scroll !== 0 || still.zoom !== 1) throw new Error('the swipe moved the page: ' + JSON.stringify(still));
+    // A won battle, which is what makes a run one to continue.
+    await command(page, 'rolls 4 5 0 0 0 1 1 0 0');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    await command(page, 'store set monsterHp int 1');
+    await swipe(page, 'MainOpenCard', 'right');
+    await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'win' });
+  });
+  await step('on the phone the save survives a reload', async () => {
+    await saved(page);
+    await load(page, 'reload');
+    await until(page, 'LoadBtn', { interactable: true });
+    await tap(page, 'LoadBtn');
+    await until(page, 'MainPagePanel', { shown: true });
+    await until(page, 'KillCountDisplay', { text: 'Kill Count 1' });
+    await until(page, 'GoldDisplay', { text: '[ 2/6 ]  Gold' });
+  });
+  await step('on the phone a battle shows the monster\'s hit-point bar and each blow\'s damage', async () => {
+    // The Red Dragon at full health this time, so that the battle lasts a few blows; the hero's
+    // first action hits (battle music 0, a = 1, b = 1, RandomHit 0).
+    await until(page, 'BackCard', { shown: true });
+    await command(page, 'rolls 4 5 0 0 0 1 1 0');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    await settled(page);
+    await swipe(page, 'MainOpenCard', 'right');
+    // The first blow that lands: the label has dropped below full and its number floats on the card.
+    try {
+      await page.waitForFunction(() => {
+        const get = (p) => JSON.parse(window.deepdeck.command('get ' + p));
+        const label = /^(\d+) \/ (\d+) HP$/.exec(get('MonsterHpText').text || '');
+        return label && Number(label[1]) < Number(label[2]) && get('DamageNumberLayer').children > 1;
+      }, { timeout: PATIENCE, polling: 20 });
+    } catch (e) {
+      throw new Error('no blow landed: ' + await command(page, 'get MonsterHpText'));
+    }
+    // Taken while the number is up (it fades within a second), so not on a settled page.
+    await page.screenshot({ path: join(shots, 'web-phone-battle.png') });
+    const [label, bar] = [await node(page, 'MonsterHpText'), await node(page, 'MonsterHpSlider')];
+    const hp = Number(/^(\d+) \//.exec(label.text)[1]);
+    if (!bar.shown || bar.value > hp + 1e-3) throw new Error(`the bar shows ${JSON.stringify(bar)} beside "${label.text}"`);
+  });
+} finally {
+  await phone.close();
+  rmSync(phone.profile, { recursive: true, force: true });
+}
+
+// What a player sees instead of a blank canvas when the page cannot start: each case, in a fresh
+// browser, must end on the page that says why.
+const broken = await launch('en-US');
+try {
+  const cases = [
+    { name: 'a browser without WebGL is told so', want: /WebGL is not available/,
+      setup: (page) => page.evaluateOnNewDocument(() => { delete window.WebGLRenderingContext; }) },
+    { name: 'a data file that does not arrive is named', want: /could not start: .*deepdeck-web\.data: 404/,
+      setup: async (page) => {
+        await page.setRequestInterception(true);
+        page.on('request', (r) => (r.url().endsWith('.data') ? r.respond({ status: 404, body: '' }) : r.continue()));
+      } }
+  ];
+  for (const c of cases) {
+    await step(c.name, async () => {
+      const page = await open(broken, 'en-US');
+      await c.setup(page);
+      await page.goto(url);
+      await page.waitForFunction(() => window.deepdeck && window.deepdeck.failure, { timeout: PATIENCE });
+      const seen = await page.evaluate(() => ({ text: document.getElementById('missing-text').textContent,
+        shown: getComputedStyle(document.getElementById('missing')).display !== 'none',
+        loading: !document.getElementById('loading').hidden }));
+      if (!seen.shown || seen.loading) throw new Error('the failure page is not what is on screen');
+      if (!c.want.test(seen.text)) throw new Error('the page says: ' + seen.text);
+      await page.close();
+    });
+  }
+} finally {
+  await broken.close();
+  rmSync(broken.profile, { recursive: true, force: true });
+}
+
 server.close();
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

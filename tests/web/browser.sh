@@ -1,6 +1,7 @@
 #!/bin/sh
 # The browser test: installs the pinned puppeteer-core (npm ci, only when the lock file changed) and
 # Debian's chromium when missing, then plays build/web in it. Screenshots go to docs/screenshots/.
+# --install-only stops after the installs (the start-up benchmark uses the same puppeteer).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -14,4 +15,5 @@ if [ "$(cat "$here/node_modules/.lock-hash" 2>/dev/null || true)" != "$lock" ]; 
   (cd "$here" && npm ci --no-audit --no-fund --ignore-scripts --silent)
   echo "$lock" > "$here/node_modules/.lock-hash"
 fi
+[ "${1:-}" = "--install-only" ] && exit 0
 exec node "$here/browser.mjs" "$root/build/web" "$root/docs/screenshots"

@@ -8,10 +8,13 @@ root=$(cd "$here/../.." && pwd)
 build=$1
 site=$2
 mkdir -p "$site"
-for f in deepdeck-web.js deepdeck-web.wasm deepdeck-web.data; do
+for f in deepdeck-web.js deepdeck-web.wasm; do
   cp "$build/$f" "$site/$f"
 done
-cp "$here/site/index.html" "$here/site/boot.js" "$here/site/manifest.webmanifest" "$site/"
+cp "$here/site/index.html" "$here/site/manifest.webmanifest" "$site/"
+# The asset folder in one data file, and the loader told its table and the byte counts of the bar.
+/usr/bin/python3 "$here/pack.py" "$build/assets" "$site/deepdeck-web.wasm" "$site/deepdeck-web.data" \
+  "$here/site/boot.js" "$site/boot.js"
 
 # The icon: the game's card-back emblem on the game's background, rasterised by chromium at each
 # size (a new one only when the icon set or this script changes).

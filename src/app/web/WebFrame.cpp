@@ -20,10 +20,12 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error)
         error = "web: cannot draw on the page's canvas (" + error + ")";
         return nullptr;
     }
+    web::WebHost::mark("canvas");
     std::unique_ptr<WebFrame> frame(new WebFrame(runtime, std::move(window)));
     if (!frame->driver_.open(error)) {
         return nullptr;
     }
+    web::WebHost::mark("scene");
     GameScene& scene = *frame->driver_.scene();
     frame->pointer_ = std::make_unique<platform::PointerRouter>(scene.scene().root());
     frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize());
@@ -34,6 +36,7 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error)
     frame->renderer_ = std::make_unique<platform::SceneRenderer>(
         frame->window_->renderer(), runtime.assetFile(platform::assetfile::font),
         runtime.assetFile(platform::assetfile::icons), runtime.log());
+    web::WebHost::mark("renderer");
     return frame;
 }
 
@@ -62,6 +65,9 @@ std::string WebFrame::command(std::string_view line) {
 void WebFrame::step() {
     GameLoop& loop = driver_.loop();
     platform::LocalAdService* ads = runtime_.localAds();
+    if (run_ == 0) {
+        web::WebHost::mark("first-step");
+    }
     loop.beginFrame();
     ++run_;
     const bool adShowing = ads && ads->showing();
@@ -112,6 +118,9 @@ void WebFrame::step() {
     }
     const bool settling = runtime_.clock().now() - lastActive_ < kSettleMicros;
     if (changed || settling) {
+        if (!drawnOnce_) {
+            web::WebHost::mark("first-draw");
+        }
         renderer_->setFocus(keys->focus());
         renderer_->draw(driver_.scene()->scene(), runtime_.clock());
         if (ads && ads->showing()) {

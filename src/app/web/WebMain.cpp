@@ -37,6 +37,7 @@ void step() { frame->step(); }
 }  // namespace
 
 int main() {
+    web::WebHost::mark("main");
     Runtime::Config config;
     config.headless = false;
     config.threads = false;
@@ -57,6 +58,7 @@ int main() {
     runtime = Runtime::create(config, gameLog, error);
     if (runtime) {
         runtime->setClipboard(std::make_unique<web::WebClipboard>(gameLog));
+        web::WebHost::mark("services");
         frame = WebFrame::create(*runtime, error);
     }
     if (!frame) {

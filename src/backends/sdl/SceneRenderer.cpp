@@ -220,12 +220,25 @@ void SceneRenderer::draw(const Scene& scene, const FrameClock&) {
     SDL_SetRenderDrawColor(renderer_, 10, 9, 14, 255);
     SDL_RenderClear(renderer_);
     roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
-    drawNode(scene.root(), base);
+    drawClipped(scene.root(), base, layout);
 }
 
 void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
     textScale_ = scene.textScale();
-    drawNode(scene.root(), fit(scene.layoutSize()));
+    const Vec2 layout = scene.layoutSize();
+    drawClipped(scene.root(), fit(layout), layout);
+}
+
+void SceneRenderer::drawClipped(const Node& root, const Frame& base, Vec2 layout) {
+    // Panels that run past the layout's edges (the header band, a card flying off) are cut there: a
+    // window or a phone of another shape shows the letterbox, not the ends of boxes the layout hides.
+    const Vec2 a = base.apply({0, layout.y});
+    const Vec2 b = base.apply({layout.x, 0});
+    const SDL_Rect area{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                        static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
+    SDL_RenderSetClipRect(renderer_, &area);
+    drawNode(root, base);
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SceneRenderer::drawNode(const Node& node, const Frame& parent) {

@@ -48,6 +48,8 @@ private:
     struct Texture;
 
     Frame fit(Vec2 layout) const;
+    /// Draws the tree inside the layout's rectangle only.
+    void drawClipped(const Node& root, const Frame& base, Vec2 layout);
     void drawNode(const Node& node, const Frame& parent);
     void drawStyle(const Node& node, const Frame& f);
     void drawText(const Node& node, const Frame& f);

@@ -4,19 +4,25 @@
 
 namespace deepdeck::web {
 
+namespace {
+
+// 0 when the page has no clipboard (not a secure context); the write itself settles later.
+// clang-format off
+EM_JS(int, startClipboardWrite, (const char* text), {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        return 0;
+    }
+    navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
+        console.warn("clipboard: the battle log was not copied: " + e);
+    });
+    return 1;
+});
+// clang-format on
+
+}  // namespace
+
 bool WebClipboard::setText(const std::string& text) {
-    // clang-format off
-    const int started = EM_ASM_INT({
-        if (!navigator.clipboard || !navigator.clipboard.writeText) {
-            return 0;
-        }
-        navigator.clipboard.writeText(UTF8ToString($0)).catch(function(e) {
-            console.warn("clipboard: the battle log was not copied: " + e);
-        });
-        return 1;
-    }, text.c_str());
-    // clang-format on
-    if (started == 0) {
+    if (startClipboardWrite(text.c_str()) == 0) {
         log_.warning("clipboard: this browser offers no clipboard to the page (it needs HTTPS or 127.0.0.1)");
         return false;
     }

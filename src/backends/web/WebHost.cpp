@@ -13,16 +13,22 @@ EM_JS(int, browserPrefersKorean, (), {
 });
 
 // IDBFS writes asynchronously; a write asked for while one runs is made after it, so the last
-// state always lands. The timer folds a burst of commits into one write a second.
+// state always lands. The timer folds a burst of commits into one write a second. `asked` counts
+// the requests and `covered` is the count a finished write started after: the page's tests wait on
+// covered >= asked to know the last change is in the browser's storage.
 EM_JS(void, persistSaveFolder, (int now), {
-    var s = Module.deepdeckSave || (Module.deepdeckSave = {running: false, again: false, timer: 0, last: 0});
+    var s = Module.deepdeckSave ||
+            (Module.deepdeckSave = {running: false, again: false, timer: 0, last: 0, asked: 0, covered: 0});
+    s.asked += 1;
     function write() {
         if (s.running) { s.again = true; return; }
         s.running = true;
         s.last = Date.now();
+        var upTo = s.asked;
         FS.syncfs(false, function(err) {
             s.running = false;
             if (err) { console.warn("deepdeck: cannot write the save to the browser's storage: " + err); }
+            else { s.covered = Math.max(s.covered, upTo); }
             if (Module.onDeepdeckSaved) { Module.onDeepdeckSaved(err); }
             if (s.again) { s.again = false; write(); }
         });
@@ -39,6 +45,10 @@ EM_JS(void, persistSaveFolder, (int now), {
 
 EM_JS(int, persistTimerSet, (), {
     return (Module.deepdeckSave && (Module.deepdeckSave.timer || Module.deepdeckSave.running)) ? 1 : 0;
+});
+
+EM_JS(void, performanceMark, (const char* name), {
+    if (typeof performance !== "undefined" && performance.mark) { performance.mark("deepdeck:" + UTF8ToString(name)); }
 });
 
 EM_JS(void, signalFirstFrame, (), {
@@ -59,5 +69,7 @@ void WebHost::persist(bool now) { persistSaveFolder(now ? 1 : 0); }
 bool WebHost::persistPending() { return persistTimerSet() != 0; }
 
 void WebHost::firstFrameShown() { signalFirstFrame(); }
+
+void WebHost::mark(const char* name) { performanceMark(name); }
 
 }  // namespace deepdeck::web

@@ -22,6 +22,9 @@ public:
     static bool persistPending();
     /// Tells the page the first frame is on screen (it hides the loading screen).
     static void firstFrameShown();
+    /// Puts a mark named "deepdeck:<name>" on the page's performance timeline, where the start-up
+    /// measurement reads where the time between navigation and the first frame goes.
+    static void mark(const char* name);
 };
 
 }  // namespace deepdeck::web

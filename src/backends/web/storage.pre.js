@@ -1,8 +1,9 @@
 // Runs before the program: mounts the browser's persistent storage (IndexedDB) on /save and fills
 // it from there, so the store opens on the player's last save. Asks the browser to keep the storage
-// when space runs low.
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function() {
+// when space runs low. A pre-init step rather than a pre-run one: the read from IndexedDB then runs
+// while the wasm is still being instantiated instead of after it.
+Module.preInit = [].concat(Module.preInit || []);
+Module.preInit.push(function() {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('deepdeck-save');

@@ -1,8 +1,13 @@
-// The page around the game: checks what the browser offers, shows the loading screen, keeps the
-// page still under the fingers, wakes the game's paused loop on input, saves on hide, and exposes
-// the driver protocol as window.deepdeck.command(line).
+// The page around the game: checks what the browser offers, fetches and compiles the program and
+// its data with a loading bar over their bytes, keeps the page still under the fingers, wakes the
+// game's paused loop on input, saves on hide, and exposes the driver protocol as
+// window.deepdeck.command(line).
 (function () {
   'use strict';
+  var mark = function (name) { if (window.performance && performance.mark) { performance.mark('deepdeck:' + name); } };
+  mark('boot');
+  // The site's build writes the byte counts of the program and the data, and the data's file table.
+  var SITE = @SITE@;
   var korean = /^ko\b/i.test((navigator.languages && navigator.languages[0]) || navigator.language || '');
   var T = korean ? {
     loading: '불러오는 중…', starting: '시작하는 중…',
@@ -24,31 +29,120 @@
   $('status').textContent = T.loading;
 
   function missing(text) {
+    if (window.deepdeck.failure) { return; }  // the first reason is the one to read
     $('loading').hidden = true;
     $('missing').style.display = 'flex';
     $('missing-text').textContent = text;
     window.deepdeck.failure = text;
-    window.Module = { noInitialRun: true };  // nothing else runs
+    window.Module = window.Module || {};
+    window.Module.noInitialRun = true;  // a glue that has not run yet starts nothing
   }
-  function hasWebGL() {
-    try {
-      var c = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (c.getContext('webgl') || c.getContext('experimental-webgl')));
-    } catch (e) { return false; }
-  }
-  window.deepdeck = { ready: false, failure: null, saves: 0,
+  function failed(what) { missing(T.failed + what); }
+  window.deepdeck = { ready: false, failure: null, saves: 0, progress: [],
     command: function () { return 'error: the game has not started yet'; } };
 
   if (typeof WebAssembly !== 'object') { missing(T.wasm); return; }
-  if (!hasWebGL()) { missing(T.webgl); return; }
   if (!window.indexedDB) { missing(T.storage); return; }
+
+  // The loading bar: nine tenths for the bytes of the program and the data as they arrive, the
+  // rest for the compiled program and the game starting. It only ever grows.
+  var bar = { shown: 0, wasm: 0, data: 0 };
+  window.deepdeck.bytes = bar;
+  function showProgress(fraction) {
+    fraction = Math.min(1, fraction);
+    if (fraction <= bar.shown) { return; }
+    bar.shown = fraction;
+    window.deepdeck.progress.push(fraction);
+    $('progress').style.width = (100 * fraction).toFixed(1) + '%';
+  }
+  function bytesArrived(which, count) {
+    bar[which] += count;
+    showProgress(0.9 * Math.min(1, (bar.wasm + bar.data) / (SITE.wasm + SITE.data)));
+  }
+  function fetchOk(url) {
+    return fetch(url, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) { throw new Error(url + ': ' + response.status + ' ' + response.statusText); }
+      return response;
+    });
+  }
+  // Reads a body to its end, counting its bytes into the bar as they arrive; resolves to a function
+  // that joins them (only called when the bytes are wanted whole).
+  function readCounted(response, which) {
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (bytes) {
+        bytesArrived(which, bytes.byteLength);
+        mark(which + '-fetched');
+        return function () { return new Uint8Array(bytes); };
+      });
+    }
+    var reader = response.body.getReader();
+    var parts = [];
+    var length = 0;
+    return (function next() {
+      return reader.read().then(function (part) {
+        if (part.done) {
+          mark(which + '-fetched');
+          return function () {
+            var whole = new Uint8Array(length);
+            for (var i = 0, at = 0; i < parts.length; at += parts[i].length, i++) { whole.set(parts[i], at); }
+            parts = [];
+            return whole;
+          };
+        }
+        parts.push(part.value);
+        length += part.value.length;
+        bytesArrived(which, part.value.length);
+        return next();
+      });
+    })();
+  }
+  // Both downloads (begun by the page's preload links) are taken up now, ahead of the 220 KB of glue
+  // code (and, in a second tab, while it waits for the first). The program compiles while it
+  // downloads, from the response itself, so that the browser can keep the compiled code for the
+  // next visit; a copy of the body is read for the bar, and compiled instead when the server gave
+  // the program some other type than application/wasm.
+  var canvas = $('canvas');
+  var program = fetchOk('deepdeck-web.wasm').then(function (response) {
+    var counted = readCounted(response.clone(), 'wasm');
+    var streamed = typeof WebAssembly.compileStreaming === 'function' ?
+      WebAssembly.compileStreaming(response) : Promise.reject(new Error('no streaming compilation'));
+    makeContext();
+    return streamed.catch(function (e) {
+      console.warn('deepdeck: compiling the program from its bytes (' + e + ')');
+      return counted.then(function (bytes) { return WebAssembly.compile(bytes()); });
+    });
+  }).then(function (module) {
+    mark('wasm-compiled');
+    showProgress(0.95);
+    return module;
+  });
+  var assets = fetchOk('deepdeck-web.data').then(function (response) {
+    return readCounted(response, 'data');
+  }).then(function (bytes) {
+    return { files: SITE.files, bytes: bytes() };
+  });
+  // The game's own WebGL context, made while the program compiles on the browser's other threads
+  // (a software-rendered browser spends tens of milliseconds on it), with the attributes SDL's
+  // renderer asks for; the glue takes it instead of making one. Its absence is the test for WebGL.
+  function makeContext() {
+    var gl = null;
+    try {
+      gl = window.WebGLRenderingContext ? canvas.getContext('webgl', { alpha: false, depth: true, stencil: false,
+        antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false }) : null;
+    } catch (e) { gl = null; }
+    if (!gl) { missing(T.webgl); return; }
+    mark('context');
+    window.Module.preinitializedWebGLContext = gl;
+  }
+  program.catch(function (e) { failed(String(e && e.message || e)); });
+  assets.catch(function (e) { failed(String(e && e.message || e)); });
+
 
   // The pull-to-refresh, the page scroll and the double-tap zoom of a drag on the page.
   ['touchmove', 'gesturestart', 'dblclick'].forEach(function (type) {
     document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
   });
 
-  var canvas = $('canvas');
   var wake = function () { if (window.Module && Module._deepdeck_wake) { Module._deepdeck_wake(); } };
   ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'mousedown',
    'mousemove', 'mouseup', 'keydown', 'keyup', 'wheel'].forEach(function (type) {
@@ -63,13 +157,20 @@
 
   window.Module = {
     canvas: canvas,
-    setStatus: function (text) {
-      // emscripten reports "Downloading data... (loaded/total)" while the wasm and data come in.
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) { $('progress').style.width = (100 * m[1] / m[2]).toFixed(1) + '%'; }
-      else if (!text) { $('progress').style.width = '100%'; $('status').textContent = T.starting; }
+    deepdeckAssets: assets,
+    // The glue's own loader would fetch the program only once the glue has arrived.
+    instantiateWasm: function (imports, receive) {
+      program.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          mark('wasm-instantiated');
+          $('status').textContent = T.starting;
+          receive(instance, module);
+        });
+      }).catch(function (e) { failed(String(e && e.message || e)); });
+      return {};
     },
     onDeepdeckFirstFrame: function () {
+      showProgress(1);
       $('loading').hidden = true;
       window.deepdeck.ready = true;
       window.deepdeck.firstFrameMs = performance.now();
@@ -82,14 +183,16 @@
       document.dispatchEvent(new Event('deepdeck-ready'));
     },
     onDeepdeckSaved: function (err) { if (!err) { window.deepdeck.saves += 1; } },
-    onDeepdeckError: function (text) { missing(T.failed + text); },
-    onAbort: function (what) { missing(T.failed + what); },
+    onDeepdeckError: function (text) { failed(text); },
+    onAbort: function (what) { failed(String(what)); },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); }
   };
   // One tab per save, as one game per store on the desktop: two pages would each write their own copy
   // of the save over the other's. The lock dies with its page; a second tab waits for it, saying why.
   function startGame() {
+    if (window.deepdeck.failure) { return; }
+    mark('glue');
     var script = document.createElement('script');
     script.src = 'deepdeck-web.js';
     script.async = true;
@@ -112,7 +215,11 @@
     startGame();
   }
 
+  // The offline copy is fetched once the game is on screen: on a first visit its downloads would
+  // otherwise share the line with the page's own.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
+    document.addEventListener('deepdeck-ready', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
+    }, { once: true });
   }
 })();

@@ -1,0 +1,114 @@
+// Start-up of the web build, measured in Debian's headless chromium beside a baseline in the same
+// run, so a busy machine slows both alike:
+//
+//   node bench/web/startup.mjs [--runs N] [--cpu RATE] NAME=SITE_DIR [NAME=SITE_DIR ...]
+//
+// Each run loads every site once, in turn, in a fresh browser context (nothing cached, no service
+// worker, empty storage), as a first visit; then once more in the same context once its offline copy
+// is installed (a repeat visit). Prints, per site, the median and the best time from navigation to
+// the first frame, and the median of every mark the page and the program set on the performance
+// timeline ("deepdeck:*": boot, data-fetched, wasm-fetched, wasm-compiled, main, first-draw, ...).
+// A site is the game's (window.deepdeck) or the bare page's (window.bare, bench/web/BarePage.c).
+// --cpu throttles the page's CPU by RATE, as a phone would be.
+import { createServer } from 'node:http';
+import { readFileSync, existsSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { join, extname, resolve, dirname } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { default: puppeteer } = await import(pathToFileURL(
+  resolve(here, '../../tests/web/node_modules/puppeteer-core/lib/puppeteer/puppeteer-core.js')).href);
+
+const args = process.argv.slice(2);
+let runs = 7;
+let cpu = 1;
+const sites = [];
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === '--runs') runs = Number(args[++i]);
+  else if (args[i] === '--cpu') cpu = Number(args[++i]);
+  else {
+    const [name, dir] = args[i].split('=');
+    if (!dir || !existsSync(join(dir, 'index.html'))) {
+      console.error(`startup: ${args[i]} is not NAME=SITE_DIR with an index.html (make web builds build/web)`);
+      process.exit(2);
+    }
+    sites.push({ name, dir: resolve(dir), first: [], again: [], marks: {} });
+  }
+}
+if (!sites.length || !(runs > 0) || !(cpu >= 1)) {
+  console.error('usage: node bench/web/startup.mjs [--runs N] [--cpu RATE] NAME=SITE_DIR ...');
+  process.exit(2);
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+for (const site of sites) {
+  site.server = createServer((req, res) => {
+    const path = new URL(req.url, 'http://x').pathname;
+    const file = join(site.dir, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(site.dir) || !existsSync(file) || !statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    res.end(readFileSync(file));
+  });
+  await new Promise((ok) => site.server.listen(0, '127.0.0.1', ok));
+  site.url = `http://127.0.0.1:${site.server.address().port}/`;
+}
+
+const chromium = execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+const browserArgs = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+if (process.getuid && process.getuid() === 0) browserArgs.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args: browserArgs });
+
+// The first frame's time after navigation, in ms, once the page has one; the page's failure throws.
+const firstFrame = () => {
+  const d = window.deepdeck || window.bare;
+  if (!d) return 0;
+  if (d.failure) return 'failed: ' + d.failure;
+  return d.firstFrameMs || 0;
+};
+async function visit(page, site, how) {
+  if (how === 'reload') await page.reload({ waitUntil: 'domcontentloaded' });
+  else await page.goto(site.url, { waitUntil: 'domcontentloaded' });
+  const handle = await page.waitForFunction(firstFrame, { timeout: 60000, polling: 20 });
+  const ms = await handle.jsonValue();
+  if (typeof ms === 'string') throw new Error(`${site.name}: ${ms}`);
+  return ms;
+}
+
+for (let run = 0; run < runs; run++) {
+  // Alternate the order, so neither site always goes first after the other's load.
+  const order = run % 2 ? [...sites].reverse() : sites;
+  for (const site of order) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+      userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36' });
+    if (cpu > 1) await page.emulateCPUThrottling(cpu);
+    site.first.push(await visit(page, site, 'goto'));
+    const marks = await page.evaluate(() => performance.getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('deepdeck:')).map((m) => [m.name.slice(9), m.startTime]));
+    for (const [name, at] of marks) (site.marks[name] ||= []).push(at);
+    // The repeat visit: from the offline copy, once the service worker has it.
+    const installed = await page.evaluate(() => new Promise((ok) => {
+      if (!('serviceWorker' in navigator) || !window.deepdeck) { ok(false); return; }
+      const bound = setTimeout(() => ok(false), 20000);
+      navigator.serviceWorker.ready.then(() => { clearTimeout(bound); ok(true); });
+    }));
+    if (installed) site.again.push(await visit(page, site, 'reload'));
+    await context.close();
+  }
+}
+await browser.close();
+for (const site of sites) site.server.close();
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[(s.length - 1) >> 1] : NaN; };
+const ms = (x) => (Number.isFinite(x) ? Math.round(x) + ' ms' : '-');
+console.log(`web start-up: ${runs} runs, headless chromium, 390x844 at DPR 2${cpu > 1 ? `, CPU slowed ${cpu}x` : ''}`);
+for (const site of sites) {
+  console.log(`${site.name.padEnd(10)} first frame: median ${ms(median(site.first))}, best ${ms(Math.min(...site.first))}` +
+    (site.again.length ? `; repeat visit median ${ms(median(site.again))}, best ${ms(Math.min(...site.again))}` : ''));
+  const names = Object.keys(site.marks).sort((a, b) => median(site.marks[a]) - median(site.marks[b]));
+  if (names.length) console.log('           ' + names.map((n) => `${n} ${Math.round(median(site.marks[n]))}`).join(', '));
+}

@@ -104,15 +104,13 @@ public:
     bool winCheck = false;
 
 private:
+    friend class SceneRun;
     /// Waits 0.4 seconds, then runs the next Battle().
     platform::Routine WaitForIt();
     void startWait();
-    void loadHeroBonuses();
     /// Zeroes the effects of both sides and reloads the hero's bonuses.
     void clearStatus();
     void endBattle();
-    void lostBattle();
-    void wonBattle();
     void fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
                  std::string skillDes, bool combo);
     platform::Sprite sprite(std::string_view path) const;

@@ -16,7 +16,13 @@ namespace {
 template <typename Random>
 class SimRun {
 public:
-    SimRun(Random& random, const BalanceTable& table) : hero_(table), monster_(table), random_(random), table_(table) {}
+    SimRun(Random& random, const BalanceTable& table)
+        : hero_(table),
+          monster_(table),
+          random_(random),
+          table_(table),
+          rewardChances_(table.rewardChances(false)),
+          eliteChances_(table.rewardChances(true)) {}
 
     HeroState& hero() { return hero_; }
     MonsterState& monster() { return monster_; }
@@ -44,9 +50,14 @@ public:
     void eventStart() {}
     void eventDrawn(CardKind kind) {
         ++result.draws[static_cast<std::size_t>(kind)];
-        const std::array<double, kCardKinds> p = table_.eventChances(hero_.playerLevel());
+        // The chances change with the level alone: worked out once per level.
+        const int level = hero_.playerLevel();
+        if (level != chancesLevel_) {
+            chancesLevel_ = level;
+            eventChances_ = table_.eventChances(level);
+        }
         for (std::size_t i = 0; i < kCardKinds; ++i) {
-            result.drawChances[i] += p[i];
+            result.drawChances[i] += eventChances_[i];
         }
     }
     void eventShown(CardKind, int) {}
@@ -85,7 +96,7 @@ public:
     void rewardStart() {}
     void rewardDrawn(RewardKind kind, bool elite) {
         ++result.rewards[static_cast<std::size_t>(kind)];
-        const std::array<double, kRewardKinds> p = table_.rewardChances(elite);
+        const std::array<double, kRewardKinds>& p = elite ? eliteChances_ : rewardChances_;
         for (std::size_t i = 0; i < kRewardKinds; ++i) {
             result.rewardChances[i] += p[i];
         }
@@ -137,6 +148,10 @@ private:
     const AdOfferSpec* offer_ = nullptr;
     Blow lastBlow_ = Blow::none;
     int lastSkill_ = 0;
+    int chancesLevel_ = -1;
+    std::array<double, kCardKinds> eventChances_{};
+    std::array<double, kRewardKinds> rewardChances_;
+    std::array<double, kRewardKinds> eliteChances_;
 };
 
 // The card flow of the game's scene, as a player who swipes every card on: the main card's swipe

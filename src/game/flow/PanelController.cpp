@@ -146,7 +146,9 @@ void SceneRun::eventShown(rules::CardKind kind, int amount) {
     switch (kind) {
         case rules::CardKind::gold:
             player().raiseStatsChanged({Stat::gold});
-            pc.showEventFace("Gold", "+" + std::to_string(amount) + " Gold", "IconBronze/Icons/Gold_Parts");
+            // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
+            pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
+                             "IconBronze/Icons/Gold_Parts");
             break;
         case rules::CardKind::mana:
             player().raiseStatsChanged({Stat::mp});

@@ -161,7 +161,7 @@ void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
             break;
         case rules::RewardKind::gold:
             player().raiseStatsChanged({Stat::gold});
-            page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", "+" + n + " Gold");
+            page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
             break;
         case rules::RewardKind::heal:
             player().raiseStatsChanged({Stat::hp});

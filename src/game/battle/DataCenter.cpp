@@ -167,14 +167,14 @@ void DataCenter::showOnBattleCard(platform::Sprite picture) {
 
 void DataCenter::ReadyBattle() {
     SceneRun run(services_, *this);
-    if (rules::readyBattle(run) == rules::Outcome::none) {
+    if (rules::ReadyBattle(run) == rules::Outcome::none) {
         startWait();
     }
 }
 
 void DataCenter::Battle() {
     SceneRun run(services_, *this);
-    if (rules::battleTurn(run) == rules::Outcome::none) {
+    if (rules::Battle(run) == rules::Outcome::none) {
         startWait();
     }
 }
@@ -205,17 +205,17 @@ void DataCenter::endBattle() {
 
 void DataCenter::PlayerAttack(bool _combo) {
     SceneRun run(services_, *this);
-    rules::playerAttack(run, _combo);
+    rules::PlayerAttack(run, _combo);
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
     SceneRun run(services_, *this);
-    rules::playerNormalAttack(run, _combo);
+    rules::PlayerNormalAttack(run, _combo);
 }
 
 void DataCenter::MonsterAttack() {
     SceneRun run(services_, *this);
-    rules::monsterAttack(run);
+    rules::MonsterAttack(run);
 }
 
 // ---- the scene's side of the battle rules ----------------------------------------------------

@@ -191,7 +191,7 @@ void Skill::SkillSpecialRun(SkillSpecial _ss) const {
         return;
     }
     SceneRun run(*DataCenter::instance);
-    rules::heroSpecial(run, _ss);
+    rules::SkillSpecialRun(run, _ss);
 }
 
 void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
@@ -199,7 +199,7 @@ void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
         return;
     }
     SceneRun run(*DataCenter::instance);
-    rules::monsterSpecial(run, _ss);
+    rules::MonsterSkillSpecialRun(run, _ss);
 }
 
 }  // namespace deepdeck

@@ -131,7 +131,7 @@ void runSpecial(R& r, Side who, BattleSide& side, SkillSpecial special, AddArmor
 }
 
 template <typename R>
-void heroSpecial(R& r, SkillSpecial special) {
+void SkillSpecialRun(R& r, SkillSpecial special) {
     auto& p = r.hero();
     auto& m = r.monster();
     runSpecial(
@@ -140,7 +140,7 @@ void heroSpecial(R& r, SkillSpecial special) {
 }
 
 template <typename R>
-void monsterSpecial(R& r, SkillSpecial special) {
+void MonsterSkillSpecialRun(R& r, SkillSpecial special) {
     auto& p = r.hero();
     auto& m = r.monster();
     runSpecial(
@@ -152,7 +152,7 @@ void monsterSpecial(R& r, SkillSpecial special) {
 
 /// The hero's normal attack on a hit, and the additional attack an item may grant.
 template <typename R>
-void playerNormalAttack(R& r, bool combo) {
+void PlayerNormalAttack(R& r, bool combo) {
     auto& p = r.hero();
     auto& m = r.monster();
     r.cue(Cue::hit);
@@ -173,7 +173,7 @@ void playerNormalAttack(R& r, bool combo) {
 
 /// The hero's half-turn; `combo` marks its rows and skips the freeze and over-time steps.
 template <typename R>
-void playerAttack(R& r, bool combo) {
+void PlayerAttack(R& r, bool combo) {
     auto& p = r.hero();
     auto& m = r.monster();
     // Also what ends a combo chain once the monster has died.
@@ -236,11 +236,11 @@ void playerAttack(R& r, bool combo) {
             }
             r.skillRow(LogRow{Side::hero, RowKind::cast, v, combo}, skill);
             if (p.GetSkillLevel(skill.skillId) >= r.table().progression.skillLevelUpLevel && r.specialsOn()) {
-                heroSpecial(r, skill.skillSpecial);
+                SkillSpecialRun(r, skill.skillSpecial);
             }
         }
         if (b == 6) {
-            playerAttack(r, true);
+            PlayerAttack(r, true);
         }
     } else {
         if (a == 6) {
@@ -249,7 +249,7 @@ void playerAttack(R& r, bool combo) {
             r.noHeroSkill();
         }
         if (isHit(a, b, p.hitRatio())) {
-            playerNormalAttack(r, combo);
+            PlayerNormalAttack(r, combo);
         } else {
             r.cue(Cue::miss);
             r.row(LogRow{Side::hero, RowKind::miss, 0, combo});
@@ -260,7 +260,7 @@ void playerAttack(R& r, bool combo) {
 
 /// The monster's half-turn.
 template <typename R>
-void monsterAttack(R& r) {
+void MonsterAttack(R& r) {
     auto& p = r.hero();
     auto& m = r.monster();
     if (p.playerHp() <= 0) {
@@ -318,7 +318,7 @@ void monsterAttack(R& r) {
             }
             r.skillRow(LogRow{Side::monster, RowKind::cast, v, false}, skill);
             if (m.BossMonster && r.specialsOn()) {
-                monsterSpecial(r, skill.skillSpecial);
+                MonsterSkillSpecialRun(r, skill.skillSpecial);
             }
         }
     } else {
@@ -410,12 +410,12 @@ Outcome endBattle(R& r) {
 /// One turn while both sides live (the hero's half-turn first, the monster's only while it lives);
 /// otherwise the end of the battle. Returns none while the battle goes on.
 template <typename R>
-Outcome battleTurn(R& r) {
+Outcome Battle(R& r) {
     if (r.hero().playerHp() >= 1 && r.monster().monsterHp() >= 1) {
         r.battleCard(Picture::monster);
-        playerAttack(r, false);
+        PlayerAttack(r, false);
         if (r.monster().monsterHp() >= 1) {
-            monsterAttack(r);
+            MonsterAttack(r);
         }
         return Outcome::none;
     }
@@ -424,7 +424,7 @@ Outcome battleTurn(R& r) {
 
 /// Starts a battle against the monster the last card drew, and runs its first turn at once.
 template <typename R>
-Outcome readyBattle(R& r) {
+Outcome ReadyBattle(R& r) {
     r.cue(Cue::battleMusic);
     loadHeroBonuses(r);
     r.battleShown();
@@ -440,7 +440,7 @@ Outcome readyBattle(R& r) {
         r.row(LogRow{Side::hero, RowKind::battleMana, mana, false});
     }
     r.battleUnderWay();
-    return battleTurn(r);
+    return Battle(r);
 }
 
 // ---- the cards -------------------------------------------------------------------------------

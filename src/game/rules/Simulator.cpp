@@ -4,12 +4,17 @@
 #include <utility>
 
 #include "game/rules/PresentationDraws.h"
+#include "game/rules/Records.h"
 #include "game/rules/Rules.h"
 #include "game/rules/RunState.h"
 
 namespace deepdeck::rules {
 
 namespace {
+
+struct KillRecord {
+    int killCount = 0;
+};
 
 // The run as the rules see it, with no scene: the hooks count what the result reports and make the
 // draws the scene's sound choosers would make. Nothing is formatted.
@@ -84,7 +89,10 @@ public:
     void wonShown() {}
     void adOffer(const AdOfferSpec& offer) { offer_ = &offer; }
     void battleLost() {
-        result.record = hero_.killCount();
+        // A run on its own files into an empty list: its record is its kill count, and the best.
+        std::vector<KillRecord> records;
+        fileRecord(records, KillRecord{hero_.killCount()});
+        result.record = records.front().killCount;
         result.deathMonster = table_.monsters[static_cast<std::size_t>(entry_)].monsterId;
         result.deathLevel = monster_.monsterLevel();
         result.deathElite = monster_.BossMonster;
@@ -185,11 +193,11 @@ RunResult play(Random& random, const BalanceTable& table, Policy policy) {
             continue;
         }
         // The first turn runs as the card is swiped, before the swipe's own charge check.
-        Outcome outcome = readyBattle(r);
+        Outcome outcome = ReadyBattle(r);
         ++r.result.turns;
         chargeIfFull();
         while (outcome == Outcome::none) {
-            outcome = battleTurn(r);
+            outcome = Battle(r);
             if (outcome == Outcome::none) {
                 ++r.result.turns;
             }

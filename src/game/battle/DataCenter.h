@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/battle/BattleSide.h"
+#include "game/rules/Tables.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
 #include "platform/GridNode.h"
@@ -99,7 +100,7 @@ public:
     BattleSide monster;
     /// The skill level from which a hero's skill adds its special effect; from it on the skill box
     /// and the level-up card show "Max", and reaching it is announced.
-    static constexpr int skillLevelUpLevel = 5;
+    static constexpr int skillLevelUpLevel = rules::kEnhancedSkillLevel;
     /// True from a won battle's end until its result card is swiped away.
     bool winCheck = false;
 

@@ -103,6 +103,11 @@ const MonsterRow* rowOf(int monsterId) {
     return nullptr;
 }
 
+// A new monster's numbers (what a missing key reads as) are the balance table's.
+const rules::MonsterStart& newMonster() {
+    return rules::builtInTable().monster;
+}
+
 }  // namespace
 
 Monster::Monster(const platform::Services& services) : services_(&services) {}
@@ -135,7 +140,7 @@ void Monster::writeInt(std::string_view key, int value) {
 }
 
 int Monster::monsterMaxHp() const {
-    return readInt("monsterMaxHp", 6);
+    return readInt("monsterMaxHp", newMonster().monsterMaxHp);
 }
 void Monster::monsterMaxHp(int value) {
     writeInt("monsterMaxHp", value);
@@ -147,7 +152,7 @@ void Monster::monsterHp(int value) {
     writeInt("monsterHp", value);
 }
 int Monster::monsterMaxMp() const {
-    return readInt("monsterMaxMp", 0);
+    return readInt("monsterMaxMp", newMonster().monsterMaxMp);
 }
 void Monster::monsterMaxMp(int value) {
     writeInt("monsterMaxMp", value);
@@ -159,31 +164,31 @@ void Monster::monsterMp(int value) {
     writeInt("monsterMp", value);
 }
 int Monster::monsterMaxArmor() const {
-    return readInt("monsterMaxArmor", 3);
+    return readInt("monsterMaxArmor", newMonster().monsterMaxArmor);
 }
 int Monster::monsterArmor() const {
-    return readInt("monsterArmor", 0);
+    return readInt("monsterArmor", newMonster().monsterArmor);
 }
 void Monster::monsterArmor(int value) {
     writeInt("monsterArmor", value);
 }
 int Monster::monsterDmg() const {
-    return readInt("monsterDmg", 1);
+    return readInt("monsterDmg", newMonster().monsterDmg);
 }
 void Monster::monsterDmg(int value) {
     writeInt("monsterDmg", value);
 }
 int Monster::monsterMaxHitRatio() const {
-    return readInt("monsterMaxHitRatio", 30);
+    return readInt("monsterMaxHitRatio", newMonster().monsterMaxHitRatio);
 }
 int Monster::monsterHitRatio() const {
-    return readInt("monsterHitRatio", 7);
+    return readInt("monsterHitRatio", newMonster().monsterHitRatio);
 }
 void Monster::monsterHitRatio(int value) {
     writeInt("monsterHitRatio", value);
 }
 int Monster::monsterLevel() const {
-    return readInt("monsterLevel", 1);
+    return readInt("monsterLevel", newMonster().monsterLevel);
 }
 void Monster::monsterLevel(int value) {
     writeInt("monsterLevel", value);

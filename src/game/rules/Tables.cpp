@@ -75,8 +75,7 @@ BalanceTable makeBuiltIn() {
         {R::item, R::item, R::item, R::skill, R::skill, R::skill},
     }};
     t.eliteRewards = {R::item, R::item, R::item, R::skill, R::skill, R::skill};
-    // The sword of the additional attack, then the jewel of battle-start mana.
-    t.adOffers = {{10, 8}, {20, 11}};
+    t.adOffers.assign(kBuiltInAdOffers.begin(), kBuiltInAdOffers.end());
     return t;
 }
 

@@ -105,6 +105,11 @@ struct AdOfferSpec {
     int item = 0;
 };
 
+/// The game's own: the offers of the sword of the additional attack and the jewel of battle-start mana.
+inline constexpr std::array<AdOfferSpec, 2> kBuiltInAdOffers{{{10, 8}, {20, 11}}};
+/// The game's own skill level from which a skill adds its special effect.
+inline constexpr int kEnhancedSkillLevel = 5;
+
 struct HeroStart {
     int playerMaxHp = 6;
     int playerMaxMp = 6;
@@ -156,7 +161,7 @@ struct Progression {
     /// From this monster level a monster can be an elite (two sixes).
     int eliteFrom = 2;
     /// The skill level from which a skill adds its special effect.
-    int skillLevelUpLevel = 5;
+    int skillLevelUpLevel = kEnhancedSkillLevel;
 };
 
 struct BalanceTable {

@@ -59,6 +59,11 @@ std::string badPiece(std::string_view piece, SkippedPiece why) {
     return "a malformed piece " + p;
 }
 
+// A new hero's numbers (what a missing key reads as) are the balance table's.
+const rules::HeroStart& newHero() {
+    return rules::builtInTable().hero;
+}
+
 }  // namespace
 
 Player::Player(const platform::Services& services) : services_(services) {}
@@ -113,7 +118,7 @@ void Player::writeInt(std::string_view key, int value) {
 }
 
 int Player::playerMaxHp() const {
-    return readInt("playerMaxHp", 6);
+    return readInt("playerMaxHp", newHero().playerMaxHp);
 }
 void Player::playerMaxHp(int value) {
     writeInt("playerMaxHp", value);
@@ -125,7 +130,7 @@ void Player::playerHp(int value) {
     writeInt("playerHp", value);
 }
 int Player::playerMaxMp() const {
-    return readInt("playerMaxMp", 6);
+    return readInt("playerMaxMp", newHero().playerMaxMp);
 }
 void Player::playerMaxMp(int value) {
     writeInt("playerMaxMp", value);
@@ -137,7 +142,7 @@ void Player::playerMp(int value) {
     writeInt("playerMp", value);
 }
 int Player::playerMaxArmor() const {
-    return readInt("playerMaxArmor", 1);
+    return readInt("playerMaxArmor", newHero().playerMaxArmor);
 }
 void Player::playerMaxArmor(int value) {
     writeInt("playerMaxArmor", value);
@@ -149,37 +154,37 @@ void Player::playerArmor(int value) {
     writeInt("playerArmor", value);
 }
 int Player::playerMaxDmg() const {
-    return readInt("playerMaxDmg", 1);
+    return readInt("playerMaxDmg", newHero().playerMaxDmg);
 }
 void Player::playerMaxDmg(int value) {
     writeInt("playerMaxDmg", value);
 }
 int Player::playerDmg() const {
-    return readInt("playerDmg", 1);
+    return readInt("playerDmg", newHero().playerDmg);
 }
 void Player::playerDmg(int value) {
     writeInt("playerDmg", value);
 }
 int Player::maxGold() const {
-    return readInt("maxGold", 6);
+    return readInt("maxGold", newHero().maxGold);
 }
 void Player::maxGold(int value) {
     writeInt("maxGold", value);
 }
 int Player::gold() const {
-    return readInt("gold", 1);
+    return readInt("gold", newHero().gold);
 }
 void Player::gold(int value) {
     writeInt("gold", value);
 }
 int Player::maxHitRatio() const {
-    return readInt("maxHitRatio", 30);
+    return readInt("maxHitRatio", newHero().maxHitRatio);
 }
 void Player::maxHitRatio(int value) {
     writeInt("maxHitRatio", value);
 }
 int Player::hitRatio() const {
-    return readInt("hitRatio", 15);
+    return readInt("hitRatio", newHero().hitRatio);
 }
 void Player::hitRatio(int value) {
     writeInt("hitRatio", value);
@@ -191,7 +196,7 @@ void Player::killCount(int value) {
     writeInt("killCount", value);
 }
 int Player::playerLevel() const {
-    return readInt("playerLevel", 1);
+    return readInt("playerLevel", newHero().playerLevel);
 }
 void Player::playerLevel(int value) {
     writeInt("playerLevel", value);

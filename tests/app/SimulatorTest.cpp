@@ -115,6 +115,9 @@ TEST(BalanceTableJson, ABadTableIsRefusedNamingTheField) {
         {R"({"adOffers": [{"kills": 10, "item": 42}]})", "adOffers[0].item: item 42 is not in items"},
         {R"({"skills": [{"skillId": 1}, {"skillId": 1}]})", "skills[1].skillId: id 1 is listed twice"},
         {R"([1, 2])", "expected an object"},
+        {R"({"events": [{"low": "gold", "high": "gold"}, {"low": "gold", "high": "gold"}, {"low": "gold", "high": "gold"},
+                        {"low": "scroll", "high": "scroll"}, {"low": "gold", "high": "gold"}, {"low": "mana", "high": "mana"}]})",
+         "events: no draw turns into a monster at hero level 1"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -22,10 +22,27 @@ namespace deepdeck::rules {
 //   r.hasBattleBeforeMana(), r.hasDoubleDamage()  whether the item bonus exists at all
 //   r.specialsOn()               whether skill specials apply (the game: its skill catalog exists)
 //
-// and the hooks below, called at the moment the thing happens, in this order, so the scene paints,
-// plays and logs exactly where it always did (a scene's sound chooser may draw: see
-// PresentationDraws.h). The draws of the rules come in a fixed order: "both draws are made every
-// time, even when the first decides" wherever two dice are rolled.
+// and hooks, each called at the moment the thing happens, so the scene paints, plays and logs exactly
+// where it always did (a scene's sound chooser may draw: see PresentationDraws.h):
+//
+//   cue(Cue)                     a sound or music moment
+//   stats({Stat...})             the header should redraw these stats
+//   row(LogRow), skillRow(LogRow, skill)      a battle log row (a skill's own row names the skill)
+//   battleCard(Picture), battleCardSkill(skill)  what the battle card shows
+//   battleShown, battleLogCleared, battleUnderWay, battleEnding, battleWon, wonShown, battleLost,
+//   adOffer(offer), monsterLevelAnnounced     the steps of a battle's start and end
+//   eventStart, eventDrawn(kind), eventShown(kind, amount), scrollChosen, monsterChosen, eventEnd,
+//   monsterCount, monsterVoice(i), monsterShown(i), monsterEntryDmg(i), monsterSkillsShown
+//                                the event card and the monster card
+//   rewardStart, rewardDrawn(kind, elite), rewardPanel(onCard), itemRewarded(i), skillRewarded(i),
+//   greyRewarded(kind, amount)   the reward page
+//   skillRaised(id, level), chargeOpened, chargeLine(charge, y)   the level-up card, the full charge
+//   noHeroSkill, noMonsterSkill, noSkillToRaise, rewardLevelUnreachable(level)
+//                                a store the game never writes (the scene logs it once)
+//
+// The draws of the rules come in a fixed order: "both draws are made every time, even when the first
+// decides" wherever two dice are rolled. The game's run is SceneRun (game/battle), the simulator's
+// SimRun (Simulator.cpp).
 
 /// Of the 36 pairs (a, b) with a from 1 to 5, exactly h hit: every a up to q = h / 6, and for
 /// a = q + 1 every b up to the remainder.

@@ -176,7 +176,11 @@ RunResult play(Random& random, const BalanceTable& table, Policy policy) {
         }
     };
     bool dealt = true;  // the first card of a new game is dealt onto an empty main page
-    while (true) {
+    for (int cards = 0;; ++cards) {
+        if (cards >= kMaxCardsPerRun) {
+            r.result.stalled = true;
+            break;
+        }
         if (dealt) {
             chargeIfFull();
         }

@@ -53,12 +53,13 @@ struct RunResult {
     /// The kill record the run filed: its kill count, and whether it beat the records before it (always,
     /// for a run on its own).
     int record = 0;
-    /// The run hit the turn bound and was stopped (a table on which neither side can win).
+    /// The run hit the turn or card bound and was stopped (a table on which neither side can win).
     bool stalled = false;
 };
 
-/// The most battle turns one run may take before it is stopped as stalled.
+/// The most battle turns, and the most cards, one run may take before it is stopped as stalled.
 inline constexpr int kMaxTurnsPerRun = 1'000'000;
+inline constexpr int kMaxCardsPerRun = 1'000'000;
 
 /// Plays one run on the table with the policy, drawing from `random` exactly as the game draws from
 /// its random source after a new game (the scene's sound choosers included).

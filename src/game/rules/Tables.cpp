@@ -210,7 +210,15 @@ std::string BalanceTable::validate() const {
     if (progression.heroLevelEvery < 1 || progression.monsterLevelEvery < 1 || progression.monsterMpEvery < 1) {
         return "progression: heroLevelEvery, monsterLevelEvery and monsterMpEvery must be 1 or more";
     }
-    // A run must end: a monster that never hits and a hero who always heals could fight for ever.
+    // A run must end: a deck with no monster would deal cards for ever (and a full hero redraw a mana
+    // or heal card without end); checked over every level a long run could reach.
+    for (int level = hero.playerLevel; level < hero.playerLevel + 1000; ++level) {
+        if (eventChances(level)[static_cast<std::size_t>(CardKind::monster)] <= 0) {
+            return "events: no draw turns into a monster at hero level " + std::to_string(level) +
+                   ", so a run could never end";
+        }
+    }
+    // Nor could a battle against a monster that never hits.
     if (monster.monsterHitRatio < 1) {
         return "monster.monsterHitRatio: must be 1 or more, or no battle could be lost";
     }

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <limits>
 #include <string_view>
 #include <utility>
 
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
-#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"

@@ -17,6 +17,7 @@
 #include "game/catalog/Skill.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
+#include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
 #include "game/rules/Rules.h"
 #include "game/state/Player.h"
@@ -49,8 +50,6 @@ consteval bool noKeyMissing() {
     return true;
 }
 static_assert(noKeyMissing(), "the new-game reset lists fewer keys than it should");
-
-constexpr double kTurnPause = 0.4;
 
 // Set while a battle runs, deleted by its end: a game closed between the killing blow and the end
 // (0.4 s later) finds it on load and ends the battle then. 1 for an ordinary monster, 2 for an elite,
@@ -164,6 +163,7 @@ void DataCenter::showOnBattleCard(platform::Sprite picture) {
 }
 
 void DataCenter::ReadyBattle() {
+    battleTurns = 0;
     SceneRun run(services_, *this);
     if (rules::ReadyBattle(run) == rules::Outcome::none) {
         startWait();
@@ -186,7 +186,8 @@ void DataCenter::startWait() {
 }
 
 platform::Routine DataCenter::WaitForIt() {
-    co_await platform::WaitForSeconds(kTurnPause);
+    // The player's battle speed shortens the pause; read at each turn, so a change applies at once.
+    co_await platform::WaitForSeconds(GameOptions(services_.store, services_.log).turnPauseSeconds());
     waitId_ = 0;
     Battle();
 }
@@ -257,6 +258,22 @@ bool SceneRun::specialsOn() const {
 
 void SceneRun::stats(std::initializer_list<rules::Stat> stats) {
     thePlayer().raiseStatsChanged(stats);
+}
+
+void SceneRun::damage(rules::Side to, int amount) {
+    battle().damageDealt.raise({to == rules::Side::monster, amount});
+}
+
+void SceneRun::monsterHpChanged() {
+    battle().monsterHpChanged.raise();
+}
+
+void SceneRun::turnStarted() {
+    ++battle().battleTurns;
+}
+
+void SceneRun::battleEnded(rules::Outcome outcome) {
+    battle().battleEnded.raise(outcome == rules::Outcome::lost);
 }
 
 void SceneRun::cue(rules::Cue cue) {

@@ -17,9 +17,10 @@
 namespace deepdeck {
 
 /// The battle engine. `ReadyBattle` starts a battle against the monster the last card drew; the
-/// battle then runs by itself, one turn at once and one every 0.4 seconds, the hero's half-turn
-/// first and the monster's only while it lives, until a side is dead; then the result card shows
-/// the outcome and its consequences are applied. Every action is a row of the battle log.
+/// battle then runs by itself, one turn at once and one every turn pause (0.4 seconds at 1x battle
+/// speed), the hero's half-turn first and the monster's only while it lives, until a side is dead;
+/// then the result card shows the outcome and its consequences are applied. Every action is a row
+/// of the battle log.
 ///
 /// The two sides' effects (`hero`, `monster`) live in memory only and are cleared (the hero's bonuses
 /// reloaded from the store) at every end, so each battle starts clean.
@@ -30,6 +31,22 @@ public:
     /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
     /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
     platform::Event<int> adOfferEarned;
+    /// Raised at the end of every battle a side lost, once its result card and its consequences are
+    /// in place: true when the hero lost (the kill record is filed by then). The run recap listens.
+    platform::Event<bool> battleEnded;
+    /// The turns the battle under way has run, or the last battle ran; set to 0 when a battle starts.
+    int battleTurns = 0;
+
+    /// One blow of a battle: who took it and how much it was (before armor absorbed any of it).
+    struct Damage {
+        bool toMonster = true;
+        int amount = 0;
+    };
+    /// Raised for every blow, right after it is applied; the battle card's damage numbers subscribe.
+    platform::Event<Damage> damageDealt;
+    /// Raised when a battle starts and after each half-turn, once the monster's hit points are
+    /// stored; the monster's hit-point bar subscribes.
+    platform::Event<> monsterHpChanged;
 
     explicit DataCenter(const platform::Services& services);
     /// Drops the pending turn, if any.
@@ -106,7 +123,7 @@ public:
 
 private:
     friend class SceneRun;
-    /// Waits 0.4 seconds, then runs the next Battle().
+    /// Waits the turn pause of the battle speed (0.4 seconds at 1x), then runs the next Battle().
     platform::Routine WaitForIt();
     void startWait();
     /// Zeroes the effects of both sides and reloads the hero's bonuses.

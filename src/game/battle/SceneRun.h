@@ -41,6 +41,10 @@ public:
 
     void cue(rules::Cue cue);
     void stats(std::initializer_list<rules::Stat> stats);
+    void damage(rules::Side to, int amount);
+    void monsterHpChanged();
+    void turnStarted();
+    void battleEnded(rules::Outcome outcome);
     void row(const rules::LogRow& row);
     void skillRow(const rules::LogRow& row, const Skill& skill);
     void battleCard(rules::Picture picture);

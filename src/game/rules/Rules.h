@@ -27,6 +27,10 @@ namespace deepdeck::rules {
 //
 //   cue(Cue)                     a sound or music moment
 //   stats({Stat...})             the header should redraw these stats
+//   damage(Side, amount)         a blow landed on that side, right after it was applied
+//   monsterHpChanged             the monster's hit points are stored: a battle starts, a half-turn ends
+//   turnStarted                  a turn of the battle begins (both sides alive)
+//   battleEnded(Outcome)         a battle's end and its consequences are all in place
 //   row(LogRow), skillRow(LogRow, skill)      a battle log row (a skill's own row names the skill)
 //   battleCard(Picture), battleCardSkill(skill)  what the battle card shows
 //   battleShown, battleLogCleared, battleUnderWay, battleEnding, battleWon, wonShown, battleLost,
@@ -176,6 +180,7 @@ void PlayerNormalAttack(R& r, bool combo) {
     r.battleCard(Picture::attack);
     const int damage = p.playerDmg();
     m.subMonsterArmorHp(damage);
+    r.damage(Side::monster, damage);
     r.row(LogRow{Side::hero, RowKind::attack, damage, combo});
     // Only the presence of the bonus grants the attack; its value is the chance in sixths.
     if (m.monsterHp() >= 1 && r.hasDoubleDamage()) {
@@ -183,6 +188,7 @@ void PlayerNormalAttack(R& r, bool combo) {
         if (d <= p.DoubleDamage()) {
             const int again = p.playerDmg();
             m.subMonsterArmorHp(again);
+            r.damage(Side::monster, again);
             r.row(LogRow{Side::hero, RowKind::again, again, combo});
         }
     }
@@ -210,6 +216,7 @@ void PlayerAttack(R& r, bool combo) {
         if (hero.fireDot >= 1) {
             --hero.fireDot;
             m.subMonsterArmorHp(1);
+            r.damage(Side::monster, 1);
             r.battleCard(Picture::fireTick);
             r.row(LogRow{Side::hero, RowKind::fireTick, 1, false});
         }
@@ -250,6 +257,7 @@ void PlayerAttack(R& r, bool combo) {
                 r.cue(Cue::heroSpell);
                 p.subPlayerMp(1);
                 m.subMonsterArmorHp(v);
+                r.damage(Side::monster, v);
             }
             r.skillRow(LogRow{Side::hero, RowKind::cast, v, combo}, skill);
             if (p.GetSkillLevel(skill.skillId) >= r.table().progression.skillLevelUpLevel && r.specialsOn()) {
@@ -273,6 +281,7 @@ void PlayerAttack(R& r, bool combo) {
         }
     }
     r.stats({Stat::hp, Stat::mp, Stat::armor});
+    r.monsterHpChanged();
 }
 
 /// The monster's half-turn.
@@ -295,6 +304,7 @@ void MonsterAttack(R& r) {
     if (foe.fireDot >= 1) {
         --foe.fireDot;
         p.subPlayerArmorHp(1);
+        r.damage(Side::hero, 1);
         r.row(LogRow{Side::monster, RowKind::fireTick, 1, false});
     }
     if (foe.healDot >= 1) {
@@ -331,6 +341,7 @@ void MonsterAttack(R& r) {
                 m.addMonsterHp(v);
             } else {
                 p.subPlayerArmorHp(v);
+                r.damage(Side::hero, v);
                 cryCheck();
             }
             r.skillRow(LogRow{Side::monster, RowKind::cast, v, false}, skill);
@@ -347,6 +358,7 @@ void MonsterAttack(R& r) {
         if (isHit(a, b, m.monsterHitRatio())) {
             const int damage = m.monsterDmg();
             p.subPlayerArmorHp(damage);
+            r.damage(Side::hero, damage);
             cryCheck();
             r.row(LogRow{Side::monster, RowKind::attack, damage, false});
         } else {
@@ -354,6 +366,7 @@ void MonsterAttack(R& r) {
         }
     }
     r.stats({Stat::armor, Stat::hp});
+    r.monsterHpChanged();
 }
 
 /// After every won battle, once the kill count has been raised: every monsterLevelEvery-th kill
@@ -415,10 +428,12 @@ Outcome endBattle(R& r) {
     if (r.hero().playerHp() <= 0) {
         r.battleLost();
         r.monster().BossMonster = false;
+        r.battleEnded(Outcome::lost);
         return Outcome::lost;
     }
     if (r.monster().monsterHp() <= 0) {
         wonBattle(r);
+        r.battleEnded(Outcome::won);
         return Outcome::won;
     }
     return Outcome::none;
@@ -429,6 +444,7 @@ Outcome endBattle(R& r) {
 template <typename R>
 Outcome Battle(R& r) {
     if (r.hero().playerHp() >= 1 && r.monster().monsterHp() >= 1) {
+        r.turnStarted();
         r.battleCard(Picture::monster);
         PlayerAttack(r, false);
         if (r.monster().monsterHp() >= 1) {
@@ -457,6 +473,7 @@ Outcome ReadyBattle(R& r) {
         r.row(LogRow{Side::hero, RowKind::battleMana, mana, false});
     }
     r.battleUnderWay();
+    r.monsterHpChanged();
     return Battle(r);
 }
 

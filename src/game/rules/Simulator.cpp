@@ -45,6 +45,11 @@ public:
         }
     }
     void stats(std::initializer_list<Stat>) {}
+    // What only a screen shows (blows as numbers, the HP bar, the turn count, the recap): nothing to do.
+    void damage(Side, int) {}
+    void monsterHpChanged() {}
+    void turnStarted() {}
+    void battleEnded(Outcome) {}
     void row(const LogRow& row) { noteBlow(row, 0); }
     void skillRow(const LogRow& row, const SkillSpec& skill) { noteBlow(row, skill.skillId); }
     void battleCard(Picture) {}

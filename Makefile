@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web bench-web
+.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
 
 play: build-release
 	./build/release/deepdeck
@@ -27,8 +27,24 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	./build/release/bench/StoreBench
 	./build/release/bench/MenuBoxBench
+	./build/release/bench/SimBench
 	sh tools/on-display.sh ./build/release/bench/DesktopBench
 	sh tools/on-display.sh ./build/release/bench/FirstFrameBench ./build/release/deepdeck ./build/release/bench/BareWindow
+
+# The balance report: SIM_RUNS whole runs of deepdeck-sim (release build), then plots and a short
+# report with chi-square tests in build/sim/report/ (report.md, report.html). Needs Debian's
+# matplotlib and scipy, installed here alone.
+SIM_RUNS ?= 100000
+SIM_POLICY ?= go-on
+# Debian's interpreter, the one its matplotlib and scipy belong to (not one first on PATH).
+SIM_PYTHON ?= /usr/bin/python3
+sim-report:
+	@sh tools/setup.sh python3-matplotlib python3-scipy
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target deepdeck-sim
+	@mkdir -p build/sim
+	./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --csv build/sim/runs.csv
+	$(SIM_PYTHON) tools/sim-report.py build/sim/runs.csv build/sim/report --title "$(SIM_RUNS) runs, policy $(SIM_POLICY)"
 
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's

@@ -24,11 +24,13 @@ LAYERS = {
     # What only the browser needs: its file system, language and page.
     "backends/web": ["platform"],
     "audio": ["platform"],
-    "game": ["platform", "audio"],
-    "ui": ["platform", "audio", "game"],
-    "ads": ["platform", "audio", "game"],
+    # The rules of a run, shared by the game and the simulator: no scene, no sound, no store backend.
+    "game/rules": ["platform"],
+    "game": ["platform", "audio", "game/rules"],
+    "ui": ["platform", "audio", "game", "game/rules"],
+    "ads": ["platform", "audio", "game", "game/rules"],
     "app": ["platform", "backends/headless", "backends/local", "backends/sqlite", "backends/sdl",
-            "backends/web", "audio", "game", "ui", "ads"],
+            "backends/web", "audio", "game", "game/rules", "ui", "ads"],
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -6,18 +6,50 @@ namespace deepdeck::platform {
 
 SeededRandom::SeededRandom(std::uint64_t seed) : engine_(seed) {}
 
+namespace {
+
+// Rejection sampling keeps every value equally likely: draws at or above the largest multiple of the
+// span are drawn again.
+template <std::uint64_t Span>
+std::uint64_t below(std::mt19937_64& engine) {
+    constexpr std::uint64_t limit = UINT64_MAX - (UINT64_MAX % Span);
+    std::uint64_t r;
+    do {
+        r = engine();
+    } while (r >= limit);
+    return r % Span;
+}
+
+}  // namespace
+
 int SeededRandom::range(int min, int max) {
     if (min >= max) {
         return min;
     }
-    // Rejection sampling keeps every value equally likely.
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    const std::uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
-    std::uint64_t r;
-    do {
-        r = engine_();
-    } while (r >= limit);
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
+    // The game's dice and sound choosers: with the span known at compile time the divisions become
+    // multiplications (a simulated run draws a few thousand times). Same values as the general case.
+    std::uint64_t offset;
+    switch (span) {
+        case 2:
+            offset = below<2>(engine_);
+            break;
+        case 3:
+            offset = below<3>(engine_);
+            break;
+        case 6:
+            offset = below<6>(engine_);
+            break;
+        default: {
+            const std::uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
+            std::uint64_t r;
+            do {
+                r = engine_();
+            } while (r >= limit);
+            offset = r % span;
+        }
+    }
+    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(offset));
 }
 
 int ScriptedRandom::range(int min, int max) {

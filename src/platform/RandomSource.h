@@ -18,7 +18,7 @@ public:
 
 /// A seeded generator. The mapping from the engine to a range is our own (not the standard
 /// distributions, whose output differs between library versions), so a seed replays everywhere.
-class SeededRandom : public RandomSource {
+class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed);
     int range(int min, int max) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/catalog/LanguageManager.h"
+#include "game/rules/Tables.h"
 
 namespace deepdeck {
 
@@ -31,6 +32,20 @@ consteval bool offersInKillOrder() {
     }
     return true;
 }
+consteval bool offersAsTheRulesMakeThem() {
+    if (kAdOffers.size() != rules::kBuiltInAdOffers.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kAdOffers.size(); ++i) {
+        if (kAdOffers[i].kills != rules::kBuiltInAdOffers[i].kills || kAdOffers[i].item != rules::kBuiltInAdOffers[i].item) {
+            return false;
+        }
+    }
+    return true;
+}
+// The battle's rules make the offers; the reward must grant what was offered.
+static_assert(offersAsTheRulesMakeThem(), "the ad offers must be rules::kBuiltInAdOffers, with their texts");
+
 // A second offer at the same kill count would never be made.
 static_assert(offersInKillOrder(), "the ad offers must list distinct kill counts, in rising order");
 

@@ -3,24 +3,26 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <limits>
 #include <string_view>
 #include <utility>
 
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
-#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
+#include "game/battle/SceneRun.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/LanguageManager.h"
+#include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
 #include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
 #include "game/records/RunRecap.h"
+#include "game/rules/Rules.h"
 #include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "platform/SceneBinder.h"
 
 namespace deepdeck {
@@ -65,6 +67,8 @@ constexpr std::string_view kAttackCardPicture = "IconBronze/Icons/Weapon_Spell_0
 constexpr std::string_view kAttackRowPicture = "IconBronze/Icons_nobg/Weapon_Spell_01_no_BG";
 constexpr std::string_view kMonsterAttackPicture = "RPG_inventory/axe";
 constexpr std::string_view kHeroPortrait = "RPG_inventory/helmets";
+constexpr std::string_view kShieldPicture = "RPG_inventory/shield";
+constexpr std::string_view kManaBurnPicture = "SpellBook/SpellBookPreface_1";
 constexpr std::string_view kLostPicture = "Clean Vector Icons/T_10_flag_destroyed_";
 constexpr std::string_view kWonPicture = "Clean Vector Icons/T_6_head_king_";
 
@@ -84,15 +88,6 @@ Player& thePlayer() {
 Monster& theMonster() {
     assert(Monster::instance != nullptr);
     return *Monster::instance;
-}
-
-// Of the 36 pairs (a, b) with a from 1 to 5, exactly h hit: every a up to q = h / 6, and for
-// a = q + 1 every b up to the remainder.
-bool isHit(int a, int b, int hitRatio) {
-    const long long h = hitRatio;
-    const long long q = h >= 0 ? h / 6 : -((-h + 5) / 6);  // rounded down, also below 0
-    const long long r = h - 6 * q;
-    return a <= q || (a == q + 1 && b <= r);
 }
 
 std::string statusText(int hp, int armor) {
@@ -172,69 +167,19 @@ void DataCenter::showOnBattleCard(platform::Sprite picture) {
     }
 }
 
-void DataCenter::loadHeroBonuses() {
-    const Player& p = thePlayer();
-    hero.iceBurf = p.IceBurf();
-    hero.fireBurf = p.FireBurf();
-    hero.lightningBurf = p.LightningBurf();
-    hero.holyBurf = p.HolyBurf();
-    hero.physicsBurf = p.PhysicsBurf();
-    hero.arcaneBurf = p.ArcaneBurf();
-    hero.natureBurf = p.NatureBurf();
-}
-
 void DataCenter::ReadyBattle() {
     battleTurns = 0;
-    if (BgAudioController::instance) {
-        BgAudioController::instance->RandomBattleBgm();
+    SceneRun run(services_, *this);
+    if (rules::ReadyBattle(run) == rules::Outcome::none) {
+        startWait();
     }
-    loadHeroBonuses();
-
-    setShown(LoadSecondCardPanel, true);
-    showOnBattleCard(mainCardPicture());
-    setText(LoadSecondCardTitle, text(&LanguageManager::dataCenterStr1));
-    setText(LoadSecondCardDes, "");
-
-    Monster& m = theMonster();
-    m.addMonsterMp(m.monsterMaxMp());
-
-    setText(LevelUpPageTitle, "");
-    setText(PageTitle, "BATTLE");
-
-    if (BattleLog::instance) {
-        BattleLog::instance->BattleLogDestory();
-    }
-
-    if (services_.store.hasKey("BattleBeforeMana")) {
-        Player& p = thePlayer();
-        AudioController::playSlot(&AudioController::magic10);
-        const int mana = p.BattleBeforeMana();
-        p.addPlayerMp(mana);
-        // The row shows the item's full amount, also when the cap cut it.
-        SkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr2), std::to_string(mana),
-                          false);
-    }
-
-    if (ExitBtn) {
-        ExitBtn->setInteractable(false);
-    }
-    services_.store.setInt(kBattleKey, theMonster().BossMonster ? kEliteBattle : kOrdinaryBattle);
-    monsterHpChanged.raise();
-    Battle();
 }
 
 void DataCenter::Battle() {
-    if (thePlayer().playerHp() >= 1 && theMonster().monsterHp() >= 1) {
-        ++battleTurns;
-        showOnBattleCard(mainCardPicture());
-        PlayerAttack(false);
-        if (theMonster().monsterHp() >= 1) {
-            MonsterAttack();
-        }
+    SceneRun run(services_, *this);
+    if (rules::Battle(run) == rules::Outcome::none) {
         startWait();
-        return;
     }
-    endBattle();
 }
 
 void DataCenter::startWait() {
@@ -253,41 +198,313 @@ platform::Routine DataCenter::WaitForIt() {
 }
 
 void DataCenter::clearStatus() {
-    hero.clear();
-    loadHeroBonuses();
-    monster.clear();
+    SceneRun run(services_, *this);
+    rules::clearStatus(run);
 }
 
 void DataCenter::endBattle() {
-    // In the same frame as everything the end stores, so a close never sees half an end.
-    services_.store.deleteKey(kBattleKey);
-    setShown(LoadSecondCardPanel, false);
-    setShown(SecondCardPanel, true);
-    setShown(BattleLogBtn, true);
-    if (ExitBtn) {
-        ExitBtn->setInteractable(true);
-    }
-    clearStatus();
+    SceneRun run(services_, *this);
+    rules::endBattle(run);
+}
 
-    if (thePlayer().playerHp() <= 0) {
-        lostBattle();
-        battleEnded.raise(true);
-    } else if (theMonster().monsterHp() <= 0) {
-        wonBattle();
-        battleEnded.raise(false);
+void DataCenter::PlayerAttack(bool _combo) {
+    SceneRun run(services_, *this);
+    rules::PlayerAttack(run, _combo);
+}
+
+void DataCenter::PlayerNormalAttack(bool _combo) {
+    SceneRun run(services_, *this);
+    rules::PlayerNormalAttack(run, _combo);
+}
+
+void DataCenter::MonsterAttack() {
+    SceneRun run(services_, *this);
+    rules::MonsterAttack(run);
+}
+
+// ---- the scene's side of the battle rules ----------------------------------------------------
+
+SceneRun::SceneRun(const platform::Services& services) : services_(services), battle_(DataCenter::instance) {}
+
+SceneRun::SceneRun(DataCenter& battle) : services_(battle.services_), battle_(&battle) {}
+
+DataCenter& SceneRun::battle() {
+    assert(battle_ != nullptr && "the rules need the scene's battle (DataCenter)");
+    return *battle_;
+}
+
+Player& SceneRun::hero() {
+    return thePlayer();
+}
+
+Monster& SceneRun::monster() {
+    return theMonster();
+}
+
+rules::BattleSide& SceneRun::heroSide() {
+    return battle().hero;
+}
+
+rules::BattleSide& SceneRun::monsterSide() {
+    return battle().monster;
+}
+
+bool SceneRun::hasBattleBeforeMana() const {
+    return services_.store.hasKey("BattleBeforeMana");
+}
+
+bool SceneRun::hasDoubleDamage() const {
+    return services_.store.hasKey("DoubleDamage");
+}
+
+bool SceneRun::specialsOn() const {
+    return Skill::instance != nullptr;
+}
+
+void SceneRun::stats(std::initializer_list<rules::Stat> stats) {
+    thePlayer().raiseStatsChanged(stats);
+}
+
+void SceneRun::damage(rules::Side to, int amount) {
+    battle().damageDealt.raise({to == rules::Side::monster, amount});
+}
+
+void SceneRun::monsterHpChanged() {
+    battle().monsterHpChanged.raise();
+}
+
+void SceneRun::turnStarted() {
+    ++battle().battleTurns;
+}
+
+void SceneRun::battleEnded(rules::Outcome outcome) {
+    battle().battleEnded.raise(outcome == rules::Outcome::lost);
+}
+
+void SceneRun::cue(rules::Cue cue) {
+    using rules::Cue;
+    AudioController* audio = AudioController::instance;
+    switch (cue) {
+        case Cue::battleMusic:
+            if (BgAudioController::instance) {
+                BgAudioController::instance->RandomBattleBgm();
+            }
+            break;
+        case Cue::battleMana:
+            AudioController::playSlot(&AudioController::magic10);
+            break;
+        case Cue::noMana:
+            AudioController::playSlot(&AudioController::specialClick1);
+            break;
+        case Cue::heroHeal:
+        case Cue::eventMana:
+            AudioController::playSlot(&AudioController::magic1);
+            break;
+        case Cue::heroSpell:
+            AudioController::playSlot(&AudioController::spell2);
+            break;
+        case Cue::hit:
+            if (audio) {
+                audio->RandomHit();
+            }
+            break;
+        case Cue::miss:
+            if (audio) {
+                audio->RandomHitMiss();
+            }
+            break;
+        case Cue::help:
+            if (audio) {
+                audio->RandomHelp();
+            }
+            break;
+        case Cue::eventGold:
+        case Cue::rewardGold:
+            platform::instanceOf<AudioController>().RandomGold();
+            break;
+        case Cue::eventHeal:
+            AudioController::playSlot(&AudioController::foodEat1);
+            break;
+        case Cue::rewardSkill:
+            rewardSkillStyle();
+            break;
+        case Cue::rewardArmor:
+            platform::instanceOf<AudioController>().ClipBlackSmith(1);
+            break;
+        case Cue::rewardHeal:
+        case Cue::rewardMana:
+            AudioController::playSlot(&AudioController::potion11);
+            break;
+        case Cue::levelUpCard: {
+            AudioController& a = platform::instanceOf<AudioController>();
+            a.play(a.page10);
+            break;
+        }
+        case Cue::goldCharge:
+            AudioController::playSlot(&AudioController::zingle2);
+            break;
     }
 }
 
-void DataCenter::lostBattle() {
+void SceneRun::row(const rules::LogRow& row) {
+    using rules::RowKind;
+    DataCenter& dc = battle();
+    const bool hero = row.side == rules::Side::hero;
+    const std::string value = std::to_string(row.value);
+    auto write = [&](std::string_view picture, std::string name, std::string des) {
+        if (hero) {
+            dc.SkillLogGenerator(dc.sprite(picture), std::move(name), std::move(des), row.combo);
+        } else {
+            dc.MonsterSkillLogGenerator(dc.sprite(picture), std::move(name), std::move(des));
+        }
+    };
+    switch (row.kind) {
+        case RowKind::battleMana:
+            write(kManaPicture, text(&LanguageManager::dataCenterStr2), value);
+            break;
+        case RowKind::frozen:
+            write(kFreezePicture, text(&LanguageManager::dataCenterStr8), "0");
+            break;
+        case RowKind::fireTick:
+            write(kFirePicture, text(&LanguageManager::dataCenterStr9), "1");
+            break;
+        case RowKind::healTick:
+            write(kHealPicture, text(&LanguageManager::dataCenterStr10), "1");
+            break;
+        case RowKind::manaTick:
+            write(kManaPicture, text(&LanguageManager::dataCenterStr11), "1");
+            break;
+        case RowKind::attack:
+            if (hero) {
+                write(kAttackRowPicture, text(&LanguageManager::dataCenterStr14), value);
+            } else {
+                write(kMonsterAttackPicture, text(&LanguageManager::dataCenterStr16), value);
+            }
+            break;
+        case RowKind::again:
+            write(kAttackRowPicture, text(&LanguageManager::dataCenterStr15), value);
+            break;
+        case RowKind::miss:
+            if (hero) {
+                write(kAttackRowPicture, text(&LanguageManager::dataCenterStr13), "0");
+            } else {
+                write(kMonsterAttackPicture, text(&LanguageManager::dataCenterStr17), "0");
+            }
+            break;
+        // The specials' rows read the same on every device.
+        case RowKind::armor:
+            write(kShieldPicture, "Armor", value);
+            break;
+        case RowKind::fullArmor:
+            write(kShieldPicture, "FullArmor", "Max");
+            break;
+        case RowKind::mana:
+            write(kManaPicture, "MP", value);
+            break;
+        case RowKind::manaBurn:
+            write(kManaBurnPicture, "ManaBurn", value);
+            break;
+        case RowKind::noMana:
+        case RowKind::cast:
+            break;  // skill rows: skillRow
+    }
+}
+
+void SceneRun::skillRow(const rules::LogRow& row, const Skill& skill) {
+    DataCenter& dc = battle();
+    const bool noMana = row.kind == rules::RowKind::noMana;
+    std::string name = noMana ? text(&LanguageManager::dataCenterStr12) : skill.skillName;
+    std::string des = noMana ? std::string("0") : std::to_string(row.value);
+    if (row.side == rules::Side::hero) {
+        dc.SkillLogGenerator(skill.skillImg, std::move(name), std::move(des), row.combo);
+    } else {
+        dc.MonsterSkillLogGenerator(skill.skillImg, std::move(name), std::move(des));
+    }
+}
+
+void SceneRun::battleCard(rules::Picture picture) {
+    DataCenter& dc = battle();
+    switch (picture) {
+        case rules::Picture::monster:
+            dc.showOnBattleCard(mainCardPicture());
+            break;
+        case rules::Picture::fireTick:
+            dc.showOnBattleCard(dc.sprite(kFirePicture));
+            break;
+        case rules::Picture::healTick:
+            dc.showOnBattleCard(dc.sprite(kHealPicture));
+            break;
+        case rules::Picture::manaTick:
+            dc.showOnBattleCard(dc.sprite(kManaPicture));
+            break;
+        case rules::Picture::attack:
+            dc.showOnBattleCard(dc.sprite(kAttackCardPicture));
+            break;
+    }
+}
+
+void SceneRun::battleCardSkill(const Skill& skill) {
+    battle().showOnBattleCard(skill.skillImg);
+}
+
+void SceneRun::noHeroSkill() {
+    services_.log.once("battle:no hero skill", platform::Log::Level::warning,
+                       "battle: the hero owns no skill to cast; a 6 counts as a normal attack");
+}
+
+void SceneRun::noMonsterSkill() {
+    services_.log.once("battle:no monster skill", platform::Log::Level::warning,
+                       "battle: the monster has no fighting skill; a 6 counts as a normal attack");
+}
+
+void SceneRun::battleShown() {
+    DataCenter& dc = battle();
+    setShown(dc.LoadSecondCardPanel, true);
+    dc.showOnBattleCard(mainCardPicture());
+    setText(dc.LoadSecondCardTitle, text(&LanguageManager::dataCenterStr1));
+    setText(dc.LoadSecondCardDes, "");
+}
+
+void SceneRun::battleLogCleared() {
+    DataCenter& dc = battle();
+    setText(dc.LevelUpPageTitle, "");
+    setText(dc.PageTitle, "BATTLE");
+    if (BattleLog::instance) {
+        BattleLog::instance->BattleLogDestory();
+    }
+}
+
+void SceneRun::battleUnderWay() {
+    DataCenter& dc = battle();
+    if (dc.ExitBtn) {
+        dc.ExitBtn->setInteractable(false);
+    }
+    services_.store.setInt(kBattleKey, theMonster().BossMonster ? kEliteBattle : kOrdinaryBattle);
+}
+
+void SceneRun::battleEnding() {
+    DataCenter& dc = battle();
+    // In the same frame as everything the end stores, so a close never sees half an end.
+    services_.store.deleteKey(kBattleKey);
+    setShown(dc.LoadSecondCardPanel, false);
+    setShown(dc.SecondCardPanel, true);
+    setShown(dc.BattleLogBtn, true);
+    if (dc.ExitBtn) {
+        dc.ExitBtn->setInteractable(true);
+    }
+}
+
+void SceneRun::battleLost() {
+    DataCenter& dc = battle();
     if (BgAudioController::instance) {
         BgAudioController::instance->RandomEndingBgm();
     }
-    if (GreyCardImg) {
-        GreyCardImg->setColor(kLostColour);
-        GreyCardImg->setSprite(sprite(kLostPicture));
+    if (dc.GreyCardImg) {
+        dc.GreyCardImg->setColor(kLostColour);
+        dc.GreyCardImg->setSprite(dc.sprite(kLostPicture));
     }
-    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr3));
-    setText(GreyCardDes, text(&LanguageManager::dataCenterStr4));
+    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr3));
+    setText(dc.GreyCardDes, text(&LanguageManager::dataCenterStr4));
     // Filed before the info panel opens, so the panel knows whether this is the best record.
     if (RecordCon::instance) {
         RecordCon::instance->InsertRecord();
@@ -295,239 +512,29 @@ void DataCenter::lostBattle() {
     if (GoldFullCharge::instance) {
         GoldFullCharge::instance->InfoDisplay(text(&LanguageManager::dataCenterStr5), 1);
     }
-    theMonster().BossMonster = false;
 }
 
-void DataCenter::wonBattle() {
-    winCheck = true;
+void SceneRun::battleWon() {
+    DataCenter& dc = battle();
+    dc.winCheck = true;
     if (BgAudioController::instance) {
         BgAudioController::instance->RandomBgm();
     }
     AudioController::playSlot(&AudioController::zingle1);
-    if (GreyCardImg) {
-        GreyCardImg->setColor(kWonColour);
-        GreyCardImg->setSprite(sprite(kWonPicture));
+    if (dc.GreyCardImg) {
+        dc.GreyCardImg->setColor(kWonColour);
+        dc.GreyCardImg->setSprite(dc.sprite(kWonPicture));
     }
-    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr6));
-
-    Player& p = thePlayer();
-    const int killsBefore = p.killCount();
-    p.killCount(killsBefore < std::numeric_limits<int>::max() ? killsBefore + 1 : killsBefore);
-    // The elite flag stays set: the reward page reads and clears it.
-    setText(GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
-
-    if (const AdOffer* offer = adOfferAt(p.killCount())) {
-        adOfferEarned.raise(offer->item);
-    }
-
-    theMonster().monsterMp(0);
-    theMonster().monsterLevelUp();
-    p.PlayerLevelUp();
+    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr6));
 }
 
-void DataCenter::PlayerAttack(bool _combo) {
-    Player& p = thePlayer();
-    Monster& m = theMonster();
-    // Also what ends a combo chain once the monster has died.
-    if (m.monsterHp() <= 0) {
-        return;
-    }
-    if (!_combo) {
-        // The other side's freeze: this half-turn is skipped, ticks and all.
-        if (monster.freeze >= 1) {
-            --monster.freeze;
-            SkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0", false);
-            return;
-        }
-        // The three ticks run even when the fire tick has just killed the monster.
-        if (hero.fireDot >= 1) {
-            --hero.fireDot;
-            m.subMonsterArmorHp(1);
-            damageDealt.raise({true, 1});
-            showOnBattleCard(sprite(kFirePicture));
-            SkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1", false);
-        }
-        if (hero.healDot >= 1) {
-            --hero.healDot;
-            p.addPlayerHp(1);
-            showOnBattleCard(sprite(kHealPicture));
-            SkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1", false);
-        }
-        if (hero.manaDot >= 1) {
-            --hero.manaDot;
-            p.addPlayerMp(1);
-            showOnBattleCard(sprite(kManaPicture));
-            SkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1", false);
-        }
-    }
-
-    // Both draws are made every time, even when the first decides.
-    const int a = services_.random.range(1, 7);
-    const int b = services_.random.range(1, 7);
-
-    if (a == 6 && !p.playerSkillList.empty()) {
-        const int count = static_cast<int>(p.playerSkillList.size());
-        const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
-        const Skill& skill = *p.playerSkillList[static_cast<std::size_t>(index)];
-        const int v = hero.skillValue(skill);
-        if (p.playerMp() <= 0) {
-            AudioController::playSlot(&AudioController::specialClick1);
-            SkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0", _combo);
-        } else {
-            showOnBattleCard(skill.skillImg);
-            if (skill.skillType == Skill::SkillType::heal) {
-                AudioController::playSlot(&AudioController::magic1);
-                // At full hit points the heal costs nothing and does nothing.
-                if (p.playerHp() != p.playerMaxHp()) {
-                    p.subPlayerMp(1);
-                    p.addPlayerHp(v);
-                }
-            } else {
-                AudioController::playSlot(&AudioController::spell2);
-                p.subPlayerMp(1);
-                m.subMonsterArmorHp(v);
-                damageDealt.raise({true, v});
-            }
-            SkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v), _combo);
-            if (p.GetSkillLevel(skill.skillId) >= skillLevelUpLevel && Skill::instance) {
-                Skill::instance->SkillSpecialRun(skill.skillSpecial);
-            }
-        }
-        if (b == 6) {
-            PlayerAttack(true);
-        }
-    } else {
-        if (a == 6) {
-            // A hero without skills (a stored list the game never writes) has nothing to cast:
-            // the 6 is judged like any other number, which makes it a miss.
-            services_.log.once("battle:no hero skill", platform::Log::Level::warning,
-                               "battle: the hero owns no skill to cast; a 6 counts as a normal attack");
-        }
-        if (isHit(a, b, p.hitRatio())) {
-            PlayerNormalAttack(_combo);
-        } else {
-            if (AudioController::instance) {
-                AudioController::instance->RandomHitMiss();
-            }
-            SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr13), "0",
-                              _combo);
-        }
-    }
-
-    thePlayer().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
-    monsterHpChanged.raise();
+void SceneRun::wonShown() {
+    DataCenter& dc = battle();
+    setText(dc.GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 }
 
-void DataCenter::PlayerNormalAttack(bool _combo) {
-    Player& p = thePlayer();
-    Monster& m = theMonster();
-    if (AudioController::instance) {
-        AudioController::instance->RandomHit();
-    }
-    showOnBattleCard(sprite(kAttackCardPicture));
-    const int damage = p.playerDmg();
-    m.subMonsterArmorHp(damage);
-    damageDealt.raise({true, damage});
-    SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr14),
-                      std::to_string(damage), _combo);
-
-    // Only the presence of the key grants the attack; its value is the chance in sixths.
-    if (m.monsterHp() >= 1 && services_.store.hasKey("DoubleDamage")) {
-        const int d = services_.random.range(1, 7);
-        if (d <= p.DoubleDamage()) {
-            const int again = p.playerDmg();
-            m.subMonsterArmorHp(again);
-            damageDealt.raise({true, again});
-            SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr15),
-                              std::to_string(again), _combo);
-        }
-    }
-}
-
-void DataCenter::MonsterAttack() {
-    Player& p = thePlayer();
-    Monster& m = theMonster();
-    if (p.playerHp() <= 0) {
-        return;
-    }
-    // The other side's freeze: this half-turn is skipped, ticks and all.
-    if (hero.freeze >= 1) {
-        --hero.freeze;
-        MonsterSkillLogGenerator(sprite(kFreezePicture), text(&LanguageManager::dataCenterStr8), "0");
-        return;
-    }
-    // The ticks, and the rest of the half-turn, run even when the fire tick has just killed the hero.
-    if (monster.fireDot >= 1) {
-        --monster.fireDot;
-        p.subPlayerArmorHp(1);
-        damageDealt.raise({false, 1});
-        MonsterSkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1");
-    }
-    if (monster.healDot >= 1) {
-        --monster.healDot;
-        m.addMonsterHp(1);
-        MonsterSkillLogGenerator(sprite(kHealPicture), text(&LanguageManager::dataCenterStr10), "1");
-    }
-    if (monster.manaDot >= 1) {
-        --monster.manaDot;
-        m.addMonsterMp(1);
-        MonsterSkillLogGenerator(sprite(kManaPicture), text(&LanguageManager::dataCenterStr11), "1");
-    }
-
-    // A blow that leaves the hero on the last hit point without armor makes the hero cry for help.
-    auto cryCheck = [&p] {
-        if (p.playerHp() == 1 && p.playerArmor() == 0 && AudioController::instance) {
-            AudioController::instance->RandomHelp();
-        }
-    };
-
-    const int a = services_.random.range(1, 7);
-    const int b = services_.random.range(1, 7);
-
-    if (a == 6 && !m.monsterPickSkillList.empty()) {
-        const int count = static_cast<int>(m.monsterPickSkillList.size());
-        const int index = std::clamp(services_.random.range(0, count), 0, count - 1);
-        const Skill& skill = *m.monsterPickSkillList[static_cast<std::size_t>(index)];
-        const int v = monster.skillValue(skill);
-        if (m.monsterMp() <= 0) {
-            MonsterSkillLogGenerator(skill.skillImg, text(&LanguageManager::dataCenterStr12), "0");
-        } else {
-            // Every monster skill costs 1 mana, a heal at full hit points too.
-            m.subMonsterMp(1);
-            if (skill.skillType == Skill::SkillType::heal) {
-                m.addMonsterHp(v);
-            } else {
-                p.subPlayerArmorHp(v);
-                damageDealt.raise({false, v});
-                cryCheck();
-            }
-            MonsterSkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v));
-            if (m.BossMonster && Skill::instance) {
-                Skill::instance->MonsterSkillSpecialRun(skill.skillSpecial);
-            }
-        }
-    } else {
-        if (a == 6) {
-            // A card always picks at least one fighting skill from the known ones; a monster that
-            // knows none (a stored list the game never writes) judges the 6 like any other number.
-            services_.log.once("battle:no monster skill", platform::Log::Level::warning,
-                               "battle: the monster has no fighting skill; a 6 counts as a normal attack");
-        }
-        if (isHit(a, b, m.monsterHitRatio())) {
-            const int damage = m.monsterDmg();
-            p.subPlayerArmorHp(damage);
-            damageDealt.raise({false, damage});
-            cryCheck();
-            MonsterSkillLogGenerator(sprite(kMonsterAttackPicture), text(&LanguageManager::dataCenterStr16),
-                                     std::to_string(damage));
-        } else {
-            MonsterSkillLogGenerator(sprite(kMonsterAttackPicture), text(&LanguageManager::dataCenterStr17),
-                                     "0");
-        }
-    }
-
-    thePlayer().raiseStatsChanged({Stat::armor, Stat::hp});
-    monsterHpChanged.raise();
+void SceneRun::adOffer(const rules::AdOfferSpec& offer) {
+    battle().adOfferEarned.raise(offer.item);
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

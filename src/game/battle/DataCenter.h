@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/battle/BattleSide.h"
+#include "game/rules/Tables.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
 #include "platform/GridNode.h"
@@ -16,9 +17,10 @@
 namespace deepdeck {
 
 /// The battle engine. `ReadyBattle` starts a battle against the monster the last card drew; the
-/// battle then runs by itself, one turn at once and one every 0.4 seconds, the hero's half-turn
-/// first and the monster's only while it lives, until a side is dead; then the result card shows
-/// the outcome and its consequences are applied. Every action is a row of the battle log.
+/// battle then runs by itself, one turn at once and one every turn pause (0.4 seconds at 1x battle
+/// speed), the hero's half-turn first and the monster's only while it lives, until a side is dead;
+/// then the result card shows the outcome and its consequences are applied. Every action is a row
+/// of the battle log.
 ///
 /// The two sides' effects (`hero`, `monster`) live in memory only and are cleared (the hero's bonuses
 /// reloaded from the store) at every end, so each battle starts clean.
@@ -115,20 +117,18 @@ public:
     BattleSide monster;
     /// The skill level from which a hero's skill adds its special effect; from it on the skill box
     /// and the level-up card show "Max", and reaching it is announced.
-    static constexpr int skillLevelUpLevel = 5;
+    static constexpr int skillLevelUpLevel = rules::kEnhancedSkillLevel;
     /// True from a won battle's end until its result card is swiped away.
     bool winCheck = false;
 
 private:
-    /// Waits 0.4 seconds, then runs the next Battle().
+    friend class SceneRun;
+    /// Waits the turn pause of the battle speed (0.4 seconds at 1x), then runs the next Battle().
     platform::Routine WaitForIt();
     void startWait();
-    void loadHeroBonuses();
     /// Zeroes the effects of both sides and reloads the hero's bonuses.
     void clearStatus();
     void endBattle();
-    void lostBattle();
-    void wonBattle();
     void fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
                  std::string skillDes, bool combo);
     platform::Sprite sprite(std::string_view path) const;

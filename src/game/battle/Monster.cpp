@@ -11,9 +11,13 @@
 
 #include "audio/AudioController.h"
 #include "game/catalog/LanguageManager.h"
+#include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
+#include "game/rules/PresentationDraws.h"
+#include "game/rules/Rules.h"
+#include "game/battle/SceneRun.h"
 #include "game/state/Player.h"
 #include "game/state/StoredNumbers.h"
 #include "platform/ImageNode.h"
@@ -76,11 +80,19 @@ consteval bool idsRunFromOne() {
 static_assert(idsRunFromOne(),
               "the monster catalog must list ids 1 to 24 in order, each with names and a picture");
 
+consteval bool voicesAsTheRulesExpect() {
+    for (const MonsterRow& row : kMonsters) {
+        if ((row.voice != nullptr) != rules::hasOwnVoice(row.id)) {
+            return false;
+        }
+    }
+    return true;
+}
+// A run without a scene draws for a goblin voice exactly where this table has none.
+static_assert(voicesAsTheRulesExpect(), "the monsters with a voice must be rules::kVoicedMonsters");
+
 constexpr platform::Color kEliteTitle{233, 255, 0, 255};
 
-// Every entry: the monster's strength comes from its level, not from the entry drawn.
-constexpr int kEntryDmg = 1;
-constexpr int kEntryHp = 6;
 
 const MonsterRow* rowOf(int monsterId) {
     for (const MonsterRow& row : kMonsters) {
@@ -89,6 +101,11 @@ const MonsterRow* rowOf(int monsterId) {
         }
     }
     return nullptr;
+}
+
+// A new monster's numbers (what a missing key reads as) are the balance table's.
+const rules::MonsterStart& newMonster() {
+    return rules::builtInTable().monster;
 }
 
 }  // namespace
@@ -123,7 +140,7 @@ void Monster::writeInt(std::string_view key, int value) {
 }
 
 int Monster::monsterMaxHp() const {
-    return readInt("monsterMaxHp", 6);
+    return readInt("monsterMaxHp", newMonster().monsterMaxHp);
 }
 void Monster::monsterMaxHp(int value) {
     writeInt("monsterMaxHp", value);
@@ -135,7 +152,7 @@ void Monster::monsterHp(int value) {
     writeInt("monsterHp", value);
 }
 int Monster::monsterMaxMp() const {
-    return readInt("monsterMaxMp", 0);
+    return readInt("monsterMaxMp", newMonster().monsterMaxMp);
 }
 void Monster::monsterMaxMp(int value) {
     writeInt("monsterMaxMp", value);
@@ -147,31 +164,31 @@ void Monster::monsterMp(int value) {
     writeInt("monsterMp", value);
 }
 int Monster::monsterMaxArmor() const {
-    return readInt("monsterMaxArmor", 3);
+    return readInt("monsterMaxArmor", newMonster().monsterMaxArmor);
 }
 int Monster::monsterArmor() const {
-    return readInt("monsterArmor", 0);
+    return readInt("monsterArmor", newMonster().monsterArmor);
 }
 void Monster::monsterArmor(int value) {
     writeInt("monsterArmor", value);
 }
 int Monster::monsterDmg() const {
-    return readInt("monsterDmg", 1);
+    return readInt("monsterDmg", newMonster().monsterDmg);
 }
 void Monster::monsterDmg(int value) {
     writeInt("monsterDmg", value);
 }
 int Monster::monsterMaxHitRatio() const {
-    return readInt("monsterMaxHitRatio", 30);
+    return readInt("monsterMaxHitRatio", newMonster().monsterMaxHitRatio);
 }
 int Monster::monsterHitRatio() const {
-    return readInt("monsterHitRatio", 7);
+    return readInt("monsterHitRatio", newMonster().monsterHitRatio);
 }
 void Monster::monsterHitRatio(int value) {
     writeInt("monsterHitRatio", value);
 }
 int Monster::monsterLevel() const {
-    return readInt("monsterLevel", 1);
+    return readInt("monsterLevel", newMonster().monsterLevel);
 }
 void Monster::monsterLevel(int value) {
     writeInt("monsterLevel", value);
@@ -181,46 +198,6 @@ std::string Monster::monsterSkillId() const {
 }
 void Monster::monsterSkillId(std::string_view value) {
     services_->store.setString(kSkillIdKey, value);
-}
-
-void Monster::addMonsterHp(int addHp) {
-    monsterHp(saturate(std::min(wide(monsterHp()) + addHp, wide(monsterMaxHp()))));
-}
-
-void Monster::subMonsterHp(int subHp) {
-    monsterHp(saturate(std::max(wide(monsterHp()) - subHp, 0LL)));
-}
-
-void Monster::subMonsterArmorHp(int subHp) {
-    const long long rest = wide(monsterArmor()) - subHp;
-    subMonsterArmor(subHp);
-    if (rest < 0) {
-        subMonsterHp(saturate(-rest));
-    }
-}
-
-void Monster::addMonsterMp(int addMp) {
-    monsterMp(saturate(std::min(wide(monsterMp()) + addMp, wide(monsterMaxMp()))));
-}
-
-void Monster::subMonsterMp(int subMp) {
-    monsterMp(saturate(std::max(wide(monsterMp()) - subMp, 0LL)));
-}
-
-void Monster::addMonsterArmor(int addArmor) {
-    monsterArmor(saturate(std::min(wide(monsterArmor()) + addArmor, wide(monsterMaxArmor()))));
-}
-
-void Monster::subMonsterArmor(int subArmor) {
-    monsterArmor(saturate(std::max(wide(monsterArmor()) - subArmor, 0LL)));
-}
-
-void Monster::addHitRatio(int addHit) {
-    monsterHitRatio(saturate(std::min(wide(monsterHitRatio()) + addHit, wide(monsterMaxHitRatio()))));
-}
-
-void Monster::subHitRatio(int subHit) {
-    monsterHitRatio(saturate(std::max(wide(monsterHitRatio()) - subHit, 0LL)));
 }
 
 void Monster::MonsterSkillIdSplit() {
@@ -271,95 +248,17 @@ void Monster::addSkill(int _id) {
 
 void Monster::CreateMonster() {
     const bool korean = services_->language == platform::Language::korean;
+    // The numbers are the balance table's; the names and pictures are the scene's.
     for (const MonsterRow& row : kMonsters) {
+        const rules::MonsterSpec& spec = rules::builtInTable().monsters[static_cast<std::size_t>(row.id - 1)];
         monsterList.emplace_back(services_->sprites, row.id, std::string(korean ? row.korean : row.english),
-                                 kEntryDmg, kEntryHp, row.picture);
+                                 spec.Dmg, spec.Hp, row.picture);
     }
 }
 
 void Monster::SelectMonster() {
-    if (monsterList.empty()) {
-        // Every way to the main page builds the catalog first; a card drawn without one would have
-        // no monster to show, so build it here rather than index an empty list.
-        services_->log.once(
-            "monster:no catalog", platform::Log::Level::warning,
-            "monster: a monster card was drawn before the catalog was built; building it now");
-        CreateMonster();
-    }
-    const int index = services_->random.range(0, static_cast<int>(monsterList.size()));
-    const Monster& entry =
-        *std::next(monsterList.begin(), std::clamp(index, 0, static_cast<int>(monsterList.size()) - 1));
-
-    if (AudioController* audio = AudioController::instance) {
-        const MonsterRow* row = rowOf(entry.monsterId);
-        if (row != nullptr && row->voice != nullptr) {
-            audio->play(audio->*(row->voice));
-        } else {
-            audio->RandomGoblin();
-        }
-    }
-
-    if (monsterLevel() >= 2) {
-        const int a = services_->random.range(1, 7);
-        const int b = services_->random.range(1, 7);
-        if (a == 6 && b == 6) {
-            BossMonster = true;
-        }
-    }
-
-    PanelController* card = PanelController::instance;
-    const LanguageManager* texts = LanguageManager::instance;
-    if (card != nullptr) {
-        setText(card->CardTitle, entry.monsterText);
-        setText(card->CardLevel, std::to_string(monsterLevel()));
-        if (BossMonster) {
-            if (card->CardTitle) {
-                card->CardTitle->setColor(kEliteTitle);
-            }
-            setText(card->BossDes, texts ? texts->monsterStr1 : std::string());
-        } else {
-            setText(card->BossDes, "");
-        }
-        setText(card->CardDes, "");
-        setText(card->CardValue, std::to_string(entry.Dmg));
-        setText(card->CardHp, std::to_string(monsterMaxHp()));
-        if (card->MainCardImage) {
-            card->MainCardImage->setSprite(entry.monsterImg);
-        }
-        setShown(card->CardDmgBg, true);
-        setShown(card->CardHpBg, true);
-    }
-
-    monsterDmg(entry.Dmg);
-    monsterHp(monsterMaxHp());
-
-    pickFightingSkills();
-    showCardSkills();
-}
-
-void Monster::pickFightingSkills() {
-    monsterPickSkillList.clear();
-    // A monster of level n fights with n different skills, but it knows at most the whole skill
-    // catalog: the pick also ends once every different known skill is in it, or it would never end.
-    std::vector<int> knownIds;
-    for (const Skill* skill : monsterSkillList) {
-        if (std::find(knownIds.begin(), knownIds.end(), skill->skillId) == knownIds.end()) {
-            knownIds.push_back(skill->skillId);
-        }
-    }
-    auto picked = [this](int skillId) {
-        return std::any_of(monsterPickSkillList.begin(), monsterPickSkillList.end(),
-                           [skillId](const Skill* s) { return s->skillId == skillId; });
-    };
-    while (monsterPickSkillList.size() < knownIds.size() &&
-           static_cast<long long>(monsterPickSkillList.size()) < monsterLevel()) {
-        const int index = services_->random.range(0, static_cast<int>(monsterSkillList.size()));
-        const Skill* skill = monsterSkillList[static_cast<std::size_t>(
-            std::clamp(index, 0, static_cast<int>(monsterSkillList.size()) - 1))];
-        if (!picked(skill->skillId)) {
-            monsterPickSkillList.push_back(skill);
-        }
-    }
+    SceneRun run(*services_);
+    rules::SelectMonster(run);
 }
 
 void Monster::showCardSkills() {
@@ -381,47 +280,11 @@ void Monster::showCardSkills() {
 }
 
 void Monster::monsterLevelUp() {
-    if (Player::instance == nullptr || Player::instance->killCount() % 10 != 0) {
+    if (Player::instance == nullptr) {
         return;
     }
-    const int level = saturate(wide(monsterLevel()) + 1);
-    monsterLevel(level);
-    if (level % 2 == 0) {
-        monsterMaxMp(saturate(wide(monsterMaxMp()) + 1));
-    }
-    if (level >= 3) {
-        monsterMaxHp(saturate(wide(monsterMaxHp()) + 1));
-    }
-    if (monsterHitRatio() < monsterMaxHitRatio()) {
-        addHitRatio(2);
-    }
-    switch (level) {
-        case 3:
-            addSkill(11);
-            addSkill(12);
-            break;
-        case 4:
-            addSkill(13);
-            addSkill(14);
-            addSkill(15);
-            break;
-        case 5:
-            addSkill(21);
-            addSkill(22);
-            addSkill(23);
-            addSkill(24);
-            break;
-        case 6:
-            addSkill(25);
-            // The next card writes the entry's damage over this before any battle reads it.
-            monsterDmg(saturate(wide(monsterDmg()) + 1));
-            break;
-        default:
-            break;
-    }
-    if (GoldFullCharge::instance != nullptr && LanguageManager::instance != nullptr) {
-        GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->monsterStr2, 2);
-    }
+    SceneRun run(*services_);
+    rules::monsterLevelUp(run);
 }
 
 void Monster::monsterDataReset() {
@@ -434,6 +297,79 @@ void Monster::monsterDataReset() {
     CreateMonster();
     MonsterSkillIdSplit();
     SkillBox();
+}
+
+int SceneRun::monsterCount() {
+    Monster& m = monster();
+    if (m.monsterList.empty()) {
+        // Every way to the main page builds the catalog first; a card drawn without one would have
+        // no monster to show, so build it here rather than index an empty list.
+        services_.log.once(
+            "monster:no catalog", platform::Log::Level::warning,
+            "monster: a monster card was drawn before the catalog was built; building it now");
+        m.CreateMonster();
+    }
+    return static_cast<int>(m.monsterList.size());
+}
+
+namespace {
+
+const Monster& entryAt(const Monster& m, int index) {
+    return *std::next(m.monsterList.begin(), std::clamp(index, 0, static_cast<int>(m.monsterList.size()) - 1));
+}
+
+}  // namespace
+
+void SceneRun::monsterVoice(int index) {
+    if (AudioController* audio = AudioController::instance) {
+        const MonsterRow* row = rowOf(entryAt(monster(), index).monsterId);
+        if (row != nullptr && row->voice != nullptr) {
+            audio->play(audio->*(row->voice));
+        } else {
+            audio->RandomGoblin();
+        }
+    }
+}
+
+int SceneRun::monsterEntryDmg(int index) {
+    return entryAt(monster(), index).Dmg;
+}
+
+void SceneRun::monsterShown(int index) {
+    Monster& m = monster();
+    const Monster& entry = entryAt(m, index);
+    PanelController* card = PanelController::instance;
+    const LanguageManager* texts = LanguageManager::instance;
+    if (card != nullptr) {
+        setText(card->CardTitle, entry.monsterText);
+        setText(card->CardLevel, std::to_string(m.monsterLevel()));
+        if (m.BossMonster) {
+            if (card->CardTitle) {
+                card->CardTitle->setColor(kEliteTitle);
+            }
+            setText(card->BossDes, texts ? texts->monsterStr1 : std::string());
+        } else {
+            setText(card->BossDes, "");
+        }
+        setText(card->CardDes, "");
+        setText(card->CardValue, std::to_string(entry.Dmg));
+        setText(card->CardHp, std::to_string(m.monsterMaxHp()));
+        if (card->MainCardImage) {
+            card->MainCardImage->setSprite(entry.monsterImg);
+        }
+        setShown(card->CardDmgBg, true);
+        setShown(card->CardHpBg, true);
+    }
+}
+
+void SceneRun::monsterSkillsShown() {
+    monster().showCardSkills();
+}
+
+void SceneRun::monsterLevelAnnounced() {
+    if (GoldFullCharge::instance != nullptr && LanguageManager::instance != nullptr) {
+        GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->monsterStr2, 2);
+    }
 }
 
 }  // namespace deepdeck

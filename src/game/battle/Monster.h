@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/rules/StatOps.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
@@ -16,6 +17,7 @@
 namespace deepdeck {
 
 class Skill;
+class SceneRun;
 
 /// The opponent of every battle, and the monster catalog.
 ///
@@ -28,7 +30,7 @@ class Skill;
 /// the hero's: `monsterHp()` reads the key "monsterHp" (with its default while the key is missing)
 /// and `monsterHp(v)` writes it at once. Stat operations come in add/sub pairs: add caps at the
 /// matching maximum, sub floors at 0, neither checks the sign of its argument.
-class Monster {
+class Monster : public rules::MonsterStatOps<Monster> {
 public:
     static Monster* instance;
 
@@ -73,16 +75,8 @@ public:
     std::string monsterSkillId() const;
     void monsterSkillId(std::string_view value);
 
-    void addMonsterHp(int addHp);
-    void subMonsterHp(int subHp);
-    /// Damage: armor takes it first, what armor did not absorb comes off the hit points.
-    void subMonsterArmorHp(int subHp);
-    void addMonsterMp(int addMp);
-    void subMonsterMp(int subMp);
-    void addMonsterArmor(int addArmor);
-    void subMonsterArmor(int subArmor);
-    void addHitRatio(int addHit);
-    void subHitRatio(int subHit);
+    // The stat operations (addMonsterHp, subMonsterArmorHp, ...) come from MonsterStatOps, the
+    // rules the simulator's monster plays by too.
 
     /// Appends the ids of the stored `monsterSkillId` to `monsterSkillIdList` (not cleared first).
     /// A piece the game never writes is skipped and logged once; the stored text stays as it is.
@@ -130,9 +124,9 @@ public:
     std::vector<const Skill*> monsterSkillList;
 
 private:
+    friend class SceneRun;
     int readInt(std::string_view key, int fallback) const;
     void writeInt(std::string_view key, int value);
-    void pickFightingSkills();
     void showCardSkills();
 
     // Null on catalog entries.

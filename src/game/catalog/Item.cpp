@@ -1,6 +1,7 @@
 #include "game/catalog/Item.h"
 
 #include <array>
+#include <cassert>
 #include <string_view>
 #include <utility>
 
@@ -13,49 +14,30 @@ Item* Item::instance = nullptr;
 
 namespace {
 
-using T = Item::ItemType;
-using Shape = Item::ItemShape;
 
+// The names and pictures of the catalog; the numbers are the balance table's, row for row.
 struct ItemRow {
     int id;
     std::string_view korean;
     std::string_view english;
-    Item::ItemType type;
-    int value;
-    int itemClass;
-    Item::ItemProperty property;
-    Item::ItemShape shape;
     std::string_view image;
 };
 
 // Each id equals its position in the list, but callers look items up by id all the same.
 constexpr std::array<ItemRow, 13> kItems{{
-    {1, "용사의 갑옷", "Warrior's Armor", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/armor"},
-    {2, "용사의 투구", "Warrior's Helmets", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/helmets"},
-    {3, "용사의 신발", "Warrior's Boots", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/boots"},
-    {4, "용사의 망토", "Warrior's Cloaks", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/cloaks"},
-    {5, "용사의 장갑", "Warrior's Gloves", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/gloves"},
-    {6, "용사의 바지", "Warrior's Pants", T::Armor, 1, 1, Item::ItemProperty::up, Shape::armor,
-     "RPG_inventory/pants"},
-    {7, "고블린의 목걸이", "Goblin's Necklace", T::Ice, 1, 2, Item::ItemProperty::up, Shape::accessory,
-     "RPG_inventory/necklace"},
-    {8, "용사의 검", "Warrior's Sword", T::DoubleDamage, 2, 3, Item::ItemProperty::up, Shape::weapon,
-     "RPG_inventory/sword"},
-    {9, "고블린의 반지", "Goblin's Ring", T::Arcane, 1, 3, Item::ItemProperty::up, Shape::accessory,
-     "IconBronze/Icons/Ring_01"},
-    {10, "잃어버린 마법서", "Lost Spellbook", T::Nature, 1, 3, Item::ItemProperty::up, Shape::accessory,
-     "RPG_inventory/book"},
-    {11, "고블린의 보석", "Goblin's Jewel", T::BattleBeforeMana, 2, 4, Item::ItemProperty::up,
-     Shape::accessory, "RPG_inventory/gem"},
-    {12, "신비로운 횃불", "Mysterious Torch", T::Fire, 1, 4, Item::ItemProperty::up, Shape::accessory,
-     "MedievalSigns/torch"},
-    {13, "불타는 도끼", "Burning Ax", T::Physics, 1, 4, Item::ItemProperty::up, Shape::weapon,
-     "MedievalSigns/bloody-axe"},
+    {1, "용사의 갑옷", "Warrior's Armor", "RPG_inventory/armor"},
+    {2, "용사의 투구", "Warrior's Helmets", "RPG_inventory/helmets"},
+    {3, "용사의 신발", "Warrior's Boots", "RPG_inventory/boots"},
+    {4, "용사의 망토", "Warrior's Cloaks", "RPG_inventory/cloaks"},
+    {5, "용사의 장갑", "Warrior's Gloves", "RPG_inventory/gloves"},
+    {6, "용사의 바지", "Warrior's Pants", "RPG_inventory/pants"},
+    {7, "고블린의 목걸이", "Goblin's Necklace", "RPG_inventory/necklace"},
+    {8, "용사의 검", "Warrior's Sword", "RPG_inventory/sword"},
+    {9, "고블린의 반지", "Goblin's Ring", "IconBronze/Icons/Ring_01"},
+    {10, "잃어버린 마법서", "Lost Spellbook", "RPG_inventory/book"},
+    {11, "고블린의 보석", "Goblin's Jewel", "RPG_inventory/gem"},
+    {12, "신비로운 횃불", "Mysterious Torch", "MedievalSigns/torch"},
+    {13, "불타는 도끼", "Burning Ax", "MedievalSigns/bloody-axe"},
 }};
 
 consteval bool everyRowFilled() {
@@ -71,9 +53,14 @@ static_assert(everyRowFilled(), "the item catalog has a row without an id, a nam
 std::list<Item> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Item> list;
-    for (const ItemRow& row : kItems) {
-        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), row.type,
-                          row.value, row.itemClass, row.property, row.shape, row.image);
+    const std::vector<rules::ItemSpec>& numbers = rules::builtInTable().items;
+    assert(numbers.size() == kItems.size());
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        const ItemRow& row = kItems[i];
+        const rules::ItemSpec& n = numbers[i];
+        assert(n.itemId == row.id && "the item names and the balance table list the same ids in the same order");
+        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n.itemType,
+                          n.itemValue, n.itemClass, n.itemProperty, n.itemShape, row.image);
     }
     return list;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/rules/Tables.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 
@@ -17,23 +18,11 @@ namespace deepdeck {
 /// stays empty. The catalog never changes after creation, so the hero's list keeps plain pointers into it.
 class Item {
 public:
+    // The rules' own enumerations (game/rules/Tables.h), under the names the game has always used.
     /// Which stat of the hero an item changes (applied by Player::GetItem).
-    enum class ItemType {
-        Hp = 0,
-        Damage = 1,
-        Armor = 2,
-        Fire = 3,
-        Ice = 4,
-        Lightning = 5,
-        Holy = 6,
-        Arcane = 7,
-        Physics = 8,
-        Nature = 9,
-        BattleBeforeMana = 10,
-        DoubleDamage = 11,
-    };
-    enum class ItemProperty { up = 0, down = 1 };
-    enum class ItemShape { armor = 0, weapon = 1, accessory = 2, potion = 3 };
+    using ItemType = rules::ItemType;
+    using ItemProperty = rules::ItemProperty;
+    using ItemShape = rules::ItemShape;
 
     static Item* instance;
 

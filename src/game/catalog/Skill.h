@@ -3,6 +3,7 @@
 #include <list>
 #include <string>
 
+#include "game/rules/Tables.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 
@@ -17,33 +18,10 @@ namespace deepdeck {
 /// keep plain pointers into it.
 class Skill {
 public:
-    enum class SkillType { attack = 0, heal = 1 };
-    enum class SkillProperty {
-        physics = 0,
-        ice = 1,
-        fire = 2,
-        lightning = 3,
-        holy = 4,
-        arcane = 5,
-        nature = 6
-    };
-    enum class SkillSpecial {
-        freeze = 0,
-        armor = 1,
-        fullArmor = 2,
-        fireDot = 3,
-        healDot = 4,
-        mana = 5,
-        manaDot = 6,
-        manaBurn = 7,
-        fireBurf = 8,
-        iceBurf = 9,
-        lightningBurf = 10,
-        holyBurf = 11,
-        physicsBurf = 12,
-        arcaneBurf = 13,
-        natureBurf = 14,
-    };
+    // The rules' own enumerations (game/rules/Tables.h), under the names the game has always used.
+    using SkillType = rules::SkillType;
+    using SkillProperty = rules::SkillProperty;
+    using SkillSpecial = rules::SkillSpecial;
 
     static Skill* instance;
 

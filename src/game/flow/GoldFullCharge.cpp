@@ -7,8 +7,12 @@
 
 #include "audio/AudioController.h"
 #include "game/battle/Monster.h"
+#include "game/battle/SceneRun.h"
+#include "game/catalog/Item.h"
+#include "game/catalog/Skill.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/records/RecordCon.h"
+#include "game/rules/Rules.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -29,14 +33,6 @@ Vec2 localOf(const platform::Node& node) {
     return {node.position().x, node.position().y};
 }
 
-// One row per pair of the first draw: its first charge, then the one a second draw of the same pair
-// adds, the next stat in the cycle HP, MP, armor, HP.
-using Charge = void (GoldFullCharge::*)(int);
-constexpr std::array<std::array<Charge, 2>, 3> kCharges{{
-    {&GoldFullCharge::ChargeHp, &GoldFullCharge::ChargeMp},
-    {&GoldFullCharge::ChargeMp, &GoldFullCharge::ChargeArmor},
-    {&GoldFullCharge::ChargeArmor, &GoldFullCharge::ChargeHp},
-}};
 
 }  // namespace
 
@@ -48,25 +44,39 @@ GoldFullCharge::~GoldFullCharge() {
 }
 
 void GoldFullCharge::GoldCharge() {
-    AudioController::playSlot(&AudioController::zingle2);
-    instanceOf<Player>().gold(0);
-    instanceOf<Player>().raiseStatsChanged({Stat::gold});
-    openPanel(instanceOf<LanguageManager>().goldChargeStr1);
+    SceneRun run(services_);
+    rules::GoldCharge(run);
+}
 
-    // All three are drawn every time, in this order, whichever charges they end up deciding.
-    const int a = services_.random.range(1, 7);
-    const int b = services_.random.range(1, 7);
-    const int c = services_.random.range(1, 7);
-    // The first draw picks a row by its pair (1-2, 3-4, 5-6); a second draw of the same pair adds the
-    // row's second charge, and a third of the same pair after that raises the hit rate too.
-    const auto pair = [](int draw) { return (draw - 1) / 2; };
-    const std::array<Charge, 2>& row = kCharges[static_cast<std::size_t>(pair(a))];
-    (this->*row[0])(30);
-    if (pair(b) == pair(a)) {
-        (this->*row[1])(0);
-        if (pair(c) == pair(a)) {
-            addHitRatio(-30);
-        }
+void SceneRun::chargeOpened() {
+    GoldFullCharge& panel = instanceOf<GoldFullCharge>();
+    panel.openPanel(instanceOf<LanguageManager>().goldChargeStr1);
+}
+
+void SceneRun::chargeLine(rules::Charge charge, int y) {
+    GoldFullCharge& panel = instanceOf<GoldFullCharge>();
+    const LanguageManager& texts = instanceOf<LanguageManager>();
+    switch (charge) {
+        case rules::Charge::hp:
+            panel.ChargeHpTxt->setText(texts.goldChargeStr3);
+            panel.SecondGoldUnit->setShown(true);
+            panel.slide(*panel.SecondGoldUnit, y);
+            break;
+        case rules::Charge::mp:
+            panel.ChargeMpTxt->setText(texts.goldChargeStr4);
+            panel.ThirdGoldUnit->setShown(true);
+            panel.slide(*panel.ThirdGoldUnit, y);
+            break;
+        case rules::Charge::armor:
+            panel.ChargeArmorTxt->setText(texts.goldChargeStr5);
+            panel.FourthGoldUnit->setShown(true);
+            panel.slide(*panel.FourthGoldUnit, y);
+            break;
+        case rules::Charge::hitRatio:
+            panel.HitRateUpTxt->setText(texts.goldChargeStr2);
+            panel.FifthGoldUnit->setShown(true);
+            panel.slide(*panel.FifthGoldUnit, y);
+            break;
     }
 }
 

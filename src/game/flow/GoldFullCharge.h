@@ -64,6 +64,7 @@ public:
     platform::TextNode* SecondInfoText = nullptr;
 
 private:
+    friend class SceneRun;
     /// Records where the title line stands, hides the charge lines, shows the panel with the title.
     void openPanel(std::string title);
     /// Starts MoveObject on the line from where it stands to (0, y).

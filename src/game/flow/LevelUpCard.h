@@ -45,6 +45,7 @@ public:
     platform::TextNode* LevelUpPageTitle = nullptr;
 
 private:
+    friend class SceneRun;
     const platform::Services& services_;
     /// The catalog record of the skill last raised.
     const Skill* levelUpSkill = nullptr;

@@ -5,6 +5,9 @@
 #include "audio/AudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/SceneRun.h"
+#include "game/catalog/Item.h"
+#include "game/catalog/Skill.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/LevelUpCard.h"
@@ -12,6 +15,7 @@
 #include "game/flow/SecondCard.h"
 #include "game/flow/ThirdCard.h"
 #include "game/flow/ThirdGreyCard.h"
+#include "game/rules/Rules.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -66,55 +70,8 @@ platform::Routine PanelController::DealBackCard() {
 }
 
 void PanelController::mainEvent() {
-    if (CardTitle != nullptr) {
-        // An elite recolours the title; every draw starts from the ordinary colour.
-        CardTitle->setColor(kTitleColor);
-    }
-    // Both draws are made every time, even when the first decides alone.
-    const int a = services_.random.range(1, 7);
-    const int b = services_.random.range(1, 7);
-    auto monster = [this] {
-        monsterCheck = true;
-        instanceOf<Monster>().SelectMonster();
-    };
-    switch (a) {
-        case 1:
-            addGold();
-            break;
-        case 2:
-            addMp();
-            break;
-        case 3:
-            heal();
-            break;
-        case 4:
-            if (b >= 4) {
-                monster();
-            } else {
-                levelUpCardCheck = true;
-                upgradeSkill();
-            }
-            break;
-        case 5:
-            // Higher levels turn more of these into monsters: at level 4 every b does.
-            if (b <= player().playerLevel() + 2) {
-                monster();
-            } else {
-                heal();
-            }
-            break;
-        default:
-            if (b >= 3) {
-                monster();
-            } else {
-                addMp();
-            }
-            break;
-    }
-    if (MainOpenCard != nullptr) {
-        MainOpenCard->setShown(true);
-        MainOpenCard->setScreenPosition(cardPosition);
-    }
+    SceneRun run(services_);
+    rules::mainEvent(run);
 }
 
 void PanelController::showEventFace(const char* title, std::string des, std::string_view sprite) {
@@ -134,11 +91,10 @@ void PanelController::showEventFace(const char* title, std::string des, std::str
 }
 
 void PanelController::addGold() {
-    instanceOf<AudioController>().RandomGold();
-    // Shown even at full gold: the cap keeps the gold at its maximum.
-    player().addGold(1);
-    player().raiseStatsChanged({Stat::gold});
-    showEventFace("Gold", "+1 Gold", "IconBronze/Icons/Gold_Parts");
+    SceneRun run(services_);
+    run.cue(rules::Cue::eventGold);
+    player().addGold(rules::builtInTable().eventGold);
+    run.eventShown(rules::CardKind::gold, rules::builtInTable().eventGold);
 }
 
 void PanelController::addMp() {
@@ -147,12 +103,12 @@ void PanelController::addMp() {
         mainEvent();
         return;
     }
-    AudioController::playSlot(&AudioController::magic1);
-    const int n = services_.random.range(2, 5);
+    SceneRun run(services_);
+    run.cue(rules::Cue::eventMana);
+    const rules::Amount amount = rules::builtInTable().eventMana;
+    const int n = services_.random.range(amount.min, amount.max);
     player().addPlayerMp(n);
-    player().raiseStatsChanged({Stat::mp});
-    // The drawn amount, even when the cap let less through.
-    showEventFace("Unicorn", "+ " + std::to_string(n) + " MP", "MedievalSigns/unicorn");
+    run.eventShown(rules::CardKind::mana, n);
 }
 
 void PanelController::heal() {
@@ -160,17 +116,73 @@ void PanelController::heal() {
         mainEvent();
         return;
     }
-    AudioController::playSlot(&AudioController::foodEat1);
-    const int n = services_.random.range(2, 5);
+    SceneRun run(services_);
+    run.cue(rules::Cue::eventHeal);
+    const rules::Amount amount = rules::builtInTable().eventHeal;
+    const int n = services_.random.range(amount.min, amount.max);
     player().addPlayerHp(n);
-    player().raiseStatsChanged({Stat::hp});
-    showEventFace("Big Fish", "+ " + std::to_string(n) + " HP", "MedievalSigns/fish");
+    run.eventShown(rules::CardKind::heal, n);
 }
 
 void PanelController::upgradeSkill() {
+    // The card's mark as a scroll is mainEvent's to set, not this face's.
+    const bool scroll = levelUpCardCheck;
+    SceneRun(services_).scrollChosen();
+    levelUpCardCheck = scroll;
+}
+
+// ---- the scene's side of the card rules ------------------------------------------------------
+
+void SceneRun::eventStart() {
+    PanelController& pc = instanceOf<PanelController>();
+    if (pc.CardTitle != nullptr) {
+        // An elite recolours the title; every draw starts from the ordinary colour.
+        pc.CardTitle->setColor(kTitleColor);
+    }
+}
+
+void SceneRun::eventShown(rules::CardKind kind, int amount) {
+    PanelController& pc = instanceOf<PanelController>();
+    switch (kind) {
+        case rules::CardKind::gold:
+            player().raiseStatsChanged({Stat::gold});
+            // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
+            pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
+                             "IconBronze/Icons/Gold_Parts");
+            break;
+        case rules::CardKind::mana:
+            player().raiseStatsChanged({Stat::mp});
+            // The drawn amount, even when the cap let less through.
+            pc.showEventFace("Unicorn", "+ " + std::to_string(amount) + " MP", "MedievalSigns/unicorn");
+            break;
+        case rules::CardKind::heal:
+            player().raiseStatsChanged({Stat::hp});
+            pc.showEventFace("Big Fish", "+ " + std::to_string(amount) + " HP", "MedievalSigns/fish");
+            break;
+        case rules::CardKind::scroll:
+        case rules::CardKind::monster:
+            break;
+    }
+}
+
+void SceneRun::scrollChosen() {
+    PanelController& pc = instanceOf<PanelController>();
+    pc.levelUpCardCheck = true;
     AudioController::playSlot(&AudioController::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
-    showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
+    pc.showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
+}
+
+void SceneRun::monsterChosen() {
+    instanceOf<PanelController>().monsterCheck = true;
+}
+
+void SceneRun::eventEnd() {
+    PanelController& pc = instanceOf<PanelController>();
+    if (pc.MainOpenCard != nullptr) {
+        pc.MainOpenCard->setShown(true);
+        pc.MainOpenCard->setScreenPosition(pc.cardPosition);
+    }
 }
 
 void PanelController::playCardAudio() {

@@ -104,6 +104,7 @@ public:
     bool levelUpCardCheck = false;
 
 private:
+    friend class SceneRun;
     void showEventFace(const char* title, std::string des, std::string_view sprite);
     bool mainPageWithoutCard() const;
     /// Waits kDealSeconds, then deals the face-down card if the main page still shows none.

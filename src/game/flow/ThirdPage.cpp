@@ -5,8 +5,10 @@
 
 #include "audio/AudioController.h"
 #include "game/battle/Monster.h"
+#include "game/battle/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
+#include "game/rules/Rules.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -31,10 +33,6 @@ void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     }
 }
 
-void allDisplay() {
-    instanceOf<Player>().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor, Stat::gold});
-}
-
 const std::string AudioController::*shapeClip(Item::ItemShape shape) {
     switch (shape) {
         case Item::ItemShape::armor:
@@ -55,71 +53,8 @@ ThirdPage::ThirdPage(const platform::Services& services, const Screens& shared)
     : screens(shared), services_(services) {}
 
 void ThirdPage::Reward() {
-    setText(pageTitle, "REWARD");
-    const int a = services_.random.range(1, 7);
-    const int b = services_.random.range(1, 7);
-    Monster& monster = instanceOf<Monster>();
-    if (monster.BossMonster) {
-        // The refill comes first, so an item that changes nothing still leaves the hero full.
-        monster.BossMonster = false;
-        Player& p = player();
-        p.playerHp(p.playerMaxHp());
-        p.playerMp(p.playerMaxMp());
-        p.playerArmor(p.playerMaxArmor());
-        allDisplay();
-        setShown(ThirdCardPanel, true);
-        if (a >= 4) {
-            RewardSkill();
-        } else {
-            RewardItem();
-        }
-        return;
-    }
-    // In 36ths: healing 12, armor 10, gold 6, item 4, skill 4.
-    if (a == 1 || (a == 3 && b >= 2 && b <= 5)) {
-        setShown(GreyCardPanel, true);
-        RewardArmor();
-    } else if (a == 2) {
-        setShown(GreyCardPanel, true);
-        RewardGold();
-    } else if (a == 3) {
-        setShown(ThirdCardPanel, true);
-        if (b == 1) {
-            RewardItem();
-        } else {
-            RewardSkill();
-        }
-    } else if (a == 4 || a == 5) {
-        setShown(GreyCardPanel, true);
-        RewardHeal();
-    } else {
-        setShown(ThirdCardPanel, true);
-        if (b <= 3) {
-            RewardItem();
-        } else {
-            RewardSkill();
-        }
-    }
-}
-
-template <typename TierOf>
-int ThirdPage::drawWithinLevel(int min, int count, TierOf tierOf) {
-    const int level = player().playerLevel();
-    bool reachable = false;
-    for (int i = min; i < count && !reachable; ++i) {
-        reachable = tierOf(i) <= level;
-    }
-    int index = services_.random.range(min, count);
-    if (!reachable) {
-        services_.log.once("reward:level", platform::Log::Level::warning,
-                           "reward: the stored playerLevel " + std::to_string(level) +
-                               " is below every reward tier; taking the first draw");
-        return index;
-    }
-    while (tierOf(index) > level) {
-        index = services_.random.range(min, count);
-    }
-    return index;
+    SceneRun run(services_);
+    rules::Reward(run);
 }
 
 void ThirdPage::setCardStyle(std::string_view bg, std::string_view frame) {
@@ -128,56 +63,13 @@ void ThirdPage::setCardStyle(std::string_view bg, std::string_view frame) {
 }
 
 void ThirdPage::RewardItem() {
-    setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice",
-                 "TCG_Card/ice_style/card_title/frame_title_ice");
-    const Item& catalog = instanceOf<Item>();
-    const auto& items = catalog.itemList;
-    const int count = static_cast<int>(items.size());
-    auto at = [&items](int i) -> const Item& { return *std::next(items.begin(), i); };
-    // From 1: the item every hero starts with is never a reward.
-    const Item& item = at(drawWithinLevel(1, count, [&at](int i) { return at(i).itemClass; }));
-
-    if (const auto clip = shapeClip(item.itemShape)) {
-        AudioController::playSlot(clip);
-    }
-    setSprite(LavaCardImg, item.itemImg);
-    setText(LavaCardTitle, "");
-    setText(LavaCardItemTitle, item.itemName);
-    setText(LavaCardDes, catalog.ItemTypeExpert(item.itemType) +
-                             (item.itemProperty == Item::ItemProperty::up ? " + " : " - ") +
-                             std::to_string(item.itemValue));
-    if (LavaCardDes != nullptr) {
-        LavaCardDes->setColor(kItemDesColor);
-    }
-    setText(LavaCardValue, "");
-    setText(LavaCardProperty, "");
-
-    player().addItem(item.itemId);
-    allDisplay();
+    SceneRun run(services_);
+    rules::RewardItem(run);
 }
 
 void ThirdPage::RewardSkill() {
-    AudioController::playSlot(&AudioController::page10);
-    setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
-                 "TCG_Card/lava_style/card_title/frame_title_lava");
-    const Skill& catalog = instanceOf<Skill>();
-    const auto& skills = catalog.skillList;
-    const int count = static_cast<int>(skills.size());
-    auto at = [&skills](int i) -> const Skill& { return *std::next(skills.begin(), i); };
-    const Skill& skill = at(drawWithinLevel(0, count, [&at](int i) { return at(i).skillClass; }));
-
-    setSprite(LavaCardImg, skill.skillImg);
-    setText(LavaCardTitle, skill.skillName);
-    setText(LavaCardItemTitle, "");
-    setText(LavaCardDes, catalog.SkillSpecialDes(skill.skillSpecial));
-    if (LavaCardDes != nullptr) {
-        LavaCardDes->setColor(kSkillDesColor);
-    }
-    setText(LavaCardValue, std::to_string(skill.skillValue));
-    setText(LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
-
-    // Skills change no bar: the header is not redrawn.
-    player().addSkill(skill.skillId);
+    SceneRun run(services_);
+    rules::RewardSkill(run);
 }
 
 void ThirdPage::fillGreyCard(std::string_view sprite, const char* title, std::string des) {
@@ -187,34 +79,108 @@ void ThirdPage::fillGreyCard(std::string_view sprite, const char* title, std::st
 }
 
 void ThirdPage::RewardArmor() {
-    instanceOf<AudioController>().ClipBlackSmith(1);
-    const int n = services_.random.range(2, 6);
-    player().addPlayerArmor(n);
-    player().raiseStatsChanged({Stat::armor});
-    fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + std::to_string(n) + " Armor");
+    SceneRun run(services_);
+    rules::greyReward(run, rules::RewardKind::armor);
 }
 
 void ThirdPage::RewardGold() {
-    instanceOf<AudioController>().RandomGold();
-    player().addGold(1);
-    player().raiseStatsChanged({Stat::gold});
-    fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", "+1 Gold");
+    SceneRun run(services_);
+    rules::greyReward(run, rules::RewardKind::gold);
 }
 
 void ThirdPage::RewardHeal() {
-    AudioController::playSlot(&AudioController::potion11);
-    const int n = services_.random.range(2, 5);
-    player().addPlayerHp(n);
-    player().raiseStatsChanged({Stat::hp});
-    fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + std::to_string(n) + " HP");
+    SceneRun run(services_);
+    rules::greyReward(run, rules::RewardKind::heal);
 }
 
 void ThirdPage::RewardMp() {
-    AudioController::playSlot(&AudioController::potion11);
-    const int n = services_.random.range(1, 4);
-    player().addPlayerMp(n);
-    player().raiseStatsChanged({Stat::mp});
-    fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + std::to_string(n) + " MP");
+    SceneRun run(services_);
+    rules::greyReward(run, rules::RewardKind::mana);
+}
+
+// ---- the scene's side of the reward rules ----------------------------------------------------
+
+void SceneRun::rewardStart() {
+    setText(instanceOf<ThirdPage>().pageTitle, "REWARD");
+}
+
+void SceneRun::rewardPanel(bool onCard) {
+    ThirdPage& page = instanceOf<ThirdPage>();
+    setShown(onCard ? page.ThirdCardPanel : page.GreyCardPanel, true);
+}
+
+void SceneRun::itemRewarded(int index) {
+    ThirdPage& page = instanceOf<ThirdPage>();
+    page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
+    const Item& catalog = instanceOf<Item>();
+    const Item& item = *std::next(catalog.itemList.begin(), index);
+    if (const auto clip = shapeClip(item.itemShape)) {
+        AudioController::playSlot(clip);
+    }
+    setSprite(page.LavaCardImg, item.itemImg);
+    setText(page.LavaCardTitle, "");
+    setText(page.LavaCardItemTitle, item.itemName);
+    setText(page.LavaCardDes, catalog.ItemTypeExpert(item.itemType) +
+                                  (item.itemProperty == Item::ItemProperty::up ? " + " : " - ") +
+                                  std::to_string(item.itemValue));
+    if (page.LavaCardDes != nullptr) {
+        page.LavaCardDes->setColor(kItemDesColor);
+    }
+    setText(page.LavaCardValue, "");
+    setText(page.LavaCardProperty, "");
+}
+
+void SceneRun::rewardSkillStyle() {
+    AudioController::playSlot(&AudioController::page10);
+    instanceOf<ThirdPage>().setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
+                                         "TCG_Card/lava_style/card_title/frame_title_lava");
+}
+
+void SceneRun::skillRewarded(int index) {
+    ThirdPage& page = instanceOf<ThirdPage>();
+    const Skill& catalog = instanceOf<Skill>();
+    const Skill& skill = *std::next(catalog.skillList.begin(), index);
+    setSprite(page.LavaCardImg, skill.skillImg);
+    setText(page.LavaCardTitle, skill.skillName);
+    setText(page.LavaCardItemTitle, "");
+    setText(page.LavaCardDes, catalog.SkillSpecialDes(skill.skillSpecial));
+    if (page.LavaCardDes != nullptr) {
+        page.LavaCardDes->setColor(kSkillDesColor);
+    }
+    setText(page.LavaCardValue, std::to_string(skill.skillValue));
+    setText(page.LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
+}
+
+void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
+    ThirdPage& page = instanceOf<ThirdPage>();
+    const std::string n = std::to_string(amount);
+    switch (kind) {
+        case rules::RewardKind::armor:
+            player().raiseStatsChanged({Stat::armor});
+            page.fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + n + " Armor");
+            break;
+        case rules::RewardKind::gold:
+            player().raiseStatsChanged({Stat::gold});
+            page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
+            break;
+        case rules::RewardKind::heal:
+            player().raiseStatsChanged({Stat::hp});
+            page.fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + n + " HP");
+            break;
+        case rules::RewardKind::mana:
+            player().raiseStatsChanged({Stat::mp});
+            page.fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + n + " MP");
+            break;
+        case rules::RewardKind::item:
+        case rules::RewardKind::skill:
+            break;
+    }
+}
+
+void SceneRun::rewardLevelUnreachable(int level) {
+    services_.log.once("reward:level", platform::Log::Level::warning,
+                       "reward: the stored playerLevel " + std::to_string(level) +
+                           " is below every reward tier; taking the first draw");
 }
 
 }  // namespace deepdeck

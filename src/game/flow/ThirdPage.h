@@ -56,12 +56,9 @@ public:
     platform::ImageNode* CardFrame = nullptr;
 
 private:
+    friend class SceneRun;
     void setCardStyle(std::string_view bg, std::string_view frame);
     void fillGreyCard(std::string_view sprite, const char* title, std::string des);
-    /// Draws in [min, count) until tierOf(index) is at most the hero's level. A level below every
-    /// tier (a store the game never writes) takes the first draw instead of drawing for ever.
-    template <typename TierOf>
-    int drawWithinLevel(int min, int count, TierOf tierOf);
 
     const platform::Services& services_;
 };

@@ -25,11 +25,9 @@ public:
     bool highestScore = false;
 
 private:
-    void appendRecord(Record record);
-
     const platform::Services& services_;
+    /// Set by a placement of listValueCheck, which the next filing saves.
     bool insertRecordCheck = false;
-    bool lowerScore = false;
 };
 
 }  // namespace deepdeck

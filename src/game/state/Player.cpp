@@ -59,6 +59,11 @@ std::string badPiece(std::string_view piece, SkippedPiece why) {
     return "a malformed piece " + p;
 }
 
+// A new hero's numbers (what a missing key reads as) are the balance table's.
+const rules::HeroStart& newHero() {
+    return rules::builtInTable().hero;
+}
+
 }  // namespace
 
 Player::Player(const platform::Services& services) : services_(services) {}
@@ -113,7 +118,7 @@ void Player::writeInt(std::string_view key, int value) {
 }
 
 int Player::playerMaxHp() const {
-    return readInt("playerMaxHp", 6);
+    return readInt("playerMaxHp", newHero().playerMaxHp);
 }
 void Player::playerMaxHp(int value) {
     writeInt("playerMaxHp", value);
@@ -125,7 +130,7 @@ void Player::playerHp(int value) {
     writeInt("playerHp", value);
 }
 int Player::playerMaxMp() const {
-    return readInt("playerMaxMp", 6);
+    return readInt("playerMaxMp", newHero().playerMaxMp);
 }
 void Player::playerMaxMp(int value) {
     writeInt("playerMaxMp", value);
@@ -137,7 +142,7 @@ void Player::playerMp(int value) {
     writeInt("playerMp", value);
 }
 int Player::playerMaxArmor() const {
-    return readInt("playerMaxArmor", 1);
+    return readInt("playerMaxArmor", newHero().playerMaxArmor);
 }
 void Player::playerMaxArmor(int value) {
     writeInt("playerMaxArmor", value);
@@ -149,37 +154,37 @@ void Player::playerArmor(int value) {
     writeInt("playerArmor", value);
 }
 int Player::playerMaxDmg() const {
-    return readInt("playerMaxDmg", 1);
+    return readInt("playerMaxDmg", newHero().playerMaxDmg);
 }
 void Player::playerMaxDmg(int value) {
     writeInt("playerMaxDmg", value);
 }
 int Player::playerDmg() const {
-    return readInt("playerDmg", 1);
+    return readInt("playerDmg", newHero().playerDmg);
 }
 void Player::playerDmg(int value) {
     writeInt("playerDmg", value);
 }
 int Player::maxGold() const {
-    return readInt("maxGold", 6);
+    return readInt("maxGold", newHero().maxGold);
 }
 void Player::maxGold(int value) {
     writeInt("maxGold", value);
 }
 int Player::gold() const {
-    return readInt("gold", 1);
+    return readInt("gold", newHero().gold);
 }
 void Player::gold(int value) {
     writeInt("gold", value);
 }
 int Player::maxHitRatio() const {
-    return readInt("maxHitRatio", 30);
+    return readInt("maxHitRatio", newHero().maxHitRatio);
 }
 void Player::maxHitRatio(int value) {
     writeInt("maxHitRatio", value);
 }
 int Player::hitRatio() const {
-    return readInt("hitRatio", 15);
+    return readInt("hitRatio", newHero().hitRatio);
 }
 void Player::hitRatio(int value) {
     writeInt("hitRatio", value);
@@ -191,7 +196,7 @@ void Player::killCount(int value) {
     writeInt("killCount", value);
 }
 int Player::playerLevel() const {
-    return readInt("playerLevel", 1);
+    return readInt("playerLevel", newHero().playerLevel);
 }
 void Player::playerLevel(int value) {
     writeInt("playerLevel", value);
@@ -269,93 +274,8 @@ void Player::DoubleDamage(int value) {
     writeInt("DoubleDamage", value);
 }
 
-void Player::addPlayerHp(int addHp) {
-    playerHp(saturate(std::min(wide(playerHp()) + addHp, wide(playerMaxHp()))));
-}
-
-void Player::subPlayerHp(int subHp) {
-    playerHp(saturate(std::max(wide(playerHp()) - subHp, 0LL)));
-}
-
-void Player::addPlayerMaxHp(int addHp) {
-    playerMaxHp(saturate(wide(playerMaxHp()) + addHp));
-}
-
-void Player::subPlayerMaxHp(int subHp) {
-    playerMaxHp(saturate(wide(playerMaxHp()) - subHp));
-    if (playerHp() > playerMaxHp()) {
-        playerHp(playerMaxHp());
-    }
-}
-
-void Player::subPlayerArmorHp(int subHp) {
-    const long long rest = wide(playerArmor()) - subHp;
-    subPlayerArmor(subHp);
-    if (rest < 0) {
-        subPlayerHp(saturate(-rest));
-    }
-}
-
-void Player::addPlayerMp(int addMp) {
-    playerMp(saturate(std::min(wide(playerMp()) + addMp, wide(playerMaxMp()))));
-}
-
-void Player::subPlayerMp(int subMp) {
-    playerMp(saturate(std::max(wide(playerMp()) - subMp, 0LL)));
-}
-
-void Player::addPlayerMaxMp(int addMp) {
-    playerMaxMp(saturate(wide(playerMaxMp()) + addMp));
-}
-
-void Player::subPlayerMaxMp(int subMp) {
-    playerMaxMp(saturate(wide(playerMaxMp()) - subMp));
-    if (playerMp() > playerMaxMp()) {
-        playerMp(playerMaxMp());
-    }
-}
-
-void Player::addPlayerArmor(int addArmor) {
-    playerArmor(saturate(std::min(wide(playerArmor()) + addArmor, wide(playerMaxArmor()))));
-}
-
-void Player::subPlayerArmor(int subArmor) {
-    playerArmor(saturate(std::max(wide(playerArmor()) - subArmor, 0LL)));
-}
-
-void Player::addPlayerDmg(int addDmg) {
-    playerDmg(saturate(std::min(wide(playerDmg()) + addDmg, wide(playerMaxDmg()))));
-}
-
-void Player::subPlayerDmg(int subDmg) {
-    playerDmg(saturate(std::max(wide(playerDmg()) - subDmg, 0LL)));
-}
-
-void Player::addGold(int addGold) {
-    gold(saturate(std::min(wide(gold()) + addGold, wide(maxGold()))));
-}
-
-void Player::subGold(int subGold) {
-    gold(saturate(std::max(wide(gold()) - subGold, 0LL)));
-}
-
-void Player::addHitRatio(int addHit) {
-    hitRatio(saturate(std::min(wide(hitRatio()) + addHit, wide(maxHitRatio()))));
-}
-
-void Player::subHitRatio(int subHit) {
-    hitRatio(saturate(std::max(wide(hitRatio()) - subHit, 0LL)));
-}
-
 void Player::PlayerLevelUp() {
-    if (killCount() % 11 != 0) {
-        return;
-    }
-    // At the hit-ratio cap the level stops rising too.
-    if (hitRatio() < maxHitRatio()) {
-        addHitRatio(2);
-        playerLevel(saturate(wide(playerLevel()) + 1));
-    }
+    levelUpOn(rules::builtInTable().progression);
 }
 
 void Player::playerDataReset() {
@@ -492,57 +412,6 @@ void Player::addItem(int id) {
     }
     playerItemList.push_back(item);
     GetItem(*item);
-}
-
-void Player::GetItem(const Item& item) {
-    const int v = item.itemValue;
-    if (item.itemProperty != Item::ItemProperty::up) {
-        if (item.itemType == Item::ItemType::Hp) {
-            subPlayerMaxHp(v);
-        }
-        return;
-    }
-    // Raising a bonus writes its key even from 0: the battle tests whether some of these exist.
-    switch (item.itemType) {
-        case Item::ItemType::Hp:
-            playerMaxHp(saturate(wide(playerMaxHp()) + v));
-            break;
-        case Item::ItemType::Damage:
-            playerMaxDmg(saturate(wide(playerMaxDmg()) + v));
-            playerDmg(playerMaxDmg());
-            break;
-        case Item::ItemType::Armor:
-            playerMaxArmor(saturate(wide(playerMaxArmor()) + v));
-            addPlayerArmor(v);
-            break;
-        case Item::ItemType::Fire:
-            FireBurf(saturate(wide(FireBurf()) + v));
-            break;
-        case Item::ItemType::Ice:
-            IceBurf(saturate(wide(IceBurf()) + v));
-            break;
-        case Item::ItemType::Lightning:
-            LightningBurf(saturate(wide(LightningBurf()) + v));
-            break;
-        case Item::ItemType::Holy:
-            HolyBurf(saturate(wide(HolyBurf()) + v));
-            break;
-        case Item::ItemType::Arcane:
-            ArcaneBurf(saturate(wide(ArcaneBurf()) + v));
-            break;
-        case Item::ItemType::Physics:
-            PhysicsBurf(saturate(wide(PhysicsBurf()) + v));
-            break;
-        case Item::ItemType::Nature:
-            NatureBurf(saturate(wide(NatureBurf()) + v));
-            break;
-        case Item::ItemType::BattleBeforeMana:
-            BattleBeforeMana(saturate(wide(BattleBeforeMana()) + v));
-            break;
-        case Item::ItemType::DoubleDamage:
-            DoubleDamage(saturate(wide(DoubleDamage()) + v));
-            break;
-    }
 }
 
 }  // namespace deepdeck

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/records/Record.h"
+#include "game/rules/StatOps.h"
+#include "game/rules/Tables.h"
 #include "platform/Event.h"
 #include "platform/Services.h"
 #include "platform/TextNode.h"
@@ -29,9 +31,9 @@ class Item;
 /// The owned skills, skill levels and items are mirrored from three stored id strings into the
 /// lists below; `addSkill`, `addUpgradeSkill` and `addItem` change string and lists together.
 /// A stat the header draws as a bar of icons.
-enum class Stat { hp, mp, armor, gold };
+using Stat = rules::Stat;
 
-class Player {
+class Player : public rules::HeroStatOps<Player> {
 public:
     static Player* instance;
 
@@ -112,26 +114,8 @@ public:
     int DoubleDamage() const;
     void DoubleDamage(int value);
 
-    void addPlayerHp(int addHp);
-    void subPlayerHp(int subHp);
-    void addPlayerMaxHp(int addHp);
-    /// The maximum is not floored; the current hit points follow it down when above it.
-    void subPlayerMaxHp(int subHp);
-    /// Damage: armor takes it first, what armor did not absorb comes off the hit points.
-    void subPlayerArmorHp(int subHp);
-    void addPlayerMp(int addMp);
-    void subPlayerMp(int subMp);
-    void addPlayerMaxMp(int addMp);
-    /// The current mana follows the maximum down when above it.
-    void subPlayerMaxMp(int subMp);
-    void addPlayerArmor(int addArmor);
-    void subPlayerArmor(int subArmor);
-    void addPlayerDmg(int addDmg);
-    void subPlayerDmg(int subDmg);
-    void addGold(int addGold);
-    void subGold(int subGold);
-    void addHitRatio(int addHit);
-    void subHitRatio(int subHit);
+    // The stat operations (addPlayerHp, subPlayerArmorHp, ..., GetItem) come from HeroStatOps, the
+    // rules the simulator's hero plays by too.
 
     /// After each won battle, once killCount has been raised: on every 11th kill the hit ratio
     /// rises by 2 and the level by 1, unless the hit ratio is already at its maximum.
@@ -167,8 +151,6 @@ public:
     /// Adds an owned item and applies its effect once; an owned one is ignored. An id without a
     /// catalog item is still stored and listed, with no record and no effect.
     void addItem(int id);
-    /// Applies one item's effect to the stats. Only `Hp` has a `down` effect.
-    void GetItem(const Item& item);
 
     std::vector<int> playerUpgradeSkillIdList;
     std::vector<int> upgradeSkillLevelList;  // parallel to playerUpgradeSkillIdList

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "game/rules/Arith.h"
+
 namespace deepdeck::platform {
 class Log;
 class PreferenceStore;
@@ -16,16 +18,6 @@ class PreferenceStore;
 
 namespace deepdeck {
 
-// Arithmetic on stored stats, shared by the hero and the monster: sums and differences are taken in
-// 64 bits and kept in the store's 32-bit range, so a stored extreme value saturates instead of
-// overflowing.
-
-inline int saturate(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-inline long long wide(int value) { return value; }
 
 /// A whole piece of a stored id string as a decimal integer, or nothing: no trailing text, no empty
 /// piece, no overflow.

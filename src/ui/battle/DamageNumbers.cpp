@@ -39,7 +39,8 @@ void DamageNumbers::Show(DataCenter::Damage damage) {
         placed_ = 0;
     }
     auto* number = static_cast<platform::TextNode*>(DamageNumberTemplate->instantiate(*DamageNumberLayer));
-    number->setText("-" + std::to_string(damage.amount));
+    // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "-" + std::string.
+    number->setText(std::string("-").append(std::to_string(damage.amount)));
     number->setColor(damage.toMonster ? kToMonster : kToHero);
     const float x = kColumns[placed_ % kColumns.size()];
     ++placed_;

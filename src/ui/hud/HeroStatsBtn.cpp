@@ -16,7 +16,8 @@ using platform::instanceOf;
 namespace {
 
 std::string signedNumber(int value) {
-    return (value >= 0 ? "+" : "") + std::to_string(value);
+    // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
+    return std::string(value >= 0 ? "+" : "").append(std::to_string(value));
 }
 
 // The hit ratio counts in 36ths of a draw of two dice; the percent is what a player reads.

@@ -1,0 +1,262 @@
+#include "game/rules/Tables.h"
+
+namespace deepdeck::rules {
+
+namespace {
+
+using T = SkillType;
+using P = SkillProperty;
+using S = SkillSpecial;
+using I = ItemType;
+using C = CardKind;
+using R = RewardKind;
+
+// Ids run 1-5, 11-15 and 21-25 by tier; the reward page offers skills by tier.
+constexpr std::array<SkillSpec, 15> kSkills{{
+    {1, 2, 1, 18, T::attack, P::fire, S::fireDot},
+    {2, 2, 1, 18, T::attack, P::ice, S::freeze},
+    {3, 2, 1, 18, T::attack, P::arcane, S::manaBurn},
+    {4, 2, 1, 18, T::attack, P::physics, S::armor},
+    {5, 2, 1, 18, T::heal, P::nature, S::healDot},
+    {11, 3, 2, 18, T::attack, P::fire, S::fireDot},
+    {12, 3, 2, 18, T::attack, P::ice, S::freeze},
+    {13, 3, 2, 18, T::attack, P::arcane, S::manaDot},
+    {14, 2, 2, 18, T::attack, P::physics, S::fullArmor},
+    {15, 3, 2, 18, T::heal, P::nature, S::healDot},
+    {21, 3, 3, 18, T::attack, P::fire, S::fireBurf},
+    {22, 3, 3, 18, T::attack, P::ice, S::iceBurf},
+    {23, 3, 3, 18, T::attack, P::arcane, S::arcaneBurf},
+    {24, 3, 3, 18, T::attack, P::physics, S::physicsBurf},
+    {25, 3, 3, 18, T::heal, P::nature, S::natureBurf},
+}};
+
+constexpr std::array<ItemSpec, 13> kItems{{
+    {1, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {2, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {3, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {4, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {5, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {6, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {7, I::Ice, 1, 2, ItemProperty::up, ItemShape::accessory},
+    {8, I::DoubleDamage, 2, 3, ItemProperty::up, ItemShape::weapon},
+    {9, I::Arcane, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {10, I::Nature, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {11, I::BattleBeforeMana, 2, 4, ItemProperty::up, ItemShape::accessory},
+    {12, I::Fire, 1, 4, ItemProperty::up, ItemShape::accessory},
+    {13, I::Physics, 1, 4, ItemProperty::up, ItemShape::weapon},
+}};
+
+// Every entry alike: the monster's strength comes from its level, not from the entry drawn.
+constexpr int kMonsterCount = 24;
+
+BalanceTable makeBuiltIn() {
+    BalanceTable t;
+    t.skills.assign(kSkills.begin(), kSkills.end());
+    t.items.assign(kItems.begin(), kItems.end());
+    for (int id = 1; id <= kMonsterCount; ++id) {
+        t.monsters.push_back({id, 1, 6});
+    }
+    t.events = {{
+        {C::gold, C::gold, 6, 0},
+        {C::mana, C::mana, 6, 0},
+        {C::heal, C::heal, 6, 0},
+        {C::scroll, C::monster, 3, 0},
+        // Higher levels turn more of these into monsters: at level 4 every b does.
+        {C::monster, C::heal, 2, 1},
+        {C::mana, C::monster, 2, 0},
+    }};
+    // In 36ths: healing 12, armor 10, gold 6, item 4, skill 4.
+    t.rewards = {{
+        {R::armor, R::armor, R::armor, R::armor, R::armor, R::armor},
+        {R::gold, R::gold, R::gold, R::gold, R::gold, R::gold},
+        {R::item, R::armor, R::armor, R::armor, R::armor, R::skill},
+        {R::heal, R::heal, R::heal, R::heal, R::heal, R::heal},
+        {R::heal, R::heal, R::heal, R::heal, R::heal, R::heal},
+        {R::item, R::item, R::item, R::skill, R::skill, R::skill},
+    }};
+    t.eliteRewards = {R::item, R::item, R::item, R::skill, R::skill, R::skill};
+    t.adOffers.assign(kBuiltInAdOffers.begin(), kBuiltInAdOffers.end());
+    return t;
+}
+
+}  // namespace
+
+const BalanceTable& builtInTable() {
+    static const BalanceTable table = makeBuiltIn();
+    return table;
+}
+
+const SkillSpec* BalanceTable::findSkill(int id) const {
+    for (const SkillSpec& s : skills) {
+        if (s.skillId == id) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+const ItemSpec* BalanceTable::findItem(int id) const {
+    for (const ItemSpec& i : items) {
+        if (i.itemId == id) {
+            return &i;
+        }
+    }
+    return nullptr;
+}
+
+const AdOfferSpec* BalanceTable::adOfferAt(int kills) const {
+    for (const AdOfferSpec& offer : adOffers) {
+        if (offer.kills == kills) {
+            return &offer;
+        }
+    }
+    return nullptr;
+}
+
+CardKind BalanceTable::eventCard(int a, int b, int heroLevel) const {
+    const EventRow& row = events[static_cast<std::size_t>(std::clamp(a, 1, 6) - 1)];
+    const long long limit = static_cast<long long>(row.threshold) + static_cast<long long>(row.perLevel) * heroLevel;
+    return b <= limit ? row.low : row.high;
+}
+
+std::array<double, kCardKinds> BalanceTable::eventChances(int heroLevel) const {
+    std::array<double, kCardKinds> p{};
+    for (int a = 1; a <= 6; ++a) {
+        for (int b = 1; b <= 6; ++b) {
+            p[static_cast<std::size_t>(eventCard(a, b, heroLevel))] += 1.0 / 36;
+        }
+    }
+    return p;
+}
+
+std::array<double, kRewardKinds> BalanceTable::rewardChances(bool elite) const {
+    std::array<double, kRewardKinds> p{};
+    for (std::size_t a = 0; a < 6; ++a) {
+        for (std::size_t b = 0; b < 6; ++b) {
+            p[static_cast<std::size_t>(elite ? eliteRewards[a] : rewards[a][b])] += 1.0 / 36;
+        }
+    }
+    return p;
+}
+
+namespace {
+
+std::string at(std::string_view list, std::size_t i, std::string_view field) {
+    return std::string(list) + "[" + std::to_string(i) + "]." + std::string(field);
+}
+
+bool validAmount(const Amount& a) { return a.min < a.max; }
+
+}  // namespace
+
+std::string BalanceTable::validate() const {
+    if (skills.empty()) {
+        return "skills: the table needs at least one skill";
+    }
+    if (items.size() <= static_cast<std::size_t>(std::max(itemRewardFrom, 0))) {
+        return "items: the table needs more items than itemRewardFrom (" + std::to_string(itemRewardFrom) + ")";
+    }
+    if (itemRewardFrom < 0) {
+        return "itemRewardFrom: must be 0 or more";
+    }
+    if (monsters.empty()) {
+        return "monsters: the table needs at least one monster";
+    }
+    for (std::size_t i = 0; i < skills.size(); ++i) {
+        if (findSkill(skills[i].skillId) != &skills[i]) {
+            return at("skills", i, "skillId") + ": id " + std::to_string(skills[i].skillId) + " is listed twice";
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (findItem(items[i].itemId) != &items[i]) {
+            return at("items", i, "itemId") + ": id " + std::to_string(items[i].itemId) + " is listed twice";
+        }
+    }
+    for (std::size_t i = 0; i < hero.skills.size(); ++i) {
+        if (findSkill(hero.skills[i]) == nullptr) {
+            return "hero.skills[" + std::to_string(i) + "]: skill " + std::to_string(hero.skills[i]) +
+                   " is not in skills";
+        }
+    }
+    for (std::size_t i = 0; i < monster.skills.size(); ++i) {
+        if (findSkill(monster.skills[i]) == nullptr) {
+            return "monster.skills[" + std::to_string(i) + "]: skill " + std::to_string(monster.skills[i]) +
+                   " is not in skills";
+        }
+    }
+    for (std::size_t i = 0; i < progression.monsterSkills.size(); ++i) {
+        for (int id : progression.monsterSkills[i].skills) {
+            if (findSkill(id) == nullptr) {
+                return at("progression.monsterSkills", i, "skills") + ": skill " + std::to_string(id) +
+                       " is not in skills";
+            }
+        }
+    }
+    for (std::size_t i = 0; i < adOffers.size(); ++i) {
+        if (findItem(adOffers[i].item) == nullptr) {
+            return at("adOffers", i, "item") + ": item " + std::to_string(adOffers[i].item) + " is not in items";
+        }
+    }
+    const std::pair<const char*, const Amount*> amounts[] = {{"eventMana", &eventMana},
+                                                               {"eventHeal", &eventHeal},
+                                                               {"rewardArmor", &rewardArmor},
+                                                               {"rewardHeal", &rewardHeal},
+                                                               {"rewardMana", &rewardMana}};
+    for (const auto& [name, amount] : amounts) {
+        if (!validAmount(*amount)) {
+            return std::string(name) + ": min must be below max (max is excluded)";
+        }
+    }
+    if (progression.heroLevelEvery < 1 || progression.monsterLevelEvery < 1 || progression.monsterMpEvery < 1) {
+        return "progression: heroLevelEvery, monsterLevelEvery and monsterMpEvery must be 1 or more";
+    }
+    // A run must end: a deck with no monster would deal cards for ever (and a full hero redraw a mana
+    // or heal card without end); checked over every level a long run could reach.
+    for (int level = hero.playerLevel; level < hero.playerLevel + 1000; ++level) {
+        if (eventChances(level)[static_cast<std::size_t>(CardKind::monster)] <= 0) {
+            return "events: no draw turns into a monster at hero level " + std::to_string(level) +
+                   ", so a run could never end";
+        }
+    }
+    // Nor could a battle against a monster that never hits.
+    if (monster.monsterHitRatio < 1) {
+        return "monster.monsterHitRatio: must be 1 or more, or no battle could be lost";
+    }
+    return {};
+}
+
+std::string_view cardKindName(CardKind kind) {
+    switch (kind) {
+        case CardKind::gold:
+            return "gold";
+        case CardKind::mana:
+            return "mana";
+        case CardKind::heal:
+            return "heal";
+        case CardKind::scroll:
+            return "scroll";
+        case CardKind::monster:
+            return "monster";
+    }
+    return "?";
+}
+
+std::string_view rewardKindName(RewardKind kind) {
+    switch (kind) {
+        case RewardKind::armor:
+            return "armor";
+        case RewardKind::gold:
+            return "gold";
+        case RewardKind::heal:
+            return "heal";
+        case RewardKind::item:
+            return "item";
+        case RewardKind::skill:
+            return "skill";
+        case RewardKind::mana:
+            return "mana";
+    }
+    return "?";
+}
+
+}  // namespace deepdeck::rules

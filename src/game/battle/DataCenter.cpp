@@ -275,6 +275,7 @@ void SceneRun::monsterHpChanged() {
 
 void SceneRun::turnStarted() {
     ++battle().battleTurns;
+    battle().turnStarted.raise();
 }
 
 void SceneRun::battleEnded(rules::Outcome outcome) {

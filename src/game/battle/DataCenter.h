@@ -36,6 +36,8 @@ public:
     platform::Event<bool> battleEnded;
     /// The turns the battle under way has run, or the last battle ran; set to 0 when a battle starts.
     int battleTurns = 0;
+    /// Raised as each turn of a battle begins; the run recap counts the run's turns.
+    platform::Event<> turnStarted;
 
     /// One blow of a battle: who took it and how much it was (before armor absorbed any of it).
     struct Damage {

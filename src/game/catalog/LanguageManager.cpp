@@ -88,7 +88,7 @@ constexpr std::array<Text, 74> kTexts{{
     {&LanguageManager::recapStr1, "처치 수", "Kills"},
     {&LanguageManager::recapStr2, "몬스터 레벨", "Monster level"},
     {&LanguageManager::recapStr3, "용사 레벨", "Hero level"},
-    {&LanguageManager::recapStr4, "마지막 전투 턴", "Last battle turns"},
+    {&LanguageManager::recapStr4, "전투 턴", "Turns"},
     {&LanguageManager::recapStr5, "쓰러뜨린 적", "Slain by"},
     {&LanguageManager::recapStr6, "최고 기록", "Best record"},
     {&LanguageManager::recapStr7, "지난 도전", "Last run"},

@@ -6,6 +6,7 @@
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/flow/PanelController.h"
+#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -67,6 +68,9 @@ void IntroPage::SetNewGame() {
     // A run that died as the game closed still gets its record before the reset.
     battle.FileUnsettledDefeat();
     battle.ResetPrefsData();
+    if (RunRecap::instance) {
+        RunRecap::instance->newRun();
+    }
     instanceOf<Player>().playerDataReset();
     instanceOf<Monster>().monsterDataReset();
     // What the abandoned run held in memory: the kind of its open card, a won result waiting for

@@ -26,6 +26,7 @@ constexpr std::string_view kTurns = "recap.turns";
 constexpr std::string_view kSlainBy = "recap.slainBy";
 constexpr std::string_view kLastBlow = "recap.lastBlow";
 constexpr std::string_view kDate = "recap.date";
+constexpr std::string_view kRunTurns = "recap.runTurns";
 
 const std::string& textOf(const platform::Node& row, std::string_view field) {
     static const std::string none;
@@ -40,6 +41,7 @@ RunRecap::RunRecap(const platform::Services& services) : services_(services) {}
 RunRecap::~RunRecap() {
     if (DataCenter::instance && listener_ != 0) {
         DataCenter::instance->battleEnded.remove(listener_);
+        DataCenter::instance->turnStarted.remove(turnListener_);
     }
 }
 
@@ -51,6 +53,9 @@ void RunRecap::start() {
             } else {
                 platform::setShown(CardRecap, false);
             }
+        });
+        turnListener_ = DataCenter::instance->turnStarted.add([this] {
+            services_.store.setInt(kRunTurns, services_.store.getInt(kRunTurns) + 1);
         });
     }
     if (LastRunTitle) {
@@ -66,7 +71,8 @@ void RunRecap::fileDefeat() {
     s.best = player.recordList.empty() ? s.kills : std::max(s.kills, player.recordList.front().killCount);
     s.monsterLevel = instanceOf<Monster>().monsterLevel();
     s.heroLevel = player.playerLevel();
-    s.turns = DataCenter::instance ? DataCenter::instance->battleTurns : 0;
+    // A damaged count reads as none rather than a negative number of turns.
+    s.turns = std::max(0, services_.store.getInt(kRunTurns));
     s.slainBy = monsterTitle && !monsterTitle->text().empty() ? monsterTitle->text()
                                                               : instanceOf<LanguageManager>().logStr7;
     // The battle ends on the row of the blow that ended it.
@@ -88,12 +94,17 @@ void RunRecap::fileDefeat() {
     store.setString(kSlainBy, s.slainBy);
     store.setString(kLastBlow, s.lastBlow);
     store.setString(kDate, s.date);
+    store.deleteKey(kRunTurns);
 
     if (CardRecapText) {
         CardRecapText->setText(describe(s, false));
     }
     platform::setShown(CardRecap, true);
     showLastRun();
+}
+
+void RunRecap::newRun() {
+    services_.store.deleteKey(kRunTurns);
 }
 
 std::optional<RunRecap::Summary> RunRecap::lastRun() const {

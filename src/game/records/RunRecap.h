@@ -16,7 +16,9 @@ namespace deepdeck {
 ///
 /// Stored under keys of its own, all starting with "recap.", which nothing else writes and the
 /// new-game reset leaves alone: recap.kills, recap.best, recap.monsterLevel, recap.heroLevel and
-/// recap.turns (integers), recap.slainBy, recap.lastBlow and recap.date (texts).
+/// recap.turns (integers), recap.slainBy, recap.lastBlow and recap.date (texts). The run under way
+/// counts its turns in recap.runTurns, stored at each turn so a closed game keeps them, and cleared
+/// when the run ends or a new game abandons it.
 class RunRecap {
 public:
     static RunRecap* instance;
@@ -27,7 +29,7 @@ public:
         int best = 0;          ///< the best kill record after this one was filed
         int monsterLevel = 1;  ///< the monster level the run reached
         int heroLevel = 1;     ///< the hero's level
-        int turns = 0;         ///< turns of the battle that ended the run
+        int turns = 0;         ///< turns of all the run's battles
         std::string slainBy;   ///< the monster's name
         std::string lastBlow;  ///< the action of the log's last row and its number ("Monster Attack 2")
         std::string date;      ///< when, as the kill records write it
@@ -47,6 +49,8 @@ public:
     /// its log, stores it, and shows it on the result card and in the records box. Call after the
     /// kill record was filed.
     void fileDefeat();
+    /// A new game: the abandoned run's turns are not the new one's.
+    void newRun();
     /// The last run's summary as stored; nullopt when no run has ended in a defeat yet.
     std::optional<Summary> lastRun() const;
     /// The summary as lines "Kills: 11" ..., in the game's language; withDate adds the date first.
@@ -68,6 +72,7 @@ private:
 
     const platform::Services& services_;
     std::size_t listener_ = 0;
+    std::size_t turnListener_ = 0;
 };
 
 }  // namespace deepdeck

@@ -32,7 +32,7 @@ advance 0.35
 advance 0.4)";
 
 constexpr std::string_view kEnglishRecap =
-    "Kills: 11\nBest record: 23\nMonster level: 1\nHero level: 3\nLast battle turns: 1\n"
+    "Kills: 11\nBest record: 23\nMonster level: 1\nHero level: 3\nTurns: 1\n"
     "Slain by: Red Dragon\nLast blow: Monster Attack 1";
 
 std::string text(DriverSession& game, const std::string& path) {
@@ -102,6 +102,23 @@ advance 0.4)");
     ASSERT_EQ(text(game, "SecondCardPanel/GreyCardTitle"), "win");
     EXPECT_FALSE(shown(game, "SecondCardPanel/CardRecap"));
     EXPECT_EQ(game.json("store get recap.kills")["value"], 11) << "a win leaves the last run alone";
+    EXPECT_EQ(game.json("store get recap.runTurns")["value"], 1) << "the won battle's turn counts for the run";
+}
+
+// The turns are the whole run's: those of its earlier battles, kept over a restart, and the last
+// battle's; a new game that abandons a run starts counting again.
+TEST(RunRecap, TheTurnsAreTheWholeRunsAndANewGameCountsAfresh) {
+    DriverSession game;
+    std::string run(kDefeat);
+    // Seven turns of earlier battles, then a restart in the middle of the run.
+    const std::string earlier = "store set killCount int 11\n";
+    run.replace(run.find(earlier), earlier.size(), earlier + "store set recap.runTurns int 7\nrestart\ntap LoadBtn\nadvance 0.4\n");
+    game.play(run);
+    EXPECT_EQ(game.json("store get recap.turns")["value"], 8);
+    EXPECT_EQ(game.json("store get recap.runTurns"), nullptr) << "the next run starts from none";
+
+    game.play("store set recap.runTurns int 5\nrestart\ntap NewGameBtn\nadvance 0.4");
+    EXPECT_EQ(game.json("store get recap.runTurns"), nullptr) << "the abandoned run's turns were kept";
 }
 
 TEST(RunRecap, InKoreanTheSummaryIsInKorean) {

@@ -146,6 +146,10 @@ void DesktopApp::draw(bool adShowing) {
         // input lands now.
         runtime_.log().info("desktop: the first frame is on screen (window " +
                             std::to_string(window_->nativeId()) + ")");
+        // Only now: opening a device (or failing to) takes tens of milliseconds the window need not wait for.
+        if (platform::SdlAudio* audio = runtime_.audio()) {
+            audio->start();
+        }
     }
 }
 

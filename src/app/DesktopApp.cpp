@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -28,19 +29,27 @@ constexpr platform::Micros kSettleMicros = 600'000;
 
 std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
     platform::Log& log = runtime.log();
+    // The scene is built on a thread of its own while the window opens: the window takes most of the
+    // start, mostly waiting on the display and the graphics driver, and neither needs the other
+    // until the first frame. Nothing else touches the services meanwhile.
+    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&runtime] {
+        return std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
+    });
+    std::string error;
+    // At the reference size until the scene says its own.
+    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
     std::unique_ptr<GameScene> scene;
     try {
-        scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
+        scene = building.get();
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return nullptr;
     }
-    std::string error;
-    auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
     if (!window) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
         return nullptr;
     }
+    window->setLayout(scene->scene().layoutSize());
     return std::unique_ptr<DesktopApp>(new DesktopApp(runtime, std::move(scene), std::move(window)));
 }
 

@@ -29,11 +29,16 @@ def main():
     for line in text.splitlines():
         if line.startswith(("first frame,", "peak RSS")):
             print("  " + line)
-    store = writes(text, "store: setInt + commitFrame")
     plain = writes(text, "plain SQLite: one transaction each")
+    store = writes(text, "store: setInt + commitFrame")
+    paced = writes(text, "store at 60 fps: setInt + commitFrame")
     if store and plain:
-        for name, s, p in zip(("median", "p99", "max"), store, plain):
-            print("  store write %-6s %9.1f us  plain SQLite %9.1f us  store/plain %.3f" % (name, s, p, s / p))
+        print("  store write, flat out  median %7.1f us  p99 %7.1f us  max %8.1f us;  plain SQLite (one transaction "
+              "each) %.1f / %.1f / %.1f us;  store/plain %.3f / %.3f / %.3f"
+              % (store + plain + tuple(s / p for s, p in zip(store, plain))))
+    if paced:
+        # Against nothing: plain SQLite is timed flat out only.
+        print("  store write at 60 fps  median %7.1f us  p99 %7.1f us  max %8.1f us" % paced)
     effects = ms(text, "renderEffects")
     longest = ms(text, "renderLongestEffect")
     prepare = ms(text, "preparePieces")

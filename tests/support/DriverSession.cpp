@@ -6,10 +6,11 @@
 
 namespace deepdeck::test {
 
-DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed) {
+DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed, platform::Language language) {
     Runtime::Config config;
     config.headless = true;
     config.seed = seed;
+    config.language = language;
     config.storePath = std::move(storePath);
     config.assetsDir = test::assets().folder();
     std::string error;

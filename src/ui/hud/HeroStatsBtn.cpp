@@ -15,8 +15,11 @@ using platform::instanceOf;
 
 namespace {
 
+// Appended, not "+" + std::to_string(...): GCC 12's optimiser warns (-Wrestrict, falsely) on that.
 std::string signedNumber(int value) {
-    return (value >= 0 ? "+" : "") + std::to_string(value);
+    std::string out = value >= 0 ? "+" : "";
+    out += std::to_string(value);
+    return out;
 }
 
 // The hit ratio counts in 36ths of a draw of two dice; the percent is what a player reads.

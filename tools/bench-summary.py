@@ -2,8 +2,9 @@
 """bench-summary.py OUTPUT: the figures of a `make bench` run, each beside its yardstick.
 
 Reads what the benchmarks printed (make bench keeps it in build/release/bench/output.txt) and prints
-the store against plain SQLite and the sound bank's costs; FirstFrameBench prints its own ratios,
-which are repeated here.
+the store against plain SQLite and the sound bank's costs; FirstFrameBench prints its own ratios and
+DesktopBench its own figures (the start step by step, the idle loop, the presents of a battle), which
+are repeated here.
 """
 import re
 import sys
@@ -27,7 +28,7 @@ def main():
     text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
     print("summary of make bench")
     for line in text.splitlines():
-        if line.startswith(("first frame,", "peak RSS")):
+        if line.startswith(("first frame,", "peak RSS", "desktop: ")):
             print("  " + line)
     plain = writes(text, "plain SQLite: one transaction each")
     store = writes(text, "store: setInt + commitFrame")

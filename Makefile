@@ -20,16 +20,23 @@ test-release: setup
 package: build-release
 	cd build/release && cpack -G DEB
 
-# The benchmarks are the only part that needs Google Benchmark: installed and built here alone.
+# The benchmarks are the only part that needs Google Benchmark: installed and built here alone (the
+# bare SDL window FirstFrameBench measures the game against is built with them). Their output is kept
+# in build/release/bench/output.txt and summed up at the end.
 bench:
 	@sh tools/setup.sh libbenchmark-dev
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	./build/release/bench/StoreBench
-	./build/release/bench/MenuBoxBench
-	./build/release/bench/SimBench
-	sh tools/on-display.sh ./build/release/bench/DesktopBench
-	sh tools/on-display.sh ./build/release/bench/FirstFrameBench ./build/release/deepdeck ./build/release/bench/BareWindow
+	@rm -f build/release/bench/failed
+	@{ ./build/release/bench/StoreBench && \
+	  ./build/release/bench/MenuBoxBench && \
+	  ./build/release/bench/SoundBankBench && \
+	  ./build/release/bench/SimBench && \
+	  sh tools/on-display.sh ./build/release/bench/DesktopBench && \
+	  sh tools/on-display.sh ./build/release/bench/FirstFrameBench ./build/release/deepdeck ./build/release/bench/BareWindow \
+	  || touch build/release/bench/failed; } 2>&1 | tee build/release/bench/output.txt
+	@test ! -e build/release/bench/failed
+	@python3 tools/bench-summary.py build/release/bench/output.txt
 
 # The balance report: SIM_RUNS whole runs of deepdeck-sim (release build), then plots and a short
 # report with chi-square tests in build/sim/report/ (report.md, report.html). Needs Debian's

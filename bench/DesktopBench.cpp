@@ -1,8 +1,9 @@
 // What the desktop game costs the machine it runs on:
 //
-// - the time from the program's start to its first drawn frame, step by step (the desktop set of
-//   services with its synthesized sounds, the scene, the window, the first draw), and the resident
-//   memory after each step;
+// - the time from the program's start to its first drawn frame, step by step as the desktop takes
+//   them (the desktop set of services, which makes no sound yet; the scene, built on a thread of its
+//   own while the window opens; the first draw; then the sound device), and the resident memory
+//   after each step;
 // - the CPU use of the real desktop loop while nothing moves (the title page, music playing), which
 //   sleeps on events instead of spinning, by thread;
 // - the peak memory of the process (ru_maxrss);
@@ -30,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -147,7 +149,8 @@ Runtime::Config desktopConfig(const ScratchStore& store) {
     return config;
 }
 
-// The steps the desktop front-end takes before its first frame, each timed from main().
+// The steps the desktop front-end takes before its first frame, each timed from main(), overlapped
+// as DesktopApp::open() overlaps them; the sound device opens after the frame, as there.
 bool measureFirstFrame(Clock::time_point start) {
     ScratchStore store;
     platform::Log log(false);
@@ -159,16 +162,29 @@ bool measureFirstFrame(Clock::time_point start) {
     }
     const double servicesMs = millisSince(start);
     const double servicesMb = residentMegabytes();
-    auto scene = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
-    const double sceneMs = millisSince(start);
-    auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
+    double sceneMs = 0;  // written by the building thread, read once it is joined
+    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&] {
+        auto built = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
+        sceneMs = millisSince(start);
+        return built;
+    });
+    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+    const double windowMs = millisSince(start);
+    std::unique_ptr<GameScene> scene;
+    try {
+        scene = building.get();
+    } catch (const std::exception& e) {
+        std::printf("desktop: cannot build the scene: %s\n", e.what());
+        return false;
+    }
     if (!window) {
         std::printf("desktop: %s; the start-up and idle figures need a display (run under Xvfb)\n",
                     error.c_str());
         return false;
     }
-    const double windowMs = millisSince(start);
+    window->setLayout(scene->scene().layoutSize());
     const double windowMb = residentMegabytes();
+    const double bothMs = std::max(windowMs, sceneMs);
     scene->start();
     GameLoop loop(*runtime);
     loop.setScene(scene.get());
@@ -181,15 +197,19 @@ bool measureFirstFrame(Clock::time_point start) {
     renderer.draw(scene->scene(), runtime->clock());
     window->present();
     const double frameMs = millisSince(start);
+    const bool sound = runtime->audio() && runtime->audio()->start();
+    const double soundMs = millisSince(start);
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(static_cast<SDL_Renderer*>(window->renderer()), &info);
+    const char* audioDriver = sound ? SDL_GetCurrentAudioDriver() : nullptr;
     std::printf("desktop: video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), info.name,
-                runtime->audio() ? SDL_GetCurrentAudioDriver() : "none (silent)");
-    std::printf("desktop: start to first drawn frame %.0f ms (services and sounds %.0f, scene %.0f, window %.0f, "
-                "first frame %.0f)\n",
-                frameMs, servicesMs, sceneMs - servicesMs, windowMs - sceneMs, frameMs - windowMs);
-    std::printf("desktop: resident memory %.0f MB after the services and sounds, %.0f MB with the window, %.0f MB "
+                audioDriver ? audioDriver : "none (silent)");
+    std::printf("desktop: start to first drawn frame %.0f ms (services %.0f, then the scene %.0f on its own thread "
+                "while the window opens %.0f, first frame %.0f); the sound device %.0f ms after it\n",
+                frameMs, servicesMs, sceneMs - servicesMs, windowMs - servicesMs, frameMs - bothMs,
+                soundMs - frameMs);
+    std::printf("desktop: resident memory %.0f MB after the services, %.0f MB with the window and the scene, %.0f MB "
                 "after the first frame\n",
                 servicesMb, windowMb, residentMegabytes());
     loop.setScene(nullptr);

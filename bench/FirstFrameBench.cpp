@@ -1,13 +1,18 @@
-// FirstFrameBench [--runs N] GAME BARE: the time from starting a program to its first frame on
-// screen, for the game and for a bare SDL window (BareWindow) side by side in one run, so that a
-// busy or slow machine weighs on both alike.
+// FirstFrameBench [--runs N] [--hold SECONDS] GAME BARE: the game beside a bare SDL window
+// (BareWindow), each started as a process of its own, in alternating runs, so that a busy or slow
+// machine weighs on both alike:
+//  - the time from starting the program to its first frame on screen, with a sound device (SDL's
+//    dummy driver, which takes samples in real time as a sound card does) and without one (ALSA asked
+//    for a device that does not exist: the open fails as on a machine with no sound card);
+//  - the peak resident memory (VmHWM) after the first frame and SECONDS of play (3 unless told), when
+//    the music is made and playing, with and without the sound device.
+// Every figure is printed for both programs, with the game's ratio to the bare window's (the median
+// of the pairs' ratios and their spread) and its distance from it.
 //
-// Each program is started as a new process (so the dynamic loader, the libraries' own start-up and
-// the page cache count as a player sees them) and timed from just before it is spawned to the line
-// it writes on standard error once its first frame is presented ("... the first frame is on screen"). Then
-// it is asked to close (SIGTERM, which SDL turns into a quit event). The runs alternate, one pair
-// of warm-up runs first; the medians are compared, and the fastest runs. The game runs on a scratch store, in English;
-// the sound goes to SDL's dummy device unless SDL_AUDIODRIVER says otherwise.
+// Each program is timed from just before it is spawned (so the dynamic loader, the libraries' own
+// start-up and the page cache count as a player sees them) to the line it writes on standard error
+// once its first frame is presented ("... the first frame is on screen"); then it is asked to close
+// (SIGTERM, which SDL turns into a quit event). The game runs on a scratch store, in English.
 //
 // Needs a display: make bench runs it under Xvfb when there is none (tools/on-display.sh).
 
@@ -22,9 +27,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -37,8 +45,49 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kSignal = "first frame is on screen";
 constexpr auto kBound = std::chrono::seconds(60);  // far beyond any start; a hung program fails the run
 
-// Milliseconds from spawning the program to its first frame, or nullopt (with the reason printed).
-std::optional<double> timeFirstFrame(const std::vector<std::string>& command) {
+struct Run {
+    double millis = 0;  // to the first frame
+    double peakMb = 0;  // VmHWM when it was asked to close
+};
+
+// The environment with some variables set (a null value removes one).
+std::vector<std::string> environment(const std::vector<std::pair<std::string, const char*>>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == name; })) {
+            env.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        if (value) {
+            env.push_back(name + "=" + value);
+        }
+    }
+    return env;
+}
+
+double peakResidentMb(pid_t pid) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status) {
+        return 0;
+    }
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kb = std::atof(line + 6);
+        }
+    }
+    std::fclose(status);
+    return kb / 1024;
+}
+
+// Starts the program, waits for its first frame, lets it run `hold` longer and asks it to close.
+// nullopt (with the reason printed) when it shows no first frame.
+std::optional<Run> runOnce(const std::vector<std::string>& command, const std::vector<std::string>& env,
+                           Clock::duration hold) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         std::perror("first frame: pipe");
@@ -54,10 +103,15 @@ std::optional<double> timeFirstFrame(const std::vector<std::string>& command) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : env) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
 
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -66,13 +120,22 @@ std::optional<double> timeFirstFrame(const std::vector<std::string>& command) {
         return std::nullopt;
     }
 
-    std::optional<double> millis;
+    std::optional<Run> run;
+    std::optional<Clock::time_point> closeAt;
     std::string text;
     bool asked = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(start + kBound - Clock::now());
+        const Clock::time_point deadline = closeAt && !asked ? *closeAt : start + kBound + hold;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{pipeFds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+        const int ready = left.count() <= 0 ? 0 : poll(&p, 1, static_cast<int>(left.count()));
+        if (ready <= 0) {
+            if (closeAt && !asked) {
+                run->peakMb = peakResidentMb(pid);
+                kill(pid, SIGTERM);
+                asked = true;
+                continue;
+            }
             std::fprintf(stderr, "first frame: %s showed no first frame within %lld s\n", argv[0],
                          static_cast<long long>(kBound.count()));
             kill(pid, SIGKILL);
@@ -84,81 +147,117 @@ std::optional<double> timeFirstFrame(const std::vector<std::string>& command) {
             break;  // the program ended (after being asked to, or by itself)
         }
         text.append(chunk, static_cast<std::size_t>(n));
-        if (!asked && text.find(kSignal) != std::string::npos) {
-            millis = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            kill(pid, SIGTERM);
-            asked = true;
+        if (!closeAt && text.find(kSignal) != std::string::npos) {
+            run = Run{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), 0};
+            closeAt = Clock::now() + hold;
         }
     }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!millis) {
+    if (!run) {
         std::fprintf(stderr, "first frame: %s ended without a first frame; it wrote:\n%s\n", argv[0], text.c_str());
+    } else if (!asked) {
+        std::fprintf(stderr, "first frame: %s ended by itself; it wrote:\n%s\n", argv[0], text.c_str());
+        return std::nullopt;
     }
-    return millis;
+    return run;
 }
 
-struct Figures {
+struct Spread {
     double median = 0;
     double min = 0;
     double max = 0;
 };
 
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    return {n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2, ms.front(), ms.back()};
+Spread spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(), values.back()};
+}
+
+// Runs bare and game alternately (a warm-up pair first, not counted) and prints one figure.
+bool compare(const char* what, const char* unit, const std::vector<std::string>& game,
+             const std::vector<std::string>& bare, const std::vector<std::string>& env, int runs,
+             Clock::duration hold, double (*figure)(const Run&), double goal) {
+    std::vector<double> g;
+    std::vector<double> b;
+    std::vector<double> ratio;
+    for (int i = -1; i < runs; ++i) {
+        const auto rb = runOnce(bare, env, hold);
+        const auto rg = runOnce(game, env, hold);
+        if (!rb || !rg) {
+            return false;
+        }
+        if (i >= 0) {
+            b.push_back(figure(*rb));
+            g.push_back(figure(*rg));
+            ratio.push_back(figure(*rg) / figure(*rb));
+        }
+    }
+    const Spread sb = spread(b);
+    const Spread sg = spread(g);
+    const Spread sr = spread(ratio);
+    const double behind = sg.median - sb.median;
+    std::printf("%-44s bare %6.1f %s (%.1f to %.1f)  game %6.1f %s (%.1f to %.1f)  game/bare %.2f (%.2f to %.2f)  "
+                "+%.1f %s (goal %.0f): %s\n",
+                what, sb.median, unit, sb.min, sb.max, sg.median, unit, sg.min, sg.max, sr.median, sr.min, sr.max,
+                behind, unit, goal, behind <= goal ? "met" : "NOT MET");
+    std::fflush(stdout);
+    return true;
+}
+
+double firstFrame(const Run& run) {
+    return run.millis;
+}
+
+double peak(const Run& run) {
+    return run.peakMb;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 10;
+    double holdSeconds = 3;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--hold" && i + 1 < argc) {
+            holdSeconds = std::max(0.0, std::atof(argv[++i]));
         } else {
             programs.push_back(arg);
         }
     }
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: FirstFrameBench [--runs N] GAME BARE\n");
+        std::fprintf(stderr, "usage: FirstFrameBench [--runs N] [--hold SECONDS] GAME BARE\n");
         return 2;
     }
-    setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     const fs::path scratch = fs::temp_directory_path() / ("deepdeck-bench-first-frame-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     const std::vector<std::string> game = {programs[0], "--store", (scratch / "store.sqlite").string(), "--lang",
                                            "en"};
     const std::vector<std::string> bare = {programs[1]};
+    const auto withDevice = environment({{"SDL_AUDIODRIVER", "dummy"}, {"AUDIODEV", nullptr}});
+    const auto noDevice = environment({{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "deepdeck-no-such-device"}});
+    const auto hold = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(holdSeconds));
+    const int memoryRuns = std::max(1, runs / 3);
+    char held[64];
+    std::snprintf(held, sizeof held, "peak RSS after %.0f s, ", holdSeconds);
 
-    std::vector<double> gameMs;
-    std::vector<double> bareMs;
-    bool ok = true;
-    for (int i = -1; i < runs && ok; ++i) {  // run -1: the warm-up pair, not counted
-        const auto b = timeFirstFrame(bare);
-        const auto g = timeFirstFrame(game);
-        ok = b && g;
-        if (ok && i >= 0) {
-            bareMs.push_back(*b);
-            gameMs.push_back(*g);
-        }
-    }
+    const bool ok =
+        compare("first frame, with a sound device (dummy)", "ms", game, bare, withDevice, runs, {}, firstFrame, 50) &&
+        compare("first frame, no sound device (ALSA fails)", "ms", game, bare, noDevice, runs, {}, firstFrame, 50) &&
+        compare((held + std::string("with sound (dummy)")).c_str(), "MB", game, bare, withDevice, memoryRuns, hold,
+                peak, 32) &&
+        compare((held + std::string("no sound device")).c_str(), "MB", game, bare, noDevice, memoryRuns, hold, peak,
+                32);
+    std::printf("(medians of %d runs each, %d for memory; in brackets the fastest and slowest run, and the spread of "
+                "the pairs' ratios)\n",
+                runs, memoryRuns);
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
-    if (!ok) {
-        return 1;
-    }
-    const Figures b = figures(bareMs);
-    const Figures g = figures(gameMs);
-    std::printf("first frame: bare SDL window %.0f ms (median of %d; %.0f to %.0f)\n", b.median, runs, b.min, b.max);
-    std::printf("first frame: %s %.0f ms (median of %d; %.0f to %.0f)\n", programs[0].c_str(), g.median, runs,
-                g.min, g.max);
-    // On a busy machine the medians carry the other work too; the fastest runs show the programs' own.
-    std::printf("first frame: the game is %.0f ms behind the bare window (fastest runs: %.0f ms)\n",
-                g.median - b.median, g.min - b.min);
-    return 0;
+    return ok ? 0 : 1;
 }

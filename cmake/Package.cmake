@@ -7,8 +7,8 @@
 #   <prefix>/share/doc/deepdeck/copyright
 #
 # make package: the same as a Debian package (CPack), whose dependencies dpkg-shlibdeps reads
-# from the program's libraries: the runtime packages of SDL2, its image, font and mixer
-# libraries, and SQLite.
+# from the program's libraries: the runtime packages of SDL2, its image and font libraries, and
+# SQLite (the game mixes its own sound, so it needs no mixer library).
 
 install(TARGETS deepdeck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${asset_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/deepdeck)

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # fonts-nanum and fonttools: the build cuts the game's font from NanumGothic with pyftsubset.
 # dpkg-dev: dpkg-shlibdeps, which gives the package its library dependencies.
 PACKAGES="cmake make g++ pkg-config dpkg-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   fonts-nanum fontconfig fonttools python3
   googletest libgtest-dev libgmock-dev

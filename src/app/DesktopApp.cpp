@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -25,19 +26,27 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
 
 std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
     platform::Log& log = runtime.log();
+    // The scene is built on a thread of its own while the window opens: the window takes most of the
+    // start, mostly waiting on the display and the graphics driver, and neither needs the other
+    // until the first frame. Nothing else touches the services meanwhile.
+    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&runtime] {
+        return std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
+    });
+    std::string error;
+    // At the reference size until the scene says its own.
+    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
     std::unique_ptr<GameScene> scene;
     try {
-        scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
+        scene = building.get();
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return nullptr;
     }
-    std::string error;
-    auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
     if (!window) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
         return nullptr;
     }
+    window->setLayout(scene->scene().layoutSize());
     return std::unique_ptr<DesktopApp>(new DesktopApp(runtime, std::move(scene), std::move(window)));
 }
 
@@ -160,6 +169,10 @@ void DesktopApp::draw(bool overlay) {
         // input lands now.
         runtime_.log().info("desktop: the first frame is on screen (window " +
                             std::to_string(window_->nativeId()) + ")");
+        // Only now: opening a device (or failing to) takes tens of milliseconds the window need not wait for.
+        if (platform::SdlAudio* audio = runtime_.audio()) {
+            audio->start();
+        }
     }
 }
 

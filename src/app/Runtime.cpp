@@ -43,10 +43,10 @@ Runtime::Runtime(const Config& config, platform::Log& log)
         platform::LocalAdService::Settings ads;
         ads.worker = config.threads;
         localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
-        // null: no device, the game runs silent (logged)
-        audio_ = platform::SdlAudio::open(log, soundClips_,
-                                          config.threads ? platform::SdlAudio::Rendering::worker
-                                                         : platform::SdlAudio::Rendering::slices);
+        // Opens no device yet: the front end starts it once the first frame is on screen.
+        audio_ = std::make_unique<platform::SdlAudio>(log, soundClips_,
+                                                      config.threads ? platform::SdlAudio::Rendering::worker
+                                                                     : platform::SdlAudio::Rendering::slices);
     }
 }
 

@@ -41,8 +41,8 @@ public:
         std::string assetsDir;
         /// false for a program with no threads (the web build): the store checkpoints inline and takes
         /// no lock (no other process reaches the page's files), the local ads run from
-        /// LocalAdService::pump() and the effects and the music render from SdlAudio::renderSlice(), both
-        /// called by the front-end's frames.
+        /// LocalAdService::pump() and the music is prepared by SdlAudio::renderSlice(), both called by
+        /// the front-end's frames.
         bool threads = true;
         /// Whether an exported battle log is also written as a file beside a file store (the
         /// desktop); the web page only copies it.
@@ -83,7 +83,8 @@ public:
     /// The recording sources of a headless run (a desktop run with no audio device uses them too).
     platform::HeadlessEffectSource& effects() { return effects_; }
     platform::HeadlessMusicSource& music() { return music_; }
-    /// The sound device of the desktop game, or null (headless, or no device: the game runs silent).
+    /// The desktop game's sound (null headless). Its device opens when the front end calls start(),
+    /// after the first frame; with no device the game runs silent on it.
     platform::SdlAudio* audio() { return audio_.get(); }
     platform::SpriteLibrary& sprites() { return sprites_; }
     platform::Log& log() { return log_; }
@@ -123,7 +124,7 @@ private:
     platform::MainThreadQueue mainThread_;
     platform::ScriptedAdService ads_;
     std::unique_ptr<platform::LocalAdService> localAds_;
-    SoundBankClips soundClips_;  // before the audio, which renders from it until it closes
+    SoundBankClips soundClips_;  // before the audio, which plays from it until it closes
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
     std::unique_ptr<platform::Clipboard> clipboard_;

@@ -29,8 +29,9 @@ std::vector<std::int16_t> SoundBankClips::renderEffect(std::string_view name) co
     return SoundBank::renderEffect(name);
 }
 
-std::vector<std::int16_t> SoundBankClips::renderPiece(std::string_view name) const {
-    return SoundBank::renderPiece(name);
+std::unique_ptr<platform::PieceSamples> SoundBankClips::openPiece(std::string_view name) const {
+    const Piece* piece = SoundBank::piece(name);
+    return piece ? std::make_unique<PieceStream>(*piece) : nullptr;
 }
 
 }  // namespace deepdeck

@@ -12,7 +12,7 @@ public:
     std::vector<std::string> effectNames() const override;
     std::vector<std::string> pieceNames() const override;
     std::vector<std::int16_t> renderEffect(std::string_view name) const override;
-    std::vector<std::int16_t> renderPiece(std::string_view name) const override;
+    std::unique_ptr<platform::PieceSamples> openPiece(std::string_view name) const override;
 };
 
 }  // namespace deepdeck

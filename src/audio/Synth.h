@@ -1,10 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/SoundClips.h"
 
 namespace deepdeck {
 
@@ -109,6 +113,50 @@ public:
     static int steps(const Voice& voice);
     /// One message per token of the note list that cannot be read; empty when the list is sound.
     static std::vector<std::string> noteFaults(std::string_view notes);
+};
+
+/// A piece played without holding it whole: render() makes any stretch of it on demand, with the
+/// samples Synth::render(piece) gives, bit for bit, in a few hundred kilobytes instead of tens of
+/// megabytes. Construction makes one pass over the whole piece (as long as rendering it once) to
+/// find the peak it is scaled by. Not thread-safe: one caller at a time.
+class PieceStream : public platform::PieceSamples {
+public:
+    /// The piece must outlive the stream (the bank's pieces are static).
+    explicit PieceStream(const Piece& piece);
+
+    /// Frames in one pass of the piece.
+    std::size_t frames() const override { return frames_; }
+    /// Writes `count` interleaved stereo frames starting at `frame` into out (2 * count samples),
+    /// coming round to the start past the end. Silence for a piece with no frames.
+    void render(std::size_t frame, std::size_t count, std::int16_t* out) override;
+
+private:
+    struct Event {
+        std::size_t onset = 0;   // first frame
+        std::size_t length = 0;  // frames of sound, release or drum tail included
+        std::size_t voice = 0;
+        int kind = 0;  // Note::Kind
+        int key = 0;
+        double noteFrames = 0;
+        std::uint32_t drumSeed = 0;
+    };
+    struct Cached {
+        std::vector<float> sound;
+        bool used = false;
+    };
+    // Adds every sound that reaches [start, start + count) into mix, in the whole render's order.
+    void mixWindow(std::size_t start, std::size_t count, float* mix);
+    const std::vector<float>& sound(std::size_t index);
+
+    const Piece& piece_;
+    std::size_t frames_ = 0;
+    std::vector<Event> events_;  // by voice, then in the order the voice plays them
+    std::array<double, 4> left_{};
+    std::array<double, 4> right_{};
+    double scale_ = 0;
+    std::map<std::size_t, Cached> cache_;  // the sounds of the window last mixed, by event
+    std::vector<float> window_;            // the mix of the window `windowStart_` (stereo)
+    std::size_t windowStart_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace deepdeck

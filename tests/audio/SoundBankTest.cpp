@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -172,6 +173,46 @@ TEST_F(SoundBankRenders, NoTwoClipsSoundTheSame) {
         for (const auto& [name, pcm] : *renders) {
             const auto [at, fresh] = seen.emplace(pcm, name);
             EXPECT_TRUE(fresh) << name << " renders the same samples as " << at->second;
+        }
+    }
+}
+
+// The music plays from streams, never from the whole render: a stream read in uneven stretches,
+// through the end and round again, and one started part-way (as a chooser does) must give the whole
+// render's samples exactly, or the music would not sound as it was written.
+TEST_F(SoundBankRenders, AStreamedPieceGivesTheWholeRendersSamples) {
+    for (const std::string& name : kPieces) {
+        SCOPED_TRACE(name);
+        const std::vector<std::int16_t>& whole = pieces_->at(name);
+        const std::size_t frames = whole.size() / 2;
+        PieceStream stream(*SoundBank::piece(name));
+        ASSERT_EQ(stream.frames(), frames);
+
+        // In stretches of uneven length, through the end and three seconds round the loop.
+        const std::size_t stretches[] = {1, 1023, 4096, 5000, 777};
+        std::vector<std::int16_t> out;
+        std::size_t frame = 0;
+        for (std::size_t i = 0; frame < frames + 3 * Synth::sampleRate; ++i) {
+            const std::size_t count = stretches[i % std::size(stretches)];
+            out.assign(count * 2, 0);
+            stream.render(frame, count, out.data());
+            for (std::size_t f = 0; f < count; ++f) {
+                const std::size_t at = (frame + f) % frames;
+                if (out[2 * f] != whole[2 * at] || out[2 * f + 1] != whole[2 * at + 1]) {
+                    FAIL() << "frame " << at << " differs";
+                }
+            }
+            frame += count;
+        }
+
+        // Part-way in, on a fresh stream: what a position set before play gives.
+        for (const double seconds : {7.0, 9.0}) {
+            PieceStream fresh(*SoundBank::piece(name));
+            const auto at = static_cast<std::size_t>(seconds * Synth::sampleRate) % frames;
+            out.assign(2 * 2048, 0);
+            fresh.render(at, 2048, out.data());
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin() + static_cast<std::ptrdiff_t>(2 * at)))
+                << "from " << seconds << " s";
         }
     }
 }

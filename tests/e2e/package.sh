@@ -1,8 +1,8 @@
 #!/bin/sh
 # package.sh BINARY_DIR: the Debian package. CPack builds it from the build tree; its dependencies
-# must be the runtime packages of the libraries the program links (SDL2 and its image, font and
-# mixer libraries, SQLite); unpacked with dpkg -x into a folder of its own, the program plays a
-# session from there.
+# must be the runtime packages of the libraries the program links (SDL2 and its image and font
+# libraries, SQLite) and no mixer library (the game mixes its own sound); unpacked with dpkg -x
+# into a folder of its own, the program plays a session from there.
 set -eu
 
 binary_dir=$1
@@ -20,9 +20,10 @@ deb=$(ls "$tmp"/out/deepdeck_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no .deb: $(cat "$tmp/cpack.txt")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0; do
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0; do
   echo "$depends" | tr ',' '\n' | grep -q "^ *$library\( \|$\)" || fail "Depends lacks $library: $depends"
 done
+echo "$depends" | grep -q -- 'libsdl2-mixer' && fail "Depends names the mixer library the game no longer uses: $depends"
 echo "$depends" | grep -q -- '-dev' && fail "Depends names a development package: $depends"
 
 dpkg -x "$deb" "$tmp/root"

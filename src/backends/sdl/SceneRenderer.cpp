@@ -123,10 +123,19 @@ TTF_Font* SceneRenderer::font(int pixels) {
     if (it != fonts_.end()) {
         return it->second;
     }
-    TTF_Font* f = TTF_OpenFont(fontFile_.c_str(), pixels);
+    // Read once and opened from memory at every size: opened from the file, the font engine seeks and
+    // reads the file for every glyph it loads.
+    std::string why;
+    if (!fontBytes_) {
+        fontBytes_ = readFile(fontFile_, why).value_or(std::string());
+    }
+    TTF_Font* f = fontBytes_->empty()
+                      ? nullptr
+                      : TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_->data(), static_cast<int>(fontBytes_->size())),
+                                       /*freesrc=*/1, pixels);
     if (!f) {
         log_.once("font:" + fontFile_, Log::Level::error,
-                  "cannot open the font " + fontFile_ + " (" + TTF_GetError() +
+                  "cannot open the font " + fontFile_ + " (" + (why.empty() ? TTF_GetError() : why) +
                       "); texts are not drawn. The build makes it beside the program (make play)");
     }
     fonts_[pixels] = f;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -66,6 +67,7 @@ private:
     SDL_Renderer* renderer_;
     Log& log_;
     std::string fontFile_;
+    std::optional<std::string> fontBytes_;  // the font file, read at the first text; the fonts read from it
     std::map<std::string, std::string, std::less<>> iconBodies_;
     std::map<int, _TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;

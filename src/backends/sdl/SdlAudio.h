@@ -1,58 +1,75 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <thread>
 
+#include "backends/sdl/SoundMixer.h"
 #include "platform/Log.h"
 #include "platform/Sound.h"
 #include "platform/SoundClips.h"
 
 namespace deepdeck::platform {
 
-/// The desktop sound: SDL_mixer on the default audio device at the clips' rate, playing the clips
-/// the game hands it (rendered when the audio opens). Effects overlap on 32 channels. Music is mixed by
-/// our own hook straight from the rendered piece, so it can start anywhere and knows where it is.
+/// The desktop sound: the game's own mixer (SoundMixer) on SDL's default audio device, 16-bit stereo
+/// at the clips' rate. The sources exist from construction, so the scene can be built and its first
+/// frame drawn before any device is asked for; start() opens the device afterwards, so a slow or
+/// missing device never holds up the window. The device is paused while nothing sounds.
 ///
-/// The effects and the music are rendered on worker threads that open() starts, so the game's window
-/// opens meanwhile. A one-shot played before its effect is rendered waits for it (the effects take
-/// a few tens of milliseconds in all); a piece played before it is ready starts, from its set
-/// position, once it is. A program with no threads renders them from its frames (`slices`).
+/// The effects are made when first played; the music is streamed as it plays, once its piece has
+/// been prepared (one pass over it) on a worker thread that start() begins, or, for a program with
+/// no threads, a piece per renderSlice() call. A piece played before it is prepared starts, from its
+/// set position, once it is.
 class SdlAudio {
 public:
-    /// Opens the audio device and starts rendering the effects and the music. Null, with one line
-    /// in the log, when no device opens; the caller then runs silent on the headless sources. The log
-    /// and the clips must outlive the audio, and only one may be open at a time.
-    static std::unique_ptr<SdlAudio> open(Log& log, const SoundClips& sounds);
-    /// How the effects and the music get rendered: on worker threads started by open(), or
-    /// (`slices`, for a program with no threads) a slice per call of renderSlice(), from the
-    /// front-end's frames: open() itself renders nothing, so the first frame does not wait for them.
+    /// How the pieces get prepared: on a worker thread, or (`slices`, for a program with no threads)
+    /// a piece per call of renderSlice() from the front-end's frames.
     enum class Rendering { worker, slices };
-    static std::unique_ptr<SdlAudio> open(Log& log, const SoundClips& sounds, Rendering rendering);
-    /// With `slices`: renders the next slice still missing (effects for a few milliseconds, then a
-    /// piece of music a call); false once everything is there. A one-shot asked for before its
-    /// effect's slice is rendered on the spot.
-    bool renderSlice();
+
+    /// Opens nothing and synthesizes nothing. The log and the clips must outlive the audio, and only
+    /// one may exist at a time.
+    SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    /// The effect source. An unknown slot is logged once and plays nothing; when every channel is
+    /// Opens the audio device and starts preparing the music (meant for just after the first frame).
+    /// False, with one line in the log, when no device opens: the sources go on silently. Later calls
+    /// do nothing and return the first call's answer.
+    bool start();
+    /// With `slices`: starts the audio if it is not yet, then prepares the next piece; false once
+    /// every piece is ready or there is no device.
+    bool renderSlice();
+
+    /// The effect source. An unknown slot is logged once and plays nothing; when every voice is
     /// busy the new one-shot is dropped.
-    EffectSource& effects();
+    EffectSource& effects() { return mixer_.effects(); }
     /// The music source. At the end of a piece that does not loop it stops and rewinds; an unknown
     /// piece is logged once and plays as silence.
-    MusicSource& music();
+    MusicSource& music() { return mixer_.music(); }
     /// How many effects are sounding now.
-    int effectsSounding() const;
-    /// Whether every piece of music has been rendered.
-    bool musicReady() const;
+    int effectsSounding() const { return mixer_.effectsSounding(); }
+    /// Whether every piece of music is prepared.
+    bool musicReady() const { return ready_; }
+    /// Whether the device is paused (or there is none).
+    bool paused() const { return mixer_.paused(); }
 
 private:
-    class Effects;
-    class Music;
-    SdlAudio() = default;
+    class Device;
+    void prepare(std::size_t index);
 
-    std::unique_ptr<Effects> effects_;
-    std::unique_ptr<Music> music_;
+    Log& log_;
+    const SoundClips& sounds_;
+    const Rendering rendering_;
+    SoundMixer mixer_;
+    std::unique_ptr<Device> device_;
+    bool started_ = false;
+    bool audioSystem_ = false;  // SDL's audio subsystem is ours to quit
+    std::size_t nextPiece_ = 0;  // slices: the next piece renderSlice() prepares
+    std::atomic<bool> ready_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::thread worker_;  // last: it starts after everything it touches exists
 };
 
 }  // namespace deepdeck::platform

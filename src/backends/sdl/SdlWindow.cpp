@@ -111,6 +111,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     return w;
 }
 
+void SdlWindow::setLayout(Vec2 layout) {
+    if (layout.x == layout_.x && layout.y == layout_.y) {
+        return;
+    }
+    layout_ = layout;
+    SDL_SetWindowSize(window_, static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2));
+}
+
 void SdlWindow::showError(const std::string& title, const std::string& message) {
     // Allowed before SDL_Init; fails and returns at once without a display.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);

@@ -65,6 +65,8 @@ public:
     float scale() const;
     Vec2 offset() const;
     Vec2 layout() const { return layout_; }
+    /// Shows another layout size from now on, resizing the window to half of it as open() does.
+    void setLayout(Vec2 layout);
     /// The window system's id of the window (an X11 window), or 0 where there is none: what a
     /// driving process (the window tests) acts on, instead of searching windows by title.
     unsigned long nativeId() const;

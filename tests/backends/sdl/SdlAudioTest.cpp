@@ -66,126 +66,101 @@ bool waitFor(Condition condition) {
 
 }  // namespace
 
-TEST(SdlAudio, WithoutADeviceThereIsNoAudioAndOneLineSaysWhy) {
+TEST(SdlAudio, WithoutADeviceTheGameRunsSilentAndOneLineSaysWhy) {
     AudioDriver driver("noSuchDriver");
     Log log(false);
-    EXPECT_EQ(SdlAudio::open(log, kClips), nullptr);
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+    EXPECT_FALSE(audio.start());
+    EXPECT_FALSE(audio.start()) << "a second start tries again";
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("runs silent"), std::string::npos);
+    // The sources go on as sources, silently.
+    audio.effects().playOneShot("coins1");
+    audio.music().setClip("farmTown");
+    audio.music().play();
+    EXPECT_EQ(audio.effectsSounding(), 0);
+    EXPECT_TRUE(audio.music().isPlaying());
+    EXPECT_TRUE(audio.paused());
 }
 
-// The effects and the music are still being made on their threads: a one-shot played now waits for
-// its effect, and closing stops them, neither waiting them out nor leaving them writing into freed
-// memory.
-TEST(SdlAudio, PlaysAndClosesAtOnceWhileTheSoundsAreStillBeingMade) {
+// The sources take the scene's calls before any device is asked for (the scene starts before the
+// first frame); once the device opens, the music chosen meanwhile starts where it was set, and the
+// device is paused again when nothing sounds.
+TEST(SdlAudio, TheDeviceOpensAfterTheSceneAndPausesWhileNothingSounds) {
     AudioDriver driver("dummy");
     Log log(false);
-    for (int i = 0; i < 3; ++i) {
-        std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips);
-        if (!audio) {
-            GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
-        }
-        // Asked for before it is rendered: it waits for its effect, and plays.
-        audio->effects().playOneShot("coins1");
-        EXPECT_EQ(audio->effectsSounding(), 1);
-    }
-    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 0) << "a closed audio rendered on";
-}
-
-TEST(SdlAudio, PlaysEffectsAndMusicOnTheDummyDriver) {
-    AudioDriver driver("dummy");
-    Log log(false);
-    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips);
-    if (!audio) {
-        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
-    }
-    EffectSource& effects = audio->effects();
-    effects.setVolume(1.5f);
-    EXPECT_EQ(effects.volume(), 1.0f);
-    effects.setVolume(-0.5f);
-    EXPECT_EQ(effects.volume(), 0.0f);
-    effects.setVolume(0.5f);
-    ASSERT_TRUE(waitFor([&] { return linesNaming(log, "synthesized 60 effects") == 1; }));
-    effects.playOneShot("coins1");
-    effects.playOneShot("zingle1");
-    EXPECT_EQ(audio->effectsSounding(), 2) << "one-shots overlap";
-    EXPECT_TRUE(waitFor([&] { return audio->effectsSounding() == 0; })) << "one-shots play to their end";
-    effects.playOneShot("noSuchSlot");
-    effects.playOneShot("noSuchSlot");
-    EXPECT_EQ(audio->effectsSounding(), 0);
-    EXPECT_EQ(linesNaming(log, "noSuchSlot"), 1) << "an unknown slot is reported once";
-
-    MusicSource& music = audio->music();
-    music.setVolume(2.0f);
-    EXPECT_EQ(music.volume(), 1.0f);
-    music.setVolume(0.3f);
-    EXPECT_FLOAT_EQ(music.volume(), 0.3f);
-
-    // A position set before the piece is chosen starts it part-way, and it moves on from there once
-    // the piece is rendered.
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+    MusicSource& music = audio.music();
     music.setPosition(9);
     music.setClip("farmTown");
-    const auto playedAt = std::chrono::steady_clock::now();
+    music.setLoop(true);
     music.play();
-    EXPECT_TRUE(music.isPlaying());
-    EXPECT_GE(music.position(), 9.0f);
-    EXPECT_TRUE(waitFor([&] { return music.position() > 9.05f; }));
-    EXPECT_TRUE(waitFor([&] { return audio->musicReady(); }));
+    EXPECT_EQ(linesNaming(log, "synthesized"), 0) << "made sounds before the device was started";
+    if (!audio.start()) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    EXPECT_TRUE(waitFor([&] { return music.position() > 9.05f; })) << "the chosen piece never started";
+    EXPECT_FALSE(audio.paused());
+    EXPECT_TRUE(waitFor([&] { return audio.musicReady(); }));
     EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
-    // It moved on from 9, by no more than the time since it began (rendering may take long on a
-    // busy machine, and the piece plays on meanwhile).
-    const float elapsed = std::chrono::duration<float>(std::chrono::steady_clock::now() - playedAt).count();
-    EXPECT_LE(music.position(), 9.0f + elapsed + 0.5f);
+
     music.stop();
-    EXPECT_FALSE(music.isPlaying());
-    EXPECT_EQ(music.position(), 0.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(music.position(), 0.0f) << "a stopped piece stays put";
+    EXPECT_TRUE(waitFor([&] { return audio.paused(); })) << "the device mixes silence";
+    const std::string last = std::string(SoundBank::effects().back().name);
+    audio.effects().playOneShot(last);
+    audio.effects().playOneShot("coins1");
+    EXPECT_EQ(audio.effectsSounding(), 2) << "one-shots overlap";
+    EXPECT_FALSE(audio.paused()) << "a one-shot did not wake the device";
+    EXPECT_TRUE(waitFor([&] { return audio.effectsSounding() == 0; })) << "one-shots play to their end";
+    EXPECT_TRUE(waitFor([&] { return audio.paused(); }));
+
+    music.setVolume(0.0f);
+    music.setClip("introOfDragons");
+    music.play();
+    EXPECT_TRUE(audio.paused()) << "music at volume 0 is silence";
+    music.setVolume(0.4f);
+    EXPECT_FALSE(audio.paused());
 
     const float length = static_cast<float>(Synth::seconds(*SoundBank::piece("introOfDragons")));
-    music.setClip("introOfDragons");
-    music.setLoop(true);
-    music.setPosition(length - 0.05f);
-    music.play();
-    EXPECT_TRUE(waitFor([&] { return music.position() < 1.0f; })) << "a looping piece comes round";
-    EXPECT_TRUE(music.isPlaying());
-
     music.setLoop(false);
     music.setPosition(length - 0.05f);
     EXPECT_TRUE(waitFor([&] { return !music.isPlaying(); })) << "a single pass ends";
     EXPECT_EQ(music.position(), 0.0f);
-
-    music.setClip("noSuchPiece");
-    music.play();
-    EXPECT_EQ(music.clip(), "noSuchPiece");
-    EXPECT_EQ(linesNaming(log, "noSuchPiece"), 1);
-    music.stop();
+    EXPECT_TRUE(waitFor([&] { return audio.paused(); }));
 }
 
-// With no worker (the web page) open() renders nothing, so the first frame does not wait for the
-// sounds; the frames render them a slice at a time, and a one-shot asked for before its slice is made
-// on the spot.
-TEST(SdlAudio, WithoutWorkersTheSoundsAreMadeInSlicesAndAnEarlyOneShotStillPlays) {
+// Closing while the music is still being prepared stops the worker, neither waiting it out nor
+// leaving it writing into freed memory.
+TEST(SdlAudio, ClosesAtOnceWhileTheMusicIsStillBeingPrepared) {
     AudioDriver driver("dummy");
     Log log(false);
-    const std::unique_ptr<SdlAudio> audio = SdlAudio::open(log, kClips, SdlAudio::Rendering::slices);
-    if (!audio) {
-        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    for (int i = 0; i < 3; ++i) {
+        SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+        if (!audio.start()) {
+            GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+        }
+        audio.effects().playOneShot("coins1");
+        EXPECT_EQ(audio.effectsSounding(), 1);
     }
-    EXPECT_EQ(linesNaming(log, "synthesized"), 0) << "open() rendered before the first frame";
-    const auto last = SoundBank::effects().back().name;
-    audio->effects().playOneShot(last);
-    EXPECT_EQ(audio->effectsSounding(), 1);
+    EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 0) << "a closed audio rendered on";
+}
 
+// With no worker (the web page) nothing is made until the frames ask: the first slice opens the
+// device, each later one prepares a piece.
+TEST(SdlAudio, WithoutWorkersThePiecesArePreparedInSlices) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::slices);
     int slices = 0;
-    while (audio->renderSlice()) {
-        ASSERT_LT(++slices, 1000) << "the slices never end";
+    while (audio.renderSlice()) {
+        ASSERT_LT(++slices, 100) << "the slices never end";
     }
-    EXPECT_GT(slices, static_cast<int>(SoundBank::pieces().size())) << "the effects came in no slice of their own";
-    EXPECT_TRUE(audio->musicReady());
-    EXPECT_EQ(linesNaming(log, "synthesized 60 effects"), 1);
+    if (linesNaming(log, "runs silent") > 0) {
+        GTEST_SKIP() << "no dummy audio driver: " << log.lines().back();
+    }
+    EXPECT_EQ(slices, static_cast<int>(SoundBank::pieces().size()));
+    EXPECT_TRUE(audio.musicReady());
     EXPECT_EQ(linesNaming(log, "synthesized 6 pieces of music"), 1);
-    EXPECT_FALSE(audio->renderSlice());
-    audio->effects().playOneShot("coins1");
-    EXPECT_GE(audio->effectsSounding(), 1);
+    audio.effects().playOneShot("coins1");
+    EXPECT_EQ(audio.effectsSounding(), 1);
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""bench-summary.py OUTPUT: the figures of a `make bench` run, each beside its yardstick.
+
+Reads what the benchmarks printed (make bench keeps it in build/release/bench/output.txt) and prints
+the store against plain SQLite and the sound bank's costs; FirstFrameBench prints its own ratios and
+DesktopBench its own figures (the start step by step, the idle loop, the presents of a battle), which
+are repeated here.
+"""
+import re
+import sys
+
+
+def ms(text, name):
+    # A Google Benchmark line: name, wall time, unit, CPU time, unit, iterations.
+    m = re.search(r"^%s\s+([\d.]+) (ns|us|ms|s)\b" % re.escape(name), text, re.M)
+    if not m:
+        return None
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[m.group(2)]
+    return float(m.group(1)) * scale
+
+
+def writes(text, label):
+    m = re.search(re.escape(label) + r"\s+\d+ writes: median\s+([\d.]+) us\s+p99\s+([\d.]+) us\s+max\s+([\d.]+) us", text)
+    return tuple(float(x) for x in m.groups()) if m else None
+
+
+def main():
+    text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
+    print("summary of make bench")
+    for line in text.splitlines():
+        if line.startswith(("first frame,", "peak RSS", "desktop: ")):
+            print("  " + line)
+    plain = writes(text, "plain SQLite: one transaction each")
+    store = writes(text, "store: setInt + commitFrame")
+    paced = writes(text, "store at 60 fps: setInt + commitFrame")
+    if store and plain:
+        print("  store write, flat out  median %7.1f us  p99 %7.1f us  max %8.1f us;  plain SQLite (one transaction "
+              "each) %.1f / %.1f / %.1f us;  store/plain %.3f / %.3f / %.3f"
+              % (store + plain + tuple(s / p for s, p in zip(store, plain))))
+    if paced:
+        # Against nothing: plain SQLite is timed flat out only.
+        print("  store write at 60 fps  median %7.1f us  p99 %7.1f us  max %8.1f us" % paced)
+    effects = ms(text, "renderEffects")
+    longest = ms(text, "renderLongestEffect")
+    prepare = ms(text, "preparePieces")
+    stream = ms(text, "streamOneSecondOfEachPiece")
+    whole = ms(text, "renderWholePieces")
+    if None not in (effects, longest, prepare, stream, whole):
+        print("  sound bank: all 60 effects %.1f ms (the longest %.2f ms, made when first played); "
+              "preparing the 6 pieces %.0f ms on a worker (the whole render %.0f ms, ratio %.2f); "
+              "streaming the music %.2f%% of a core" % (effects, longest, prepare, whole, prepare / whole,
+                                                        stream / 6000 * 100))
+
+
+if __name__ == "__main__":
+    main()

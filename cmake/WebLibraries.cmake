@@ -20,7 +20,6 @@ endfunction()
 deepdeck_web_library(SDL2::SDL2 SDL2)
 deepdeck_web_library(SDL2_ttf::SDL2_ttf SDL2_ttf freetype)
 deepdeck_web_library(SDL2_image::SDL2_image SDL2_image)
-deepdeck_web_library(SDL2_mixer::SDL2_mixer SDL2_mixer)
 deepdeck_web_library(SQLite::SQLite3 sqlite3)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES

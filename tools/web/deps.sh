@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs Debian's emscripten and builds the static WebAssembly libraries the web build links:
-# SDL2, freetype, SDL2_ttf, SDL2_image (stb backend, SVG), SDL2_mixer (WAV only) and SQLite, from
+# SDL2, freetype, SDL2_ttf, SDL2_image (stb backend, SVG) and SQLite, from
 # Debian's own source packages (emscripten's ports download at build time, which fails here).
 #
 # Every library lands in its own prefix under the cache, named after its version and a hash of its
@@ -38,7 +38,7 @@ export NODE_PATH=/usr/share/nodejs
 
 # name:source-package:version — the versions bookworm ships.
 LIBS="sdl2:libsdl2:2.26.5 freetype:freetype:2.12.1 sdl2_ttf:libsdl2-ttf:2.20.1
-  sdl2_image:libsdl2-image:2.6.3 sdl2_mixer:libsdl2-mixer:2.6.2 sqlite:sqlite3:3.40.1"
+  sdl2_image:libsdl2-image:2.6.3 sqlite:sqlite3:3.40.1"
 
 mkdir -p "$CACHE"
 
@@ -136,23 +136,13 @@ build_sdl2_image() {
     { tail -30 "$w/build.log" >&2; return 1; }
 }
 
-build_sdl2_mixer() {
-  w=$(unpack libsdl2-mixer 2.6.2)
-  emcmake cmake -S "$w" -B "$w/b" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$1" \
-    -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-    -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF \
-    -DCMAKE_PREFIX_PATH="$SYSROOT" -DCMAKE_FIND_ROOT_PATH="$SYSROOT" >"$w/build.log" 2>&1 &&
-  cmake --build "$w/b" -j"$JOBS" >>"$w/build.log" 2>&1 && cmake --install "$w/b" >>"$w/build.log" 2>&1 ||
-    { tail -30 "$w/build.log" >&2; return 1; }
-}
-
 # The amalgamation is made by the source tree's own build (tclsh on the host), then compiled alone.
 build_sqlite() {
   w=$(unpack sqlite3 3.40.1)
   (cd "$w" && mkdir -p b && cd b && ../configure --disable-tcl >build.log 2>&1 &&
     make sqlite3.c >>build.log 2>&1 &&
     emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+      -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK \
       -c sqlite3.c -o sqlite3.o >>build.log 2>&1 &&
     mkdir -p "$1/lib" "$1/include" && emar rcs "$1/lib/libsqlite3.a" sqlite3.o &&
     cp sqlite3.h sqlite3ext.h "$1/include/") || { tail -30 "$w/b/build.log" >&2; return 1; }

@@ -12,8 +12,8 @@ import re
 import sys
 
 # layer: the layers its files may include (itself always). The engine knows no backend and no game;
-# each backend sees the engine only; the game sees the engine and the sounds; the screens and the ad
-# offer sit on the game; app, the composition root, sees everything.
+# each backend sees the engine only; the game sees the engine alone; the sounds, the screens and
+# the ad offer sit on the game; app, the composition root, sees everything.
 LAYERS = {
     "platform": [],
     "backends/headless": ["platform"],
@@ -23,10 +23,11 @@ LAYERS = {
     "backends/sdl": ["platform"],
     # What only the browser needs: its file system, language and page.
     "backends/web": ["platform"],
-    "audio": ["platform"],
     # The rules of a run, shared by the game and the simulator: no scene, no sound, no store backend.
     "game/rules": ["platform"],
-    "game": ["platform", "audio", "game/rules"],
+    "game": ["platform", "game/rules"],
+    # The sounds play what the game asks for by name (game/sound), so they sit on the game.
+    "audio": ["platform", "game", "game/rules"],
     "ui": ["platform", "audio", "game", "game/rules"],
     "ads": ["platform", "audio", "game", "game/rules"],
     "app": ["platform", "backends/headless", "backends/local", "backends/sqlite", "backends/sdl",

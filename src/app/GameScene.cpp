@@ -10,6 +10,7 @@
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "audio/SoundSet.h"
+#include "audio/SoundPlayer.h"
 #include "audio/SoundSetDisplay.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/DataCenter.h"
@@ -32,6 +33,7 @@
 #include "game/records/RecordCon.h"
 #include "game/records/RunRecap.h"
 #include "game/state/Player.h"
+#include "game/sound/Sound.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
 #include "ui/battle/DamageNumbers.h"
@@ -365,8 +367,11 @@ void GameScene::addCatalogsAndSound() {
     controllers_.add<LanguageManager>(services_);
     controllers_.add<Skill>(services_);
     controllers_.add<Item>(services_);
+    // The game asks for sounds by name; the sound layer's player turns them into clips and music.
+    controllers_.add<SoundRequests>();
     controllers_.add<AudioController>(services_);
     controllers_.add<BgAudioController>(services_);
+    controllers_.add<SoundPlayer>();
 }
 
 void GameScene::addBattle(platform::SceneBinder& b) {
@@ -424,6 +429,7 @@ void GameScene::addPages(platform::SceneBinder& b) {
 void GameScene::addMenus(platform::SceneBinder& b) {
     auto& display = controllers_.add<SoundSetDisplay>(services_);
     b.bindAll(display, kSoundSetDisplayNodes);
+    instanceOf<IntroPage>().soundPanelOpening.add([&display] { display.SetSlider(); });
     auto& set = controllers_.add<SoundSet>(services_);
     for (SliderNode* slider : {display.BgmSlider, display.SetBoxBgmSlider}) {
         if (slider) {
@@ -559,6 +565,7 @@ void GameScene::addSwipe(platform::SceneBinder& b) {
 void GameScene::start() {
     instanceOf<AudioController>().Start();
     instanceOf<BgAudioController>().Start();
+    instanceOf<SoundPlayer>().Start();
     // The hero's lists are resolved in the catalogs, which are complete by now.
     instanceOf<Player>().start();
     // The monster's known skills, resolved in the skill catalog like the hero's.

@@ -10,7 +10,13 @@ AudioController::~AudioController() {
     services_.routines.stopAll(this);
 }
 
-void AudioController::Start() { audioSource = &services_.effects; }
+void AudioController::Start() {
+    audioSource = &services_.effects;
+    // A volume never set keeps the one the scene gave its source.
+    if (services_.store.hasKey("SoundEffectVolume")) {
+        SoundEffectVolume(services_.store.getFloat("SoundEffectVolume"));
+    }
+}
 
 void AudioController::play(const std::string& clip) {
     // Before the scene start the source is not found yet; the effect is simply not heard.

@@ -6,7 +6,13 @@ BgAudioController* BgAudioController::instance = nullptr;
 
 BgAudioController::BgAudioController(const platform::Services& services) : services_(services) {}
 
-void BgAudioController::Start() { audioSource = &services_.music; }
+void BgAudioController::Start() {
+    audioSource = &services_.music;
+    // A volume never set keeps the one the scene gave its source.
+    if (services_.store.hasKey("BgmVolume")) {
+        BgmVolume(services_.store.getFloat("BgmVolume"));
+    }
+}
 
 void BgAudioController::BgmLoop(bool _onOff) {
     if (audioSource) {

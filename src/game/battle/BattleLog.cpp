@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "audio/AudioController.h"
 #include "game/catalog/LanguageManager.h"
+#include "game/sound/Sound.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -72,8 +72,7 @@ std::string BattleLog::logText() const {
 }
 
 void BattleLog::ExportLog() {
-    AudioController& audio = instanceOf<AudioController>();
-    audio.play(audio.menuSelect);
+    playSound(Sound::menuSelect);
     const std::string text = logText();
     Exported done;
     if (exportLog) {
@@ -91,8 +90,7 @@ void BattleLog::ExportLog() {
 }
 
 void BattleLog::OnClick() {
-    AudioController& audio = instanceOf<AudioController>();
-    audio.play(audio.menuSelect);
+    playSound(Sound::menuSelect);
     if (BattleLogPanel == nullptr || SecondCard == nullptr) {
         return;
     }

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "audio/AudioController.h"
-#include "audio/BgAudioController.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"
@@ -21,6 +19,7 @@
 #include "game/records/RecordCon.h"
 #include "game/records/RunRecap.h"
 #include "game/rules/Rules.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "platform/SceneBinder.h"
@@ -284,66 +283,25 @@ void SceneRun::battleEnded(rules::Outcome outcome) {
 
 void SceneRun::cue(rules::Cue cue) {
     using rules::Cue;
-    AudioController* audio = AudioController::instance;
     switch (cue) {
-        case Cue::battleMusic:
-            if (BgAudioController::instance) {
-                BgAudioController::instance->RandomBattleBgm();
-            }
-            break;
-        case Cue::battleMana:
-            AudioController::playSlot(&AudioController::magic10);
-            break;
-        case Cue::noMana:
-            AudioController::playSlot(&AudioController::specialClick1);
-            break;
+        case Cue::battleMusic: playSound(Sound::battleMusic); break;
+        case Cue::battleMana: playSound(Sound::magic10); break;
+        case Cue::noMana: playSound(Sound::specialClick1); break;
         case Cue::heroHeal:
-        case Cue::eventMana:
-            AudioController::playSlot(&AudioController::magic1);
-            break;
-        case Cue::heroSpell:
-            AudioController::playSlot(&AudioController::spell2);
-            break;
-        case Cue::hit:
-            if (audio) {
-                audio->RandomHit();
-            }
-            break;
-        case Cue::miss:
-            if (audio) {
-                audio->RandomHitMiss();
-            }
-            break;
-        case Cue::help:
-            if (audio) {
-                audio->RandomHelp();
-            }
-            break;
+        case Cue::eventMana: playSound(Sound::magic1); break;
+        case Cue::heroSpell: playSound(Sound::spell2); break;
+        case Cue::hit: playSound(Sound::randomHit); break;
+        case Cue::miss: playSound(Sound::randomHitMiss); break;
+        case Cue::help: playSound(Sound::randomHelp); break;
         case Cue::eventGold:
-        case Cue::rewardGold:
-            platform::instanceOf<AudioController>().RandomGold();
-            break;
-        case Cue::eventHeal:
-            AudioController::playSlot(&AudioController::foodEat1);
-            break;
-        case Cue::rewardSkill:
-            rewardSkillStyle();
-            break;
-        case Cue::rewardArmor:
-            platform::instanceOf<AudioController>().ClipBlackSmith(1);
-            break;
+        case Cue::rewardGold: playSound(Sound::randomGold); break;
+        case Cue::eventHeal: playSound(Sound::foodEat1); break;
+        case Cue::rewardSkill: rewardSkillStyle(); break;
+        case Cue::rewardArmor: playSound(Sound::blackSmith); break;
         case Cue::rewardHeal:
-        case Cue::rewardMana:
-            AudioController::playSlot(&AudioController::potion11);
-            break;
-        case Cue::levelUpCard: {
-            AudioController& a = platform::instanceOf<AudioController>();
-            a.play(a.page10);
-            break;
-        }
-        case Cue::goldCharge:
-            AudioController::playSlot(&AudioController::zingle2);
-            break;
+        case Cue::rewardMana: playSound(Sound::potion11); break;
+        case Cue::levelUpCard: playSound(Sound::page10); break;
+        case Cue::goldCharge: playSound(Sound::zingle2); break;
     }
 }
 
@@ -497,9 +455,7 @@ void SceneRun::battleEnding() {
 
 void SceneRun::battleLost() {
     DataCenter& dc = battle();
-    if (BgAudioController::instance) {
-        BgAudioController::instance->RandomEndingBgm();
-    }
+    playSound(Sound::endingMusic);
     if (dc.GreyCardImg) {
         dc.GreyCardImg->setColor(kLostColour);
         dc.GreyCardImg->setSprite(dc.sprite(kLostPicture));
@@ -518,10 +474,8 @@ void SceneRun::battleLost() {
 void SceneRun::battleWon() {
     DataCenter& dc = battle();
     dc.winCheck = true;
-    if (BgAudioController::instance) {
-        BgAudioController::instance->RandomBgm();
-    }
-    AudioController::playSlot(&AudioController::zingle1);
+    playSound(Sound::calmMusic);
+    playSound(Sound::zingle1);
     if (dc.GreyCardImg) {
         dc.GreyCardImg->setColor(kWonColour);
         dc.GreyCardImg->setSprite(dc.sprite(kWonPicture));

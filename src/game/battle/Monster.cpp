@@ -9,7 +9,6 @@
 #include <system_error>
 #include <utility>
 
-#include "audio/AudioController.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
@@ -17,6 +16,7 @@
 #include "game/flow/PanelController.h"
 #include "game/rules/PresentationDraws.h"
 #include "game/rules/Rules.h"
+#include "game/sound/Sound.h"
 #include "game/battle/SceneRun.h"
 #include "game/state/Player.h"
 #include "game/state/StoredNumbers.h"
@@ -36,35 +36,35 @@ struct MonsterRow {
     std::string_view korean;
     std::string_view english;
     std::string_view picture;
-    // The clip slot played when the entry is drawn; null for the goblin chooser.
-    std::string AudioController::*voice;
+    // The voice played when the entry is drawn.
+    Sound voice;
 };
 
 constexpr std::array<MonsterRow, 24> kMonsters{{
-    {1, "레드드래곤", "Red Dragon", "Dragon_1", &AudioController::dragon2},
-    {2, "그린드래곤", "Green Dragon", "Dragon_2", &AudioController::dragon1},
-    {3, "주술걸린 드워프", "Hell Fortress Dwarf", "Dwarf_2", &AudioController::manAttack4},
-    {4, "지옥요새 감시병", "Hell Fortress Sentinel", "Dwarf_4", &AudioController::onIt},
-    {5, "그리핀", "Griffin", "Eagle", nullptr},
-    {6, "다크엘프", "Dark Elf", "Elf_3", &AudioController::comeHere},
-    {7, "나무정령", "Tree Spirit", "Ent", nullptr},
-    {8, "그리핀", "Griffin", "Griffin", nullptr},
-    {9, "하피", "Harpy", "Harpy", nullptr},
-    {10, "바다요괴", "Elf", "Man_3", nullptr},
-    {11, "악령숲 요괴", "Elf", "Man_4", &AudioController::comeOver},
-    {12, "바람정령", "Mermaid", "Mermaid", nullptr},
-    {13, "영혼약탈자", "Monster", "Monster", nullptr},
-    {14, "자객", "Assassin", "Ninja", &AudioController::goAway},
-    {15, "해골악령", "Skeleton", "Scull", nullptr},
-    {16, "악령숲 방랑자", "Shadow", "Shadow_2", nullptr},
-    {17, "거대거미", "Giant Spider", "Spider", nullptr},
-    {18, "트롤", "Troll", "Troll", nullptr},
-    {19, "지옥요새 군마", "Hell Fortress Horse", "Unicorn", nullptr},
-    {20, "지옥요새 전투병", "Hell Fortress Warrior", "Warrior_1", &AudioController::onMyWay},
-    {21, "주술걸린 전사", "Hell Fortress Warrior", "Warrior_2", &AudioController::laugh},
-    {22, "전쟁늑대", "War Wolf", "Werwolf", nullptr},
-    {23, "마녀", "Witch", "Witch", &AudioController::lookOverThere},
-    {24, "지옥요새 마법사", "Hell Fortress Wizard", "Wizard", &AudioController::whatWant},
+    {1, "레드드래곤", "Red Dragon", "Dragon_1", Sound::dragon2},
+    {2, "그린드래곤", "Green Dragon", "Dragon_2", Sound::dragon1},
+    {3, "주술걸린 드워프", "Hell Fortress Dwarf", "Dwarf_2", Sound::manAttack4},
+    {4, "지옥요새 감시병", "Hell Fortress Sentinel", "Dwarf_4", Sound::onIt},
+    {5, "그리핀", "Griffin", "Eagle", Sound::randomGoblin},
+    {6, "다크엘프", "Dark Elf", "Elf_3", Sound::comeHere},
+    {7, "나무정령", "Tree Spirit", "Ent", Sound::randomGoblin},
+    {8, "그리핀", "Griffin", "Griffin", Sound::randomGoblin},
+    {9, "하피", "Harpy", "Harpy", Sound::randomGoblin},
+    {10, "바다요괴", "Elf", "Man_3", Sound::randomGoblin},
+    {11, "악령숲 요괴", "Elf", "Man_4", Sound::comeOver},
+    {12, "바람정령", "Mermaid", "Mermaid", Sound::randomGoblin},
+    {13, "영혼약탈자", "Monster", "Monster", Sound::randomGoblin},
+    {14, "자객", "Assassin", "Ninja", Sound::goAway},
+    {15, "해골악령", "Skeleton", "Scull", Sound::randomGoblin},
+    {16, "악령숲 방랑자", "Shadow", "Shadow_2", Sound::randomGoblin},
+    {17, "거대거미", "Giant Spider", "Spider", Sound::randomGoblin},
+    {18, "트롤", "Troll", "Troll", Sound::randomGoblin},
+    {19, "지옥요새 군마", "Hell Fortress Horse", "Unicorn", Sound::randomGoblin},
+    {20, "지옥요새 전투병", "Hell Fortress Warrior", "Warrior_1", Sound::onMyWay},
+    {21, "주술걸린 전사", "Hell Fortress Warrior", "Warrior_2", Sound::laugh},
+    {22, "전쟁늑대", "War Wolf", "Werwolf", Sound::randomGoblin},
+    {23, "마녀", "Witch", "Witch", Sound::lookOverThere},
+    {24, "지옥요새 마법사", "Hell Fortress Wizard", "Wizard", Sound::whatWant},
 }};
 
 consteval bool idsRunFromOne() {
@@ -82,7 +82,7 @@ static_assert(idsRunFromOne(),
 
 consteval bool voicesAsTheRulesExpect() {
     for (const MonsterRow& row : kMonsters) {
-        if ((row.voice != nullptr) != rules::hasOwnVoice(row.id)) {
+        if ((row.voice != Sound::randomGoblin) != rules::hasOwnVoice(row.id)) {
             return false;
         }
     }
@@ -321,14 +321,8 @@ const Monster& entryAt(const Monster& m, int index) {
 }  // namespace
 
 void SceneRun::monsterVoice(int index) {
-    if (AudioController* audio = AudioController::instance) {
-        const MonsterRow* row = rowOf(entryAt(monster(), index).monsterId);
-        if (row != nullptr && row->voice != nullptr) {
-            audio->play(audio->*(row->voice));
-        } else {
-            audio->RandomGoblin();
-        }
-    }
+    const MonsterRow* row = rowOf(entryAt(monster(), index).monsterId);
+    playSound(row != nullptr ? row->voice : Sound::randomGoblin);
 }
 
 int SceneRun::monsterEntryDmg(int index) {

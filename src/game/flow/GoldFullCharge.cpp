@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "audio/AudioController.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"
 #include "game/catalog/Item.h"
@@ -13,6 +12,7 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/records/RecordCon.h"
 #include "game/rules/Rules.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -81,7 +81,7 @@ void SceneRun::chargeLine(rules::Charge charge, int y) {
 }
 
 void GoldFullCharge::InfoDisplay(std::string _infoText, int _secondInfo) {
-    AudioController::playSlot(&AudioController::trap2);
+    playSound(Sound::trap2);
     openPanel(std::move(_infoText));
     if (_secondInfo == 2) {
         MoveFirstInfoPanel(30, "Monster Level : " + std::to_string(instanceOf<Monster>().monsterLevel()));

@@ -1,12 +1,10 @@
 #include "game/flow/IntroPage.h"
 
-#include "audio/AudioController.h"
-#include "audio/BgAudioController.h"
-#include "audio/SoundSetDisplay.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/flow/PanelController.h"
 #include "game/records/RunRecap.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -19,8 +17,7 @@ using platform::instanceOf;
 namespace {
 
 void menuSelect() {
-    AudioController& audio = instanceOf<AudioController>();
-    audio.play(audio.menuSelect);
+    playSound(Sound::menuSelect);
 }
 
 void allDisplay() {
@@ -35,16 +32,8 @@ IntroPage::IntroPage(const platform::Services& services, const Screens& shared)
 void IntroPage::Start() {
     ResetPanel();
     platform::PreferenceStore& store = services_.store;
-    BgAudioController& music = instanceOf<BgAudioController>();
-    // A volume never set keeps the one the scene gave its source.
-    if (store.hasKey("BgmVolume")) {
-        music.BgmVolume(store.getFloat("BgmVolume"));
-    }
-    if (store.hasKey("SoundEffectVolume")) {
-        instanceOf<AudioController>().SoundEffectVolume(store.getFloat("SoundEffectVolume"));
-    }
-    music.RandomBgm();
-    music.BgmLoop(true);
+    // The sound layer has applied the stored volumes by now.
+    playSound(Sound::titleMusic);
     // Kill records alone are enough: after a defeat the new run is there to continue. So is a battle
     // whose last blow fell just before the game closed: its end is still to be shown.
     const bool battleToSettle = instanceOf<DataCenter>().BattleLeftUnsettled();
@@ -122,7 +111,7 @@ void IntroPage::SoundPanelToggle() {
         SoundPanel->setShown(false);
         return;
     }
-    instanceOf<SoundSetDisplay>().SetSlider();
+    soundPanelOpening.raise();
     SoundPanel->setShown(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
+#include "platform/Event.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
 
@@ -32,6 +33,8 @@ public:
     void LoadGame();
     /// The sound button: opens the volume sliders, set to the stored volumes, or closes them.
     void SoundPanelToggle();
+    /// Raised just before the sound panel opens; the volume sliders listen to show the volumes.
+    platform::Event<> soundPanelOpening;
 
     /// Greyed out at scene start when the store holds neither kill records nor kills; nothing
     /// enables it again while the scene lives.

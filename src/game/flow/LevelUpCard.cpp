@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "audio/AudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/SceneRun.h"
 #include "game/catalog/LanguageManager.h"

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "audio/AudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"
@@ -16,6 +15,7 @@
 #include "game/flow/ThirdCard.h"
 #include "game/flow/ThirdGreyCard.h"
 #include "game/rules/Rules.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -168,7 +168,7 @@ void SceneRun::eventShown(rules::CardKind kind, int amount) {
 void SceneRun::scrollChosen() {
     PanelController& pc = instanceOf<PanelController>();
     pc.levelUpCardCheck = true;
-    AudioController::playSlot(&AudioController::spell1);
+    playSound(Sound::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
     pc.showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
 }
@@ -186,7 +186,7 @@ void SceneRun::eventEnd() {
 }
 
 void PanelController::playCardAudio() {
-    AudioController::playSlot(&AudioController::card1);
+    playSound(Sound::card1);
 }
 
 void PanelController::BackCardActive() {

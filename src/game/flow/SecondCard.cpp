@@ -1,9 +1,9 @@
 #include "game/flow/SecondCard.h"
 
-#include "audio/BgAudioController.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/PanelController.h"
 #include "game/flow/ThirdPage.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -33,7 +33,7 @@ void SecondCard::SecondCardSwipe() {
         intro.ResetPanel();
         setShown(MainPage, true);
         putBack(SecondCardPanel);
-        instanceOf<BgAudioController>().RandomBgm();
+        playSound(Sound::calmMusic);
         return;
     }
     setShown(ThirdPagePanel, true);

@@ -1,14 +1,16 @@
 #include "game/flow/ThirdPage.h"
 
+#include <optional>
+
 #include <iterator>
 #include <utility>
 
-#include "audio/AudioController.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/rules/Rules.h"
+#include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -33,18 +35,18 @@ void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     }
 }
 
-const std::string AudioController::*shapeClip(Item::ItemShape shape) {
+std::optional<Sound> shapeSound(Item::ItemShape shape) {
     switch (shape) {
         case Item::ItemShape::armor:
-            return &AudioController::foleyArmor1;
+            return Sound::foleyArmor1;
         case Item::ItemShape::weapon:
-            return &AudioController::weapon2;
+            return Sound::weapon2;
         case Item::ItemShape::accessory:
-            return &AudioController::objectSmall1;
+            return Sound::objectSmall1;
         case Item::ItemShape::potion:
-            return &AudioController::potion1;
+            return Sound::potion1;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -114,8 +116,8 @@ void SceneRun::itemRewarded(int index) {
     page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
     const Item& catalog = instanceOf<Item>();
     const Item& item = *std::next(catalog.itemList.begin(), index);
-    if (const auto clip = shapeClip(item.itemShape)) {
-        AudioController::playSlot(clip);
+    if (const auto sound = shapeSound(item.itemShape)) {
+        playSound(*sound);
     }
     setSprite(page.LavaCardImg, item.itemImg);
     setText(page.LavaCardTitle, "");
@@ -131,7 +133,7 @@ void SceneRun::itemRewarded(int index) {
 }
 
 void SceneRun::rewardSkillStyle() {
-    AudioController::playSlot(&AudioController::page10);
+    playSound(Sound::page10);
     instanceOf<ThirdPage>().setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
                                          "TCG_Card/lava_style/card_title/frame_title_lava");
 }

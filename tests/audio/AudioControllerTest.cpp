@@ -4,6 +4,7 @@
 
 #include "audio/BgAudioController.h"
 #include "audio/SoundSet.h"
+#include "audio/SoundPlayer.h"
 #include "audio/SoundSetDisplay.h"
 #include "platform/Instance.h"
 #include "support/TestServices.h"
@@ -140,4 +141,61 @@ TEST_F(Audio, SlidersStoreTheVolumesAndSetSliderReappliesThem) {
     for (auto* s : {&effect, &boxEffect}) {
         EXPECT_FLOAT_EQ(s->value(), 0.25f);
     }
+}
+
+// The game names a sound; the player must make every name heard, through the same clip or chooser
+// the game called before it asked by name.
+TEST_F(Audio, EverySoundTheGameAsksForIsHeard) {
+    SoundRequests requests;
+    platform::Instance<SoundRequests> requestsInstance{requests};
+    SoundPlayer player;
+    platform::Instance<SoundPlayer> playerInstance{player};
+    player.Start();
+    struct Case {
+        Sound sound;
+        int draw;          // -1: no draw
+        const char* clip;  // the effect, or the music's piece
+    };
+    const Case cases[] = {
+        {Sound::menuSelect, -1, "menuSelect"},   {Sound::card1, -1, "card1"},
+        {Sound::spell1, -1, "spell1"},           {Sound::spell2, -1, "spell2"},
+        {Sound::trap2, -1, "trap2"},             {Sound::page10, -1, "page10"},
+        {Sound::foleyArmor1, -1, "foleyArmor1"}, {Sound::weapon2, -1, "weapon2"},
+        {Sound::objectSmall1, -1, "objectSmall1"}, {Sound::potion1, -1, "potion1"},
+        {Sound::potion11, -1, "potion11"},       {Sound::magic1, -1, "magic1"},
+        {Sound::magic10, -1, "magic10"},         {Sound::specialClick1, -1, "specialClick1"},
+        {Sound::foodEat1, -1, "foodEat1"},       {Sound::zingle1, -1, "zingle1"},
+        {Sound::zingle2, -1, "zingle2"},         {Sound::blackSmith, -1, "blackSmith1"},
+        {Sound::randomGold, 2, "coins1"},        {Sound::randomHit, 2, "weapon2"},
+        {Sound::randomHitMiss, 2, "hit1"},       {Sound::randomHelp, 1, "leave"},
+        {Sound::randomGoblin, 2, "goblin3"},     {Sound::dragon1, -1, "dragon1"},
+        {Sound::dragon2, -1, "dragon2"},         {Sound::manAttack4, -1, "manAttack4"},
+        {Sound::onIt, -1, "onIt"},               {Sound::comeHere, -1, "comeHere"},
+        {Sound::comeOver, -1, "comeOver"},       {Sound::goAway, -1, "goAway"},
+        {Sound::onMyWay, -1, "onMyWay"},         {Sound::laugh, -1, "laugh"},
+        {Sound::lookOverThere, -1, "lookOverThere"}, {Sound::whatWant, -1, "whatWant"},
+        {Sound::titleMusic, 2, "minuetInD"},     {Sound::calmMusic, 0, "medievalRondo"},
+        {Sound::battleMusic, 0, "somethingIsNear"}, {Sound::endingMusic, -1, "introOfDragons"},
+    };
+    // The table lists every name once, the last one last.
+    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(Sound::endingMusic) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.clip);
+        ASSERT_EQ(static_cast<std::size_t>(c.sound), i);
+        if (c.draw >= 0) {
+            t.random.push(c.draw);
+        }
+        t.music.setClip("");
+        t.music.setLoop(false);
+        playSound(c.sound);
+        const std::vector<std::string> heard = t.effects.takeRecent();
+        if (heard.empty()) {
+            EXPECT_EQ(t.music.clip(), c.clip);
+            EXPECT_EQ(t.music.loop(), c.sound == Sound::titleMusic) << "only the title's music loops from here";
+        } else {
+            EXPECT_EQ(heard, std::vector<std::string>{c.clip});
+        }
+    }
+    EXPECT_TRUE(t.random.takeErrors().empty()) << "a sound drew more or fewer numbers than it should";
 }

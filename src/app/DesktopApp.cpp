@@ -6,6 +6,7 @@
 
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
+#include "app/replay/ReplayKeys.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck {
@@ -20,6 +21,22 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
     log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
 }
 
+// The window's input as the game takes it, for the run's replay.
+void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
+    using Type = platform::WindowEvent::Type;
+    if (!recorder) {
+        return;
+    }
+    switch (event.type) {
+        case Type::pointerDown: recorder->pointer('d', event.position); break;
+        case Type::pointerMove: recorder->pointer('m', event.position); break;
+        case Type::pointerUp: recorder->pointer('u', event.position); break;
+        case Type::key: recorder->key(replayKeyName(event.key)); break;
+        case Type::redraw:
+        case Type::quit: break;
+    }
+}
+
 // Longer than the card flip: animations the renderer plays by itself run for a moment after the last
 // change.
 constexpr platform::Micros kSettleMicros = 600'000;
@@ -29,12 +46,14 @@ constexpr platform::Micros kSettleMicros = 600'000;
 std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
     platform::Log& log = runtime.log();
     std::unique_ptr<GameScene> scene;
+    runtime.openingScene();
     try {
         scene = std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return nullptr;
     }
+    runtime.sceneOpened();
     std::string error;
     auto window = platform::SdlWindow::open("Deepdeck", scene->scene().layoutSize(), error);
     if (!window) {
@@ -100,6 +119,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     using Type = platform::WindowEvent::Type;
     // While the ad covers the screen, the pointer and keys reach only its close button.
     platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
+    if (!adShowing) {
+        recordInput(runtime_.recorder(), event);  // the ad's own input is not the game's
+    }
     switch (event.type) {
         case Type::redraw:
             break;

@@ -19,6 +19,9 @@ bool GameLoop::guard(const char* what, const std::function<void()>& step) {
 
 void GameLoop::beginFrame() {
     runtime_.clock().beginFrame();
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->frameBegun(runtime_.clock().now());
+    }
     // The queue logs each failing task itself and never throws.
     runtime_.mainThread().drain();
 }
@@ -37,6 +40,9 @@ void GameLoop::endFrame() {
     guard("the timed routines", [this] { tickRoutines(); });
     if (scene_) {
         scene_->scene().collectGarbage();
+    }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->frameEnded();  // its writes go with the frame's
     }
     runtime_.store().commitFrame();
 }

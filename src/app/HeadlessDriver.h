@@ -65,6 +65,7 @@ private:
     Answer store(const std::vector<std::string>& words, std::string_view line);
     Answer ad(const std::vector<std::string>& words, std::string_view line);
     Answer restart();
+    Answer replay(const std::vector<std::string>& words, std::string_view line);
     Answer screenshot(const std::vector<std::string>& words, std::string_view line);
 
     platform::Node* node(const std::string& path, std::string& error);

@@ -16,6 +16,7 @@ struct Options {
     std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
     bool logCommands = false;              ///< also write the per-command driver lines to the log file
     std::optional<std::string> assetsDir;  ///< the folder of the game's data files, instead of the usual places
+    std::optional<std::string> replayPath; ///< plays this replay (.ddr) instead of the game; headless prints its end
 };
 
 struct ParsedOptions {

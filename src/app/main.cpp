@@ -8,6 +8,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/replay/ReplayPlayer.h"
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
@@ -45,6 +46,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     config.assetsDir = assets->folder();
+    if (options.replayPath && options.headless) {
+        // A replay plays on a runtime of its own: no store, no window, no sound device.
+        std::optional<Replay> replay = readReplayFile(*options.replayPath, error);
+        std::unique_ptr<ReplayPlayer> player =
+            replay ? ReplayPlayer::open(std::move(*replay), config.assetsDir, error) : nullptr;
+        if (!player) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 1;
+        }
+        player->playToEnd();
+        if (!player->divergence().empty()) {
+            std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
+            return 1;
+        }
+        std::cout << player->dump().dump() << '\n';
+        return 0;
+    }
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
         std::cerr << "deepdeck: " << error << '\n';

@@ -16,8 +16,14 @@ int SeededRandom::range(int min, int max) {
     std::uint64_t r;
     do {
         r = engine_();
+        ++consumed_;
     } while (r >= limit);
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(r % span));
+}
+
+void SeededRandom::skip(std::uint64_t n) {
+    engine_.discard(n);
+    consumed_ += n;
 }
 
 int ScriptedRandom::range(int min, int max) {

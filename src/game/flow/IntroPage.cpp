@@ -74,6 +74,7 @@ void IntroPage::SetNewGame() {
     instanceOf<PanelController>().ClearCardChecks();
     battle.ResetBattle();
     allDisplay();
+    newRunStarted.raise();
 }
 
 void IntroPage::NewGame() {

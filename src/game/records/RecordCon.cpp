@@ -28,6 +28,7 @@ void RecordCon::InsertRecord() {
         instanceOf<DbController>().SaveRecord();
         insertRecordCheck = false;
     }
+    recordFiled.raise(record);
 }
 
 void RecordCon::appendRecord(Record record) {

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/records/Record.h"
+#include "platform/AdService.h"
+#include "platform/Device.h"
+#include "platform/FrameClock.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/PreferenceStore.h"
+
+namespace deepdeck {
+
+/// Records the run in progress into the store, in the text form of Replay, as it is played.
+///
+/// The recording lives under "replay.live.*": chunks "replay.live.N" of about 2 KB from
+/// "replay.live.first" to "replay.live.last", and "replay.live.run", the frames since the last input
+/// (a count, or their deltas on a real clock). A frame with no input rewrites only that short key; a
+/// frame with input rewrites only the last chunk. Every write goes through the store and is committed
+/// with the frame, so a kill leaves a recording of exactly the frames the store kept.
+///
+/// A recording starts at a session (a scene opened on the store), with the store as it was then. A
+/// new run drops the sessions before the one it starts in. When a kill record is filed and kept,
+/// the whole recording is copied under the record's own key (keyFor()); replays of records that left
+/// the list are deleted, so there are never more than the records box keeps.
+class ReplayRecorder {
+public:
+    struct SessionStart {
+        std::uint64_t seed = 0;
+        std::uint64_t used = 0;      ///< engine outputs of the seed already used
+        std::string language;        ///< "en" or "ko"
+        int virtualFps = 0;          ///< 0 for a real clock
+        std::uint64_t frame = 0;     ///< the clock when the session opens
+        platform::Micros time = 0;
+        std::vector<int> rolls;      ///< scripted draws still queued
+    };
+
+    /// fingerprint: the build's rules fingerprint, written before each session.
+    ReplayRecorder(platform::PreferenceStore& store, platform::Log& log, std::string fingerprint);
+
+    /// A scene is about to open on the store (before it is made, so the snapshot is what it reads).
+    /// Continues the recording in the store, or starts one when there is none, or drops one made by
+    /// another version of the game.
+    void beginSession(const SessionStart& start);
+    /// The session ends (a restart, the exit): writes what is pending, before the store saves.
+    void endSession();
+
+    /// The frame hooks of the game loop: after the clock moved, and before the store commits.
+    void frameBegun(platform::Micros now);
+    void frameEnded();
+
+    /// Inputs, as they reach the game.
+    void pointer(char phase, platform::Vec2 at);
+    void key(std::string_view name);
+    void tap(std::string_view path, platform::Vec2 at);
+    void drag(char phase, std::string_view path, platform::Vec2 at);
+    void press(std::string_view path);
+    void slide(std::string_view path, float value);
+    /// event: 'l' loaded, 'f' failed to load, 'o' opening, 'x' failed to show, 'e' earned, 'c' closed.
+    void adEvent(char event, std::string_view text = {}, double amount = 0);
+    void rolls(const std::vector<int>& values);
+    void storeWrite(std::string_view key, const platform::StoredValue& value);
+    void storeDelete(std::string_view key);
+    void date(std::string_view text);
+
+    /// A new run starts (the reset of a new game).
+    void runStarted();
+    /// A kill record was filed; list: the records as kept after it.
+    void recordFiled(const Record& record, int heroLevel, const std::vector<Record>& list);
+
+    /// The live recording's text, as a .ddr file holds it.
+    std::string liveText() const;
+    /// False after the recording was given up (too long) until the next session.
+    bool active() const { return active_; }
+
+    /// The key of the replay kept for the n-th record (0-based) among those equal to record.
+    static std::string keyFor(const Record& record, std::size_t occurrence);
+    /// The replay kept for records[index], or nullopt.
+    static std::optional<std::string> keptReplay(const platform::PreferenceStore& store,
+                                                 const std::vector<Record>& records, std::size_t index);
+
+    /// A chunk is closed once it holds this many bytes.
+    static constexpr std::size_t kChunkBytes = 2048;
+    /// A recording longer than this (hours of play in one session) is given up, with a log line.
+    static constexpr std::size_t kMaxBytes = 8u << 20;
+
+private:
+    void emit(const std::string& line);
+    void flushRun();
+    void writeChunk();
+    void writeRun();
+    void dropLive();
+    std::string renderRun() const;
+    std::string chunkKey(int index) const;
+    std::string header() const;
+
+    platform::PreferenceStore& store_;
+    platform::Log& log_;
+    std::string fingerprint_;
+    bool active_ = false;
+    bool realClock_ = false;
+    int first_ = 0;
+    int last_ = 0;          // the chunk being written
+    int sessionFirst_ = 0;  // the chunk the current session starts in
+    std::string chunk_;     // the lines of chunk last_
+    bool chunkDirty_ = false;  // chunk_ differs from what the store holds
+    std::size_t bytes_ = 0; // of the whole recording, roughly
+    // The frames since the last line: a count (virtual clock) or their deltas (real clock).
+    std::uint64_t runFrames_ = 0;
+    std::string runDeltas_;
+    // The frame under way: begun, and whether its "B" line is written (an input came inside it).
+    bool frameOpen_ = false;
+    bool frameLine_ = false;
+    platform::Micros lastTime_ = 0;
+    platform::Micros delta_ = 0;
+};
+
+/// The ad service the game sees while recording: the real one, with the recorder subscribed to each
+/// ad before the game, so every event is recorded in the task that delivers it, just before the
+/// game's own handlers run.
+class RecordingAdService : public platform::AdService {
+public:
+    RecordingAdService(platform::AdService& inner, ReplayRecorder& recorder) : inner_(inner), recorder_(recorder) {}
+    std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& adUnitId) override;
+
+private:
+    platform::AdService& inner_;
+    ReplayRecorder& recorder_;
+};
+
+/// The local date and time the game sees while recording: the real one, each answer recorded.
+class RecordingDateTime : public platform::LocalDateTime {
+public:
+    RecordingDateTime(const platform::LocalDateTime& inner, ReplayRecorder& recorder)
+        : inner_(inner), recorder_(recorder) {}
+    std::string format(std::string_view pattern) const override;
+
+private:
+    const platform::LocalDateTime& inner_;
+    ReplayRecorder& recorder_;
+};
+
+}  // namespace deepdeck

@@ -50,6 +50,11 @@ public:
     void start();
     /// The per-frame step, called once per frame by the main loop.
     void update();
+    /// Takes every controller off its `instance` while another scene lives (a replay being
+    /// watched), and puts them back. Call resume() after the other scene is gone, and before this
+    /// one is destroyed.
+    void suspend() { controllers_.setRegistered(false); }
+    void resume() { controllers_.setRegistered(true); }
 
     const platform::Services& services() const { return services_; }
     platform::Scene& scene() { return scene_; }

@@ -714,7 +714,10 @@ json HeadlessDriver::dump() {
     scene_->scene().walk([&nodes](const std::string& path, const platform::Node& n) { nodes[path] = n.toJson(); });
     json store = json::object();
     for (const auto& entry : runtime_.store().entries()) {
-        store[entry.key] = storedJson(entry.value);
+        // The recording of the run is not the game's state (`store get` reads it).
+        if (!isReplayKey(entry.key)) {
+            store[entry.key] = storedJson(entry.value);
+        }
     }
     const platform::HeadlessMusicSource& music = runtime_.music();
     const platform::Vec2 layout = scene_->scene().layoutSize();

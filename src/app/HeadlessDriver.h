@@ -46,7 +46,8 @@ public:
     GameScene* scene() { return scene_.get(); }
     KeyboardControl* keys() { return keys_.get(); }
 
-    /// The state object of `dump`: nodes, store, sounds, music, ads, log and routines.
+    /// The state object of `dump`: nodes, store (without the replays' own "replay." keys), sounds,
+    /// music, ads, log and routines.
     nlohmann::json dump();
 
 private:

@@ -28,6 +28,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                    "Play the replay FILE (a .ddr the game exported) in the window; with --headless, play it "
                    "to its end and print the end state (the driver's dump)")
         ->type_name("FILE");
+    cli.add_flag("--record", o.record,
+                 "With --headless: record the run as a replay in the store, as the window always does "
+                 "(the driver's 'replay save FILE' writes it out)");
     cli.add_flag("--log-commands", o.logCommands,
                  "Also write the driver's lines about single commands to deepdeck.log (they always go to "
                  "standard error and the dump)");

@@ -94,7 +94,9 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     if (!rt->sprites_.loadManifest(rt->assetFile(platform::assetfile::sprites), error)) {
         return nullptr;
     }
-    if (config.record) {
+    const bool record = config.recording == Config::Recording::on ||
+                        (config.recording == Config::Recording::automatic && !config.headless);
+    if (record) {
         rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint);
         platform::AdService& ads = rt->localAds_ ? static_cast<platform::AdService&>(*rt->localAds_) : rt->ads_;
         rt->recordedAds_ = std::make_unique<RecordingAdService>(ads, *rt->recorder_);

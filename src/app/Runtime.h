@@ -43,9 +43,11 @@ public:
         /// LocalAdService::pump() and the effects and the music render from SdlAudio::renderSlice(), both
         /// called by the front-end's frames.
         bool threads = true;
-        /// Whether the runs played on this runtime are recorded as replays (ReplayRecorder). Off for
-        /// the runtime a replay itself plays on.
-        bool record = true;
+        /// Whether the runs played on this runtime are recorded as replays (ReplayRecorder):
+        /// automatic records the game in a window and not a headless one (scripts and soaks that play
+        /// flat out for hours; `--record` turns it on). The runtime a replay plays on records nothing.
+        enum class Recording { automatic, on, off };
+        Recording recording = Recording::automatic;
         /// A clock to use instead of the runtime's own (the replay's, which gives the recorded
         /// frame times); it must outlive the runtime.
         platform::FrameClock* clock = nullptr;

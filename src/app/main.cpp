@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;
+    if (options.record) {
+        config.recording = Runtime::Config::Recording::on;
+    }
     config.language = platform::detectLanguage(options.language);
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

@@ -6,11 +6,14 @@
 
 namespace deepdeck::test {
 
-DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed) {
+DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed, bool record) {
     Runtime::Config config;
     config.headless = true;
     config.seed = seed;
     config.storePath = std::move(storePath);
+    if (record) {
+        config.recording = Runtime::Config::Recording::on;
+    }
     config.assetsDir = test::assets().folder();
     std::string error;
     runtime_ = Runtime::create(config, log_, error);

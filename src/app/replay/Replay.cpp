@@ -69,7 +69,7 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
         case 'B': return fieldCount == 0 ? "" : "n";
         case 'E': return "";
         case 'F': return "n";
-        case 'T': return "l";
+        case 'T': return "D";
         case 'P': return "wff";
         case 'k': return "t";
         case 't': return "tff";
@@ -141,6 +141,52 @@ std::string replayFloat(float value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
     return buf;
+}
+
+namespace {
+constexpr std::string_view kLastDigit = "0123456789abcdefghijklmnopqrstuv";
+constexpr std::string_view kMoreDigit = "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz!#";
+}  // namespace
+
+void appendFrameDelta(std::string& run, std::int64_t previous, std::int64_t delta) {
+    const std::int64_t diff = delta - previous;
+    std::uint64_t z = (static_cast<std::uint64_t>(diff) << 1) ^ static_cast<std::uint64_t>(diff >> 63);
+    while (z >= 32) {
+        run.push_back(kMoreDigit[z & 31]);
+        z >>= 5;
+    }
+    run.push_back(kLastDigit[z]);
+}
+
+std::optional<std::vector<std::int64_t>> frameDeltas(std::string_view run) {
+    std::vector<std::int64_t> deltas;
+    std::int64_t previous = 0;
+    std::uint64_t z = 0;
+    int shift = 0;
+    for (char c : run) {
+        if (const auto more = kMoreDigit.find(c); more != std::string_view::npos) {
+            if (shift > 55) {
+                return std::nullopt;
+            }
+            z |= static_cast<std::uint64_t>(more) << shift;
+            shift += 5;
+            continue;
+        }
+        const auto last = kLastDigit.find(c);
+        if (last == std::string_view::npos || shift > 60) {
+            return std::nullopt;
+        }
+        z |= static_cast<std::uint64_t>(last) << shift;
+        const auto diff = static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+        previous += diff;
+        deltas.push_back(previous);
+        z = 0;
+        shift = 0;
+    }
+    if (shift != 0 || deltas.empty()) {
+        return std::nullopt;
+    }
+    return deltas;
 }
 
 bool isReplayKey(std::string_view key) { return key.starts_with("replay."); }
@@ -336,6 +382,12 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
                 case 'w':
                     item.fields.emplace_back(field);
                     break;
+                case 'D':
+                    if (!frameDeltas(field)) {
+                        return fail("item T: a malformed run of frame times");
+                    }
+                    item.fields.emplace_back(field);
+                    break;
                 default: {
                     auto unescaped = unescapeReplayText(field);
                     if (!unescaped) {
@@ -382,7 +434,7 @@ std::uint64_t Replay::frameCount() const {
             } else if (item.type == 'F') {
                 frames += std::stoull(item.fields[0]);
             } else if (item.type == 'T') {
-                frames += static_cast<std::uint64_t>(std::count(item.fields[0].begin(), item.fields[0].end(), ',')) + 1;
+                frames += frameDeltas(item.fields[0])->size();
             }
         }
     }

@@ -24,7 +24,8 @@ namespace deepdeck {
 ///                                        the scripted draws still queued (comma list or -)
 ///     K KEY i|f|s VALUE                  the store when the session opened, one entry a line
 ///     B [DELTA] / E                      a frame begins (real clock: DELTA us after the last) / ends
-///     F N  /  T D1,D2,...                N whole frames with no input / frames with these deltas
+///     F N  /  T DELTAS                   N whole frames with no input / frames with these deltas
+///                                        (appendFrameDelta() writes them)
 ///     P d|m|u X Y                        a pointer press, move or release in the window
 ///     k NAME                             a key
 ///     t PATH X Y / G b|m|e PATH X Y      a tap / a drag's begin, step or end on a node
@@ -81,6 +82,14 @@ std::string escapeReplayText(std::string_view text);
 std::optional<std::string> unescapeReplayText(std::string_view text);
 /// A float with nine significant digits.
 std::string replayFloat(float value);
+
+/// Appends a frame's delta (us) to a "T" run: its difference from the previous delta of the run (0
+/// before the first), zigzag-coded, in base 32 with the low digits first, each digit but the last one
+/// of a number from "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz!#" and the last from "0123456789abcdefghijklmnopqrstuv".
+/// A steady frame rate costs one or two characters a frame.
+void appendFrameDelta(std::string& run, std::int64_t previous, std::int64_t delta);
+/// The deltas of a "T" run; nullopt for a malformed one.
+std::optional<std::vector<std::int64_t>> frameDeltas(std::string_view run);
 
 /// A 64-bit FNV-1a hash of the store's entries (keys, types and values, in key order), leaving out
 /// the replays' own "replay." keys: what a replay checks it has reached the same state by.

@@ -95,7 +95,7 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::strin
     const Replay::Session& first = player->replay_.sessions.front();
     Runtime::Config config;
     config.headless = true;
-    config.record = false;
+    config.recording = Runtime::Config::Recording::off;
     config.clock = &player->clock_;
     config.dateTime = &player->date_;
     config.seed = first.seed;
@@ -371,8 +371,9 @@ bool ReplayPlayer::step() {
                 pendingFrames_ = std::strtoull(item.fields[0].c_str(), nullptr, 10);
                 break;
             case 'T':
-                for (int d : intList(item.fields[0])) {
-                    pendingDeltas_.push_back(d);
+                // Checked when the replay was read.
+                if (const auto deltas = frameDeltas(item.fields[0])) {
+                    pendingDeltas_.insert(pendingDeltas_.end(), deltas->begin(), deltas->end());
                 }
                 pendingFrames_ = pendingDeltas_.size();
                 break;

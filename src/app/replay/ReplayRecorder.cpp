@@ -126,7 +126,7 @@ void ReplayRecorder::endSession() {
 
 std::string ReplayRecorder::renderRun() const {
     if (realClock_) {
-        return runDeltas_.empty() ? std::string() : "T " + runDeltas_;
+        return runDeltas_.empty() ? std::string() : "T " + runDeltas_;  // see appendFrameDelta
     }
     return runFrames_ == 0 ? std::string() : "F " + std::to_string(runFrames_);
 }
@@ -186,17 +186,20 @@ void ReplayRecorder::frameEnded() {
         chunkDirty_ = true;
         bytes_ += 2;
     } else if (realClock_) {
-        const std::string delta = std::to_string(delta_);
-        runDeltas_ += (runDeltas_.empty() ? "" : ",") + delta;
-        bytes_ += delta.size() + 1;
+        const std::size_t before = runDeltas_.size();
+        appendFrameDelta(runDeltas_, runDeltas_.empty() ? 0 : runLastDelta_, delta_);
+        runLastDelta_ = delta_;
+        bytes_ += runDeltas_.size() - before;
     } else {
         ++runFrames_;
     }
     if (bytes_ > kMaxBytes) {
-        log_.info("replay: the recording of this session passed " + std::to_string(kMaxBytes >> 20) +
-                  " MB and is given up; the run has no replay");
+        log_.info("replay: the recording passed " + std::to_string(kMaxBytes >> 20) +
+                  " MB and is given up; this run and those after it in this session have no replay (the next "
+                  "start of the game records again)");
         dropLive();
         active_ = false;
+        chunk_.clear();
         return;
     }
     // A long run of frames on a real clock moves into the chunk, so the key rewritten each frame

@@ -86,8 +86,10 @@ public:
 
     /// A chunk is closed once it holds this many bytes.
     static constexpr std::size_t kChunkBytes = 2048;
-    /// A recording longer than this (hours of play in one session) is given up, with a log line.
-    static constexpr std::size_t kMaxBytes = 8u << 20;
+    /// A recording longer than this (about two hours of frames in the window, or a run's replay with
+    /// a long session before it) is given up with a log line; the next start of the game records
+    /// again. It bounds each kept replay, and the ten of them.
+    static constexpr std::size_t kMaxBytes = 1u << 20;
 
 private:
     void emit(const std::string& line);
@@ -118,6 +120,7 @@ private:
     bool frameLine_ = false;
     platform::Micros lastTime_ = 0;
     platform::Micros delta_ = 0;
+    platform::Micros runLastDelta_ = 0;  // the delta the next one in the run is written against
 };
 
 /// The ad service the game sees while recording: the real one, with the recorder subscribed to each

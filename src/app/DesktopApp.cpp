@@ -1,12 +1,18 @@
 #include "app/DesktopApp.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
+#include "app/replay/Replay.h"
 #include "app/replay/ReplayKeys.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
+#include "ui/hud/RecordListBtn.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck {
@@ -80,15 +86,73 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
     if (platform::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
+    if (RecordListBtn* records = scene_->recordList()) {
+        Runtime* rt = &runtime_;
+        records->replayAvailable = [rt](std::size_t i) {
+            return ReplayRecorder::keptReplay(rt->store(), platform::instanceOf<Player>().recordList, i).has_value();
+        };
+        // Started at the next step, out of the press's own delivery.
+        records->watchRequested.add([this](std::size_t i) { watchRequest_ = i; });
+    }
+}
+
+void DesktopApp::startWatch(std::size_t record) {
+    const std::vector<Record>& records = platform::instanceOf<Player>().recordList;
+    const auto text = ReplayRecorder::keptReplay(runtime_.store(), records, record);
+    if (!text) {
+        return;
+    }
+    const std::string folder = std::filesystem::path(runtime_.storeLocation()).parent_path().string();
+    const std::string file =
+        (std::filesystem::path(folder) / replayFileName(records[record].killCount, records[record].recordDate)).string();
+    scene_->suspend();
+    watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+    watchTime_ = std::chrono::steady_clock::now();
+    runtime_.log().info("replay: watching the run of the record with " + std::to_string(records[record].killCount) +
+                        " kills" + (watch_->failure().empty() ? "" : ": " + watch_->failure()));
+}
+
+bool DesktopApp::stepWatch() {
+    for (auto event = window_->poll(10); event; event = window_->poll(0)) {
+        loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
+        if (event->type == platform::WindowEvent::Type::quit) {
+            running_ = false;
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - watchTime_).count();
+    watchTime_ = now;
+    loop_.guard("the replay", [&] { watch_->update(elapsed); });
+    if (watch_->finished()) {
+        // Back to the game as it was: the replay's scene goes first, then the game's comes back.
+        watch_.reset();
+        scene_->resume();
+        firstFrame_ = true;  // draw the game again at once
+        return running_;
+    }
+    watch_->draw(renderer_);
+    window_->present();
+    return running_;
 }
 
 DesktopApp::~DesktopApp() {
+    if (watch_) {
+        watch_.reset();
+        scene_->resume();
+    }
     // The scene goes before the window it was drawn in, as close() does it.
     loop_.setScene(nullptr);
     scene_.reset();
 }
 
 bool DesktopApp::step() {
+    if (watchRequest_ && !watch_) {
+        const std::size_t record = *std::exchange(watchRequest_, std::nullopt);
+        loop_.guard("starting a replay", [&] { startWatch(record); });
+    }
+    if (watch_) {
+        return stepWatch();
+    }
     loop_.beginFrame();
     // With no routine waiting the game changes only on input: sleep on events instead of spinning.
     const platform::LocalAdService* ads = runtime_.localAds();
@@ -172,6 +236,10 @@ void DesktopApp::draw(bool adShowing) {
 }
 
 int DesktopApp::close() {
+    if (watch_) {
+        watch_.reset();
+        scene_->resume();
+    }
     loop_.setScene(nullptr);
     scene_.reset();
     if (const auto message = runtime_.saveAtExit()) {

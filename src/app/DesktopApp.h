@@ -6,6 +6,7 @@
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
+#include "app/replay/ReplayWatch.h"
 #include "app/Runtime.h"
 #include "platform/FrameClock.h"
 #include "backends/sdl/SceneRenderer.h"
@@ -49,6 +50,9 @@ private:
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
     void deliver(const platform::WindowEvent& event, bool adShowing);
     void draw(bool adShowing);
+    /// Watching a kill record's replay: the game's scene steps aside until it ends.
+    void startWatch(std::size_t record);
+    bool stepWatch();
 
     Runtime& runtime_;
     std::unique_ptr<GameScene> scene_;
@@ -60,6 +64,10 @@ private:
     std::unique_ptr<AdOverlay> ad_;
     platform::PointerRouter adPointer_;
     platform::SceneRenderer renderer_;
+
+    std::unique_ptr<ReplayWatch> watch_;
+    std::optional<std::size_t> watchRequest_;
+    std::chrono::steady_clock::time_point watchTime_;
 
     bool running_ = true;
     bool firstFrame_ = true;

@@ -14,6 +14,7 @@
 
 namespace deepdeck {
 
+class RecordListBtn;
 class SwipeManager;
 class Swipeable;
 
@@ -63,6 +64,8 @@ public:
     Swipeable* swipeable(std::string_view card) const;
     /// Whether any draggable card is flying out, sliding back or handing its swipe over.
     bool swipeInFlight() const;
+    /// The records button, whose rows offer the replays of their runs.
+    RecordListBtn* recordList() const { return recordList_; }
 
 private:
     void addCatalogsAndSound();
@@ -82,6 +85,7 @@ private:
     static constexpr std::size_t kSwipeCards = 5;
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
+    RecordListBtn* recordList_ = nullptr;
 };
 
 }  // namespace deepdeck

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayWatch.h"
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         }
         std::cout << player->dump().dump() << '\n';
         return 0;
+    }
+    if (options.replayPath) {
+        return watchReplayFile(*options.replayPath, config.assetsDir, log);
     }
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {

@@ -11,6 +11,7 @@
 #include "app/replay/Replay.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
+#include "app/replay/ReplayWatch.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "support/DriverSession.h"
@@ -382,4 +383,61 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
                   std::string::npos)
             << said;
     }
+}
+
+// Watching a record's replay over the game: the game's scene steps aside and comes back exactly as it
+// was; the lead-in before the run goes by at once, the speed button turns 1x, 2x, 4x and back, the
+// run plays to its defeat and the watch ends by itself; Export writes the replay, which plays again.
+TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
+    TempDir dir;
+    test::DriverSession game(std::nullopt, 5, true);
+    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.play("tap RecordBtn");
+    game.driver().dump();  // empties the histories (sounds, ad calls, log) so the next one holds only what follows
+    const std::string before = game.driver().dump().dump();
+    const auto& list = platform::instanceOf<Player>().recordList;
+    const auto kept = ReplayRecorder::keptReplay(game.runtime().store(), list, list.size() - 1);
+    ASSERT_TRUE(kept);
+    const std::string exportPath = (dir.path / replayFileName(list.back().killCount, list.back().recordDate)).string();
+    EXPECT_NE(exportPath.find("replay-"), std::string::npos);
+
+    game.driver().scene()->suspend();
+    {
+        ReplayWatch watch(*kept, test::assets().folder(), exportPath);
+        ASSERT_EQ(watch.failure(), "");
+        auto press = [&](const char* path) {
+            const platform::Vec2 at = watch.bar().find(path)->screenPosition();
+            watch.deliver({platform::WindowEvent::Type::pointerDown, at});
+            watch.deliver({platform::WindowEvent::Type::pointerUp, at});
+        };
+        watch.update(0.016);
+        ASSERT_TRUE(watch.player()->hasRunStart());
+        EXPECT_TRUE(watch.player()->runStarted()) << "one window frame passes the lead-in";
+        std::vector<int> speeds;
+        for (int i = 0; i < 4; ++i) {
+            press("Band/SpeedBtn");
+            speeds.push_back(watch.speed());
+        }
+        EXPECT_EQ(speeds, (std::vector<int>{2, 4, 1, 2}));
+        // At 2x, half a second of the window plays 60 frames of the run.
+        const std::uint64_t at = watch.player()->framesPlayed();
+        watch.update(0.25);
+        watch.update(0.25);
+        EXPECT_EQ(watch.player()->framesPlayed() - at, 60u);
+        for (int i = 0; i < 2000 && !watch.finished(); ++i) {
+            watch.update(0.1);
+        }
+        EXPECT_TRUE(watch.finished());
+        EXPECT_TRUE(watch.player()->ended());
+        EXPECT_EQ(watch.player()->divergence(), "");
+        press("Band/ExportBtn");
+        EXPECT_EQ(test::readBytes(exportPath), *kept);
+    }
+    game.driver().scene()->resume();
+    EXPECT_EQ(game.driver().dump().dump(), before);
+    game.play("tap RecordBtn\ntap BackCard");  // the game goes on
+
+    std::string error;
+    const auto fromFile = readReplayFile(exportPath, error);
+    ASSERT_TRUE(fromFile) << error;
 }

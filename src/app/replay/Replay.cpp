@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -40,6 +41,10 @@ bool parseIntList(std::string_view text, std::vector<int>& out) {
     return true;
 }
 
+constexpr std::uint64_t kMaxUsed = 100'000'000;
+constexpr std::uint64_t kMaxFrames = 100'000'000;  // 19 days at 60 frames a second
+constexpr std::int64_t kMaxTime = 1'000'000'000'000'000;
+
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -57,8 +62,8 @@ bool isFloat(std::string_view text) {
     }
     const std::string copy(text);
     char* end = nullptr;
-    std::strtod(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size();
+    const double value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() && std::isfinite(value) && std::abs(value) < 1e9;
 }
 
 // How many fields (after the type) each item has, and which of them are numbers; "" for an item
@@ -237,6 +242,7 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
     std::size_t start = 0;
     bool headerSeen = false;
     bool sessionOpen = false;  // a session line came, its store lines may follow
+    std::uint64_t totalFrames = 0;
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
         return std::nullopt;
@@ -283,6 +289,10 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
                 (f[3] != "en" && f[3] != "ko") || !parseUnsigned(f[5], s.frame) || !parseSigned(f[6], time) ||
                 !parseIntList(f[7], s.rolls)) {
                 return fail("a malformed session line");
+            }
+            // Bounds no recording comes near, so a forged line cannot make the replay run for ever.
+            if (s.used > kMaxUsed || s.frame > kMaxFrames || time < 0 || time > kMaxTime) {
+                return fail("a session beyond what a game records");
             }
             if (f[4] == "r") {
                 s.virtualFps = 0;
@@ -341,6 +351,19 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
         const std::string_view shape = shapeOf(type, f.size() - 1);
         if (shape == "?") {
             return fail("an unknown item \"" + escapeReplayText(f[0]) + "\"");
+        }
+        if (type == 'F' && f.size() == 2) {
+            std::uint64_t n = 0;
+            if (parseUnsigned(f[1], n)) {
+                totalFrames += std::min(n, kMaxFrames + 1);
+            }
+        } else if (type == 'B' || type == 'T') {
+            totalFrames += type == 'B' ? 1 : std::count_if(line.begin(), line.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'v');
+            });
+        }
+        if (totalFrames > kMaxFrames) {
+            return fail("more frames than a game records");
         }
         if (f.size() - 1 != shape.size()) {
             return fail("item " + std::string(f[0]) + " has " + std::to_string(f.size() - 1) + " fields, not " +

@@ -327,6 +327,7 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
         {"a pointer that is no number", editLines(good, [](const std::string& l) { return l.starts_with("G m") ? "G m MainOpenCard x 1" : l; }),
          "is not a number"},
         {"an unknown item", good + "Q 1 2\n", "an unknown item \"Q\""},
+        {"a path it never named", good + "p @999\n", "item p: \"@999\" names no path of the session"},
     };
     SceneAside aside(game);
     for (const Case& c : refusedAtOpen) {

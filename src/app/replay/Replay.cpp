@@ -77,10 +77,10 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
         case 'T': return "D";
         case 'P': return "wff";
         case 'k': return "t";
-        case 't': return "tff";
-        case 'G': return "wtff";
-        case 'p': return "t";
-        case 's': return "tf";
+        case 't': return "Pff";
+        case 'G': return "wPff";
+        case 'p': return "P";
+        case 's': return "Pf";
         case 'r': return "l";
         case 'W': return "twt";
         case 'D': return "t";
@@ -103,7 +103,7 @@ std::string escapeReplayText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c > ' ' && c < 0x7F && c != '%' && c != '~') {
+        if (c > ' ' && c < 0x7F && c != '%' && c != '~' && c != '@') {
             out.push_back(static_cast<char>(c));
         } else {
             char buf[4];
@@ -133,7 +133,7 @@ std::optional<std::string> unescapeReplayText(std::string_view text) {
             }
             out.push_back(static_cast<char>(value));
             i += 2;
-        } else if (c <= ' ' || c == '~' || static_cast<unsigned char>(c) >= 0x7F) {
+        } else if (c <= ' ' || c == '~' || c == '@' || static_cast<unsigned char>(c) >= 0x7F) {
             return std::nullopt;
         } else {
             out.push_back(c);
@@ -243,6 +243,7 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
     bool headerSeen = false;
     bool sessionOpen = false;  // a session line came, its store lines may follow
     std::uint64_t totalFrames = 0;
+    std::vector<std::string> paths;  // of the session, by number
     auto fail = [&](const std::string& what) {
         error = "line " + std::to_string(lineNo) + ": " + what;
         return std::nullopt;
@@ -305,6 +306,7 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
                 s.virtualFps = static_cast<int>(fps);
             }
             s.language = std::string(f[3]);
+            paths.clear();
             s.time = time;
             replay.sessions.push_back(std::move(s));
             sessionOpen = true;
@@ -404,6 +406,22 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
                     break;
                 case 'w':
                     item.fields.emplace_back(field);
+                    break;
+                case 'P':
+                    // A node's path: in full the first time in the session, then by its number.
+                    if (field.starts_with("@")) {
+                        std::uint64_t n = 0;
+                        if (!parseUnsigned(field.substr(1), n) || n >= paths.size()) {
+                            return fail("item " + std::string(f[0]) + ": \"@" + escapeReplayText(field.substr(1)) +
+                                        "\" names no path of the session");
+                        }
+                        item.fields.push_back(paths[n]);
+                    } else if (auto path = unescapeReplayText(field)) {
+                        paths.push_back(*path);
+                        item.fields.push_back(std::move(*path));
+                    } else {
+                        return fail("item " + std::string(f[0]) + ": a malformed text");
+                    }
                     break;
                 case 'D':
                     if (!frameDeltas(field)) {

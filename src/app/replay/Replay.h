@@ -29,7 +29,9 @@ namespace deepdeck {
 ///     P d|m|u X Y                        a pointer press, move or release in the window
 ///     k NAME                             a key
 ///     t PATH X Y / G b|m|e PATH X Y      a tap / a drag's begin, step or end on a node
-///     p PATH / s PATH VALUE              a button pressed / a slider set
+///     p PATH / s PATH VALUE              a button pressed / a slider set; a PATH is written in full
+///                                        the first time in its session, then as @N (the N-th path
+///                                        of the session, from 0)
 ///     A l|o|c / A f|x MESSAGE / A e TYPE AMOUNT   an ad event reaching the game: loaded, opening,
 ///                                        closed / failed to load, failed to show / reward earned
 ///     r V1,V2,...                        scripted draws queued
@@ -75,8 +77,8 @@ struct Replay {
     std::uint64_t frameCount() const;
 };
 
-/// The text form of a byte string: bytes outside '!'..'~' and '%' and '~' as %XX; the empty text as
-/// "~". Never holds a space or a line break.
+/// The text form of a byte string: bytes outside '!'..'~' and '%', '~' and '@' as %XX; the empty
+/// text as "~". Never holds a space or a line break, nor starts with '@' (a path already named).
 std::string escapeReplayText(std::string_view text);
 /// The inverse of escapeReplayText(); nullopt for a malformed escape.
 std::optional<std::string> unescapeReplayText(std::string_view text);

@@ -93,6 +93,7 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
     runFrames_ = 0;
     runDeltas_.clear();
     lastTime_ = start.time;
+    paths_.clear();
     // Each session starts a chunk of its own, so a new run can drop the chunks before it.
     last_ += 1;
     sessionFirst_ = last_;
@@ -219,22 +220,31 @@ void ReplayRecorder::frameEnded() {
     writeRun();
 }
 
+std::string ReplayRecorder::pathField(std::string_view path) {
+    const auto known = std::find(paths_.begin(), paths_.end(), path);
+    if (known != paths_.end()) {
+        return "@" + std::to_string(known - paths_.begin());
+    }
+    paths_.emplace_back(path);
+    return escapeReplayText(path);
+}
+
 void ReplayRecorder::pointer(char phase, platform::Vec2 at) { emit(std::string("P ") + phase + ' ' + point(at)); }
 
 void ReplayRecorder::key(std::string_view name) { emit("k " + escapeReplayText(name)); }
 
 void ReplayRecorder::tap(std::string_view path, platform::Vec2 at) {
-    emit("t " + escapeReplayText(path) + ' ' + point(at));
+    emit("t " + pathField(path) + ' ' + point(at));
 }
 
 void ReplayRecorder::drag(char phase, std::string_view path, platform::Vec2 at) {
-    emit(std::string("G ") + phase + ' ' + escapeReplayText(path) + ' ' + point(at));
+    emit(std::string("G ") + phase + ' ' + pathField(path) + ' ' + point(at));
 }
 
-void ReplayRecorder::press(std::string_view path) { emit("p " + escapeReplayText(path)); }
+void ReplayRecorder::press(std::string_view path) { emit("p " + pathField(path)); }
 
 void ReplayRecorder::slide(std::string_view path, float value) {
-    emit("s " + escapeReplayText(path) + ' ' + replayFloat(value));
+    emit("s " + pathField(path) + ' ' + replayFloat(value));
 }
 
 void ReplayRecorder::adEvent(char event, std::string_view text, double amount) {

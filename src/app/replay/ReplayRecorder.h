@@ -100,6 +100,8 @@ private:
     std::string renderRun() const;
     std::string chunkKey(int index) const;
     std::string header() const;
+    // A node's path as the session writes it: in full the first time, then @N.
+    std::string pathField(std::string_view path);
 
     platform::PreferenceStore& store_;
     platform::Log& log_;
@@ -111,6 +113,7 @@ private:
     int sessionFirst_ = 0;  // the chunk the current session starts in
     std::string chunk_;     // the lines of chunk last_
     bool chunkDirty_ = false;  // chunk_ differs from what the store holds
+    std::vector<std::string> paths_;  // named so far in the session
     std::size_t bytes_ = 0; // of the whole recording, roughly
     // The frames since the last line: a count (virtual clock) or their deltas (real clock).
     std::uint64_t runFrames_ = 0;

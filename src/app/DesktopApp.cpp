@@ -128,6 +128,7 @@ bool DesktopApp::stepWatch() {
         watch_.reset();
         scene_->resume();
         firstFrame_ = true;  // draw the game again at once
+        runtime_.log().info("replay: back to the game");
         return running_;
     }
     watch_->draw(renderer_);

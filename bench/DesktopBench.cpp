@@ -21,6 +21,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +39,8 @@
 #include <vector>
 
 #include "app/DesktopApp.h"
+#include "app/FramePacer.h"
+#include "app/KeyboardControl.h"
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/HeadlessDriver.h"
@@ -194,8 +198,22 @@ bool measureFirstFrame(Clock::time_point start) {
     return true;
 }
 
+// Voluntary context switches of one thread so far: each is a wake-up from a blocking wait.
+long long contextSwitches(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    long long total = 0;
+    while (std::getline(in, line)) {
+        if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
+            total += std::stoll(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
 // The real desktop loop on the title page: after the music has been made, nothing moves, and the
-// CPU it uses is the cost of waiting (music mixing included).
+// CPU it uses is the cost of waiting (music mixing included). The loop's own count of steps gives
+// its wake-ups: the watcher marks the start with one wake and ends with a quit, both left out.
 void measureIdle(double settleSeconds, double idleSeconds) {
     ScratchStore store;
     platform::Log log(false);
@@ -207,6 +225,9 @@ void measureIdle(double settleSeconds, double idleSeconds) {
     }
     clockid_t mainClock{};
     pthread_getcpuclockid(pthread_self(), &mainClock);
+    const pid_t mainTid = static_cast<pid_t>(::gettid());
+    std::atomic<bool> marked{false};
+    long long switches = 0;
     double processCpu = 0;
     double mainCpu = 0;
     std::map<std::string, double> threads;
@@ -215,7 +236,12 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         const double p0 = processCpuSeconds();
         const double m0 = threadCpuSeconds(mainClock);
         const auto t0 = cpuByThread();
+        marked = true;
+        platform::SdlWindow::wake();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the mark's own wake-up passes
+        const long long s0 = contextSwitches(mainTid);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        switches = contextSwitches(mainTid) - s0;
         processCpu = processCpuSeconds() - p0;
         mainCpu = threadCpuSeconds(mainClock) - m0;
         for (const auto& [name, seconds] : cpuByThread()) {
@@ -227,9 +253,17 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         SDL_PushEvent(&quit);
     });
     int status = 1;
+    DesktopApp::Stats atMark;
+    DesktopApp::Stats atEnd;
     if (std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime)) {
+        bool noted = false;
         while (app->step()) {
+            if (!noted && marked) {
+                atMark = app->stats();
+                noted = true;
+            }
         }
+        atEnd = app->stats();
         status = app->close();
     }
     watcher.join();
@@ -250,6 +284,24 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         }
     }
     std::printf("desktop: idle CPU by thread: %s\n", busiest.empty() ? "none measurable" : busiest.c_str());
+    std::printf("desktop: idle for %.0f s: %lld frames presented, %lld wake-ups of the main loop, %lld context "
+                "switches of the main thread\n",
+                idleSeconds, atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
+                switches);
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+double processCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 // Where a benchmark's frames are drawn: nowhere (the frame step alone), offscreen with SDL's
@@ -325,6 +377,55 @@ public:
     }
     // The battle's outcome card shows when the battle is over.
     bool battleOver() { return driver_->scene()->scene().find("SecondCardPanel")->visible(); }
+    bool battleRunning() { return driver_->scene()->scene().find("LoadSecondCardPanel")->visible(); }
+
+    // One frame as the desktop loop runs it: the game's frame, then a draw and present only when the
+    // picture changed. Returns the CPU microseconds of the frame when it was presented.
+    std::optional<double> pacedFrame(FramePacer& pacer) {
+        const double t0 = processCpuMicros();
+        driver_->loop().frame();
+        const PictureKey key{driver_->scene()->scene().revision(), false, 0, driver_->keys()->focus()};
+        if (!pacer.needsDraw(key)) {
+            return std::nullopt;
+        }
+        renderer_->draw(driver_->scene()->scene(), runtime_->clock());
+        presentNow();
+        pacer.presented(key);
+        return processCpuMicros() - t0;
+    }
+    // The bare program's frame in the same window: clear and present.
+    double bareFrame() {
+        const double t0 = processCpuMicros();
+        SDL_Renderer* r = window_ ? window_->renderer() : canvas_->renderer();
+        SDL_SetRenderDrawColor(r, 10, 9, 14, 255);
+        SDL_RenderClear(r);
+        presentNow();
+        return processCpuMicros() - t0;
+    }
+    // A hash of the picture drawn last (offscreen only).
+    std::uint64_t pictureHash() {
+        std::vector<std::uint32_t> pixels(720 * 1280);
+        SDL_RenderReadPixels(canvas_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 720 * 4);
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint32_t p : pixels) {
+            h = (h ^ p) * 1099511628211ull;
+        }
+        return h;
+    }
+    double seconds() const { return runtime_->clock().seconds(); }
+
+private:
+    void presentNow() {
+        if (window_) {
+            while (window_->poll(0)) {
+            }
+            window_->present();
+        } else {
+            SDL_RenderFlush(canvas_->renderer());
+        }
+    }
+
+public:
 
 private:
     platform::Log log_{false};
@@ -339,6 +440,67 @@ private:
 // An open monster card on the main page: the card type's two draws, then a Troll.
 const std::vector<std::string> kMonsterCard = {"tap NewGameBtn", "advance 0.5", "rolls 4 5 17", "tap BackCard",
                                                "advance 0.6"};
+
+// A battle as the desktop loop presents it: offscreen, every frame's picture hashed to count the
+// presents that repeat the picture on screen; in a window, the CPU per presented frame against the
+// bare program's clear and present in the same window, one after the other, round by round.
+void measurePresents(bool window, int rounds) {
+    std::vector<double> ratios;
+    std::vector<double> gameAll;
+    std::vector<double> bareAll;
+    for (int round = 0; round < rounds; ++round) {
+        try {
+            BenchGame game(window ? Target::window : Target::offscreen);
+            game.run(kMonsterCard);
+            game.run({"swipe MainOpenCard right"});
+            FramePacer pacer(60);
+            for (int i = 0; i < 60 && !game.battleRunning(); ++i) {
+                game.pacedFrame(pacer);
+            }
+            const double start = game.seconds();
+            int frames = 0;
+            int presents = 0;
+            int identical = 0;
+            std::uint64_t onScreen = 0;
+            std::vector<double> gameCpu;
+            std::vector<double> bareCpu;
+            for (int i = 0; i < 60 * 60 && !game.battleOver(); ++i) {
+                const auto cpu = game.pacedFrame(pacer);
+                ++frames;
+                if (!cpu) {
+                    continue;
+                }
+                ++presents;
+                if (window) {
+                    gameCpu.push_back(*cpu);
+                    bareCpu.push_back(game.bareFrame());
+                } else {
+                    const std::uint64_t h = game.pictureHash();
+                    identical += h == onScreen ? 1 : 0;
+                    onScreen = h;
+                }
+            }
+            const double turns = (game.seconds() - start) / 0.4;
+            if (!window) {
+                std::printf("desktop: battle offscreen, %d frames, %.0f turns: %d presents (%.2f a turn), %d identical "
+                            "to the picture on screen\n",
+                            frames, turns, presents, presents / std::max(1.0, turns), identical);
+                return;
+            }
+            gameAll.insert(gameAll.end(), gameCpu.begin(), gameCpu.end());
+            bareAll.insert(bareAll.end(), bareCpu.begin(), bareCpu.end());
+            ratios.push_back(percentile(gameCpu, 0.99) / std::max(1.0, percentile(bareCpu, 0.99)));
+        } catch (const std::exception& e) {
+            std::printf("desktop: presents: %s\n", e.what());
+            return;
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("desktop: battle in a window, CPU per presented frame p50 %.0f us, p99 %.0f us; bare clear and "
+                "present p50 %.0f us, p99 %.0f us; p99 ratio %.2fx (rounds %zu, from %.2fx to %.2fx)\n",
+                percentile(gameAll, 0.5), percentile(gameAll, 0.99), percentile(bareAll, 0.5),
+                percentile(bareAll, 0.99), ratios[ratios.size() / 2], ratios.size(), ratios.front(), ratios.back());
+}
 
 void MainPage(benchmark::State& state) {
     const auto target = static_cast<Target>(state.range(0));
@@ -408,10 +570,12 @@ int main(int argc, char** argv) {
     }
     if (desktop) {
         if (measureFirstFrame(start)) {
-            measureIdle(3, 5);
+            measureIdle(3, 10);
+            measurePresents(/*window=*/true, 5);
         }
         std::printf("desktop: peak memory %.0f MB\n", peakMegabytes());
     }
+    measurePresents(/*window=*/false, 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("bench: peak memory of the whole run %.0f MB\n", peakMegabytes());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/LogExport.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "app/replay/Replay.h"
@@ -37,15 +38,12 @@ void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
         case Type::pointerDown: recorder->pointer('d', event.position); break;
         case Type::pointerMove: recorder->pointer('m', event.position); break;
         case Type::pointerUp: recorder->pointer('u', event.position); break;
+        case Type::wheel: recorder->wheel(event.position, event.wheel); break;
         case Type::key: recorder->key(replayKeyName(event.key)); break;
         case Type::redraw:
         case Type::quit: break;
     }
 }
-
-// Longer than the card flip: animations the renderer plays by itself run for a moment after the last
-// change.
-constexpr platform::Micros kSettleMicros = 600'000;
 
 }  // namespace
 
@@ -80,9 +78,13 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
       ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize())),
       adPointer_(ad_->scene.root()),
       renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font),
-                runtime.assetFile(platform::assetfile::icons), runtime.log()) {
+                runtime.assetFile(platform::assetfile::icons), runtime.log()),
+      pacer_(window_->refreshRate()) {
+    // Work another thread hands over (an ad's events) wakes the loop asleep on its events.
+    runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
+    connectLogExport(runtime_);
     if (platform::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
@@ -113,7 +115,11 @@ void DesktopApp::startWatch(std::size_t record) {
 }
 
 bool DesktopApp::stepWatch() {
-    for (auto event = window_->poll(10); event; event = window_->poll(0)) {
+    // The replay moves every frame: one at each of the display's slots.
+    platform::FrameClock& clock = runtime_.clock();
+    window_->wait(FramePacer::waitMillis(pacer_.nextWake(true, std::nullopt), clock.current()));
+    pacer_.frameBegan(clock.current());
+    for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
         if (event->type == platform::WindowEvent::Type::quit) {
             running_ = false;
@@ -127,12 +133,13 @@ bool DesktopApp::stepWatch() {
         // Back to the game as it was: the replay's scene goes first, then the game's comes back.
         watch_.reset();
         scene_->resume();
-        firstFrame_ = true;  // draw the game again at once
+        pacer_.invalidate();  // the game's picture again at its next frame
         runtime_.log().info("replay: back to the game");
         return running_;
     }
     watch_->draw(renderer_);
     window_->present();
+    ++stats_.presents;
     return running_;
 }
 
@@ -141,9 +148,21 @@ DesktopApp::~DesktopApp() {
         watch_.reset();
         scene_->resume();
     }
+    runtime_.mainThread().setWaker(nullptr);
     // The scene goes before the window it was drawn in, as close() does it.
     loop_.setScene(nullptr);
     scene_.reset();
+}
+
+bool DesktopApp::adShowing() const {
+    const platform::LocalAdService* ads = runtime_.localAds();
+    return ads && ads->showing();
+}
+
+bool DesktopApp::busy() const {
+    // A playing ad counts down; posted work runs at the next frame; a clip moves every frame. The
+    // routines are waited for by their deadlines, input by the event wait.
+    return !presented_ || adShowing() || runtime_.mainThread().pending() > 0 || scene_->scene().animating();
 }
 
 bool DesktopApp::step() {
@@ -154,29 +173,26 @@ bool DesktopApp::step() {
     if (watch_) {
         return stepWatch();
     }
+    platform::FrameClock& clock = runtime_.clock();
+    window_->wait(
+        FramePacer::waitMillis(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()), clock.current()));
+    ++stats_.steps;
     loop_.beginFrame();
-    // With no routine waiting the game changes only on input: sleep on events instead of spinning.
-    const platform::LocalAdService* ads = runtime_.localAds();
-    const bool adShowing = ads && ads->showing();
-    // A keyboard swipe is a routine too.
-    const bool idle = runtime_.routines().count() == 0 && !pointer_.dragging() && !adShowing &&
-                      runtime_.mainThread().pending() == 0;
-    // After the settling time an idle frame with no event changes nothing on screen and is not drawn.
-    const bool settling = runtime_.clock().now() - lastActive_ < kSettleMicros;
-    const int waitMs = idle && !settling ? 100 : 0;
-    bool changed = !idle || firstFrame_;
-    firstFrame_ = false;
-    for (auto event = window_->poll(waitMs); event && running_; event = window_->poll(0)) {
-        changed = true;
-        deliver(*event, adShowing);
+    pacer_.frameBegan(clock.now());
+    const bool adBefore = adShowing();
+    for (auto event = window_->poll(0); event && running_; event = window_->poll(0)) {
+        deliver(*event, adBefore);
     }
     loop_.endFrame();
-    if (changed) {
-        lastActive_ = runtime_.clock().now();
-    } else if (!settling) {
-        return running_;
+    const bool overlay = adShowing();
+    if (overlay) {
+        ad_->update(runtime_.localAds()->secondsLeft());
     }
-    draw(adShowing);
+    const PictureKey key{scene_->scene().revision(), overlay, overlay ? ad_->scene.revision() : 0, keys_.focus()};
+    if (pacer_.needsDraw(key)) {
+        draw(overlay);
+        pacer_.presented(key);
+    }
     return running_;
 }
 
@@ -189,6 +205,7 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     }
     switch (event.type) {
         case Type::redraw:
+            pacer_.invalidate();
             break;
         case Type::quit:
             running_ = false;
@@ -206,6 +223,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
         case Type::pointerUp:
             loop_.guard("a pointer release", [&] { target.pointerUp(event.position); });
             break;
+        case Type::wheel:
+            loop_.guard("a wheel turn", [&] { target.wheel(event.position, event.wheel); });
+            break;
         case Type::key:
             if (adShowing) {
                 if (event.key == platform::WindowEvent::Key::back) {
@@ -219,14 +239,14 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     }
 }
 
-void DesktopApp::draw(bool adShowing) {
+void DesktopApp::draw(bool overlay) {
     renderer_.setFocus(keys_.focus());
     renderer_.draw(scene_->scene(), runtime_.clock());
-    if (adShowing) {
-        ad_->update(runtime_.localAds()->secondsLeft());
+    if (overlay) {
         renderer_.drawOver(ad_->scene, runtime_.clock());
     }
     window_->present();
+    ++stats_.presents;
     if (!presented_) {
         presented_ = true;
         // The readiness signal a driving process waits for (the window test, FirstFrameBench):

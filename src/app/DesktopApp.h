@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/AdOverlay.h"
+#include "app/FramePacer.h"
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
@@ -23,10 +26,11 @@ namespace deepdeck {
 ///     while (app->step()) {}
 ///     return app->close();
 ///
-/// A step polls the window's events (sleeping on them while nothing is waiting to happen, so an idle
-/// game costs next to nothing), delivers them, runs the game's frame and draws it when something
-/// may have changed. Every call into the game goes through the loop's guard: a fault in a handler
-/// is logged and the next event still arrives.
+/// A step sleeps on the window's events until something is due (FramePacer: input, a routine's
+/// deadline, the next frame slot while a clip or an ad moves, work posted from another thread,
+/// which wakes it), delivers them, runs the game's frame and draws and presents it only when the
+/// picture changed. An idle game neither draws nor wakes. Every call into the game goes through the
+/// loop's guard: a fault in a handler is logged and the next event still arrives.
 class DesktopApp {
 public:
     /// Builds the scene, opens its window and starts the scene. Null, after logging why, when the
@@ -39,6 +43,13 @@ public:
     /// One frame. False once the player has closed the window (that frame is still run and drawn);
     /// then call close().
     bool step();
+    /// What the loop has done so far: steps are wake-ups of the main thread (one frame each).
+    struct Stats {
+        long long steps = 0;
+        long long presents = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
     /// Destroys the scene and saves every change. The program's exit status: 0, or
     /// Runtime::kExitNotSaved after telling the player which changes could not be saved.
     int close();
@@ -49,7 +60,10 @@ private:
                std::unique_ptr<platform::SdlWindow> window);
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
     void deliver(const platform::WindowEvent& event, bool adShowing);
-    void draw(bool adShowing);
+    void draw(bool overlay);
+    bool adShowing() const;
+    /// Whether the next frame is due at its slot, whatever the events and routines.
+    bool busy() const;
     /// Watching a kill record's replay: the game's scene steps aside until it ends.
     void startWatch(std::size_t record);
     bool stepWatch();
@@ -64,16 +78,15 @@ private:
     std::unique_ptr<AdOverlay> ad_;
     platform::PointerRouter adPointer_;
     platform::SceneRenderer renderer_;
+    FramePacer pacer_;
 
     std::unique_ptr<ReplayWatch> watch_;
     std::optional<std::size_t> watchRequest_;
     std::chrono::steady_clock::time_point watchTime_;
 
     bool running_ = true;
-    bool firstFrame_ = true;
     bool presented_ = false;
-    /// When the last frame that changed something ran, on the frame clock.
-    platform::Micros lastActive_ = 0;
+    Stats stats_;
 };
 
 }  // namespace deepdeck

@@ -39,6 +39,8 @@ void GameLoop::endFrame() {
     // The scheduler logs each failing routine itself; the guard is for a fault of the scheduler.
     guard("the timed routines", [this] { tickRoutines(); });
     if (scene_) {
+        // After the routines, so that what they played this frame shows in this frame's picture.
+        scene_->scene().animate();
         scene_->scene().collectGarbage();
     }
     if (ReplayRecorder* recorder = runtime_.recorder()) {

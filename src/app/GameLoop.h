@@ -13,7 +13,8 @@ namespace deepdeck {
 ///    (ad service events) runs.
 /// 2. The caller delivers input (pointer, keys, driver commands).
 /// 3. endFrame(): the per-frame step of the scene; the timed routines whose wait is over, in start
-///    order; nodes destroyed during the frame are freed; the store commits the frame's writes.
+///    order; the animations under way move on to the frame's time; nodes destroyed during the frame
+///    are freed; the store commits the frame's writes.
 ///
 /// An exception escaping a handler or routine is logged and the game goes on: a fault in one
 /// frame must not take the player's run with it. Front ends run every call into the game (the

@@ -30,11 +30,17 @@
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
+#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
+#include "ui/battle/DamageNumbers.h"
+#include "ui/battle/MonsterHpBar.h"
+#include "ui/hints/FirstRunHints.h"
 #include "ui/hud/ExitBtn.h"
 #include "ui/hud/Header.h"
+#include "ui/hud/HeroStatsBtn.h"
+#include "ui/hud/Legend.h"
 #include "ui/hud/ItemListBtn.h"
 #include "ui/hud/ItemSlot.h"
 #include "ui/hud/RecordListBtn.h"
@@ -42,6 +48,7 @@
 #include "ui/hud/SetBtn.h"
 #include "ui/hud/SkillListBtn.h"
 #include "ui/hud/SkillSlot.h"
+#include "ui/options/OptionsPanel.h"
 #include "ui/swipe/SwipeManager.h"
 #include "ui/swipe/Swipeable.h"
 
@@ -122,6 +129,19 @@ constexpr NodeField<Monster> kMonsterNodes[] = {
 
 constexpr NodeField<BattleLog> kBattleLogNodes[] = {
     {&BattleLog::battleLogGrid, "BattleLogPanel/battleLogGrid"},
+    {&BattleLog::exportStatus, "BattleLogPanel/LogExportStatus"},
+    {&BattleLog::exportCaption, "BattleLogPanel/LogExportBtn/Text"},
+    {&BattleLog::monsterTitle, "MainOpenCard/CardTitle"},
+};
+
+constexpr NodeField<RunRecap> kRunRecapNodes[] = {
+    {&RunRecap::CardRecap, "SecondCardPanel/CardRecap"},
+    {&RunRecap::CardRecapText, "SecondCardPanel/CardRecap/CardRecapText"},
+    {&RunRecap::LastRunPanel, "RecordGridBox/LastRunPanel"},
+    {&RunRecap::LastRunTitle, "RecordGridBox/LastRunPanel/LastRunTitle"},
+    {&RunRecap::LastRunText, "RecordGridBox/LastRunPanel/LastRunText"},
+    {&RunRecap::monsterTitle, "MainOpenCard/CardTitle"},
+    {&RunRecap::logGrid, "BattleLogPanel/battleLogGrid"},
 };
 
 constexpr NodeField<Header> kHeaderNodes[] = {
@@ -136,6 +156,41 @@ constexpr NodeField<Header> kHeaderNodes[] = {
 };
 
 // The face of the opened card.
+constexpr NodeField<DamageNumbers> kDamageNumbersNodes[] = {
+    {&DamageNumbers::DamageNumberTemplate, "DamageNumberLayer/DamageNumberTemplate"},
+    {&DamageNumbers::DamageNumberLayer, "LoadSecondCardPanel/DamageNumberLayer"},
+};
+
+constexpr NodeField<HeroStatsBtn> kHeroStatsNodes[] = {
+    {&HeroStatsBtn::HeroBox, "HeroBox"},
+    {&HeroStatsBtn::HeroBtn, "MenuBar/HeroBtn"},
+    {&HeroStatsBtn::HeroBoxTitle, "HeroBox/HeroBoxTitle"},
+    {&HeroStatsBtn::HeroStatNames, "HeroBox/HeroStatNames"},
+    {&HeroStatsBtn::HeroStatValues, "HeroBox/HeroStatValues"},
+};
+
+constexpr NodeField<Legend> kLegendNodes[] = {
+    {&Legend::LegendBox, "LegendBox"},
+    {&Legend::LegendTitle, "LegendBox/LegendTitle"},
+    {&Legend::LegendBody, "LegendBox/LegendBody"},
+    {&Legend::LegendCloseText, "LegendCloseBtn/LegendCloseText"},
+};
+
+constexpr NodeField<OptionsPanel> kOptionsNodes[] = {
+    {&OptionsPanel::SpeedLabel, "SetBox/SpeedLabel"},
+    {&OptionsPanel::TextSizeLabel, "SetBox/TextSizeLabel"},
+    {&OptionsPanel::MotionLabel, "SetBox/MotionLabel"},
+};
+constexpr std::array<std::string_view, 3> kSpeedButtons{"SetBox/Speed1Btn", "SetBox/Speed2Btn", "SetBox/Speed4Btn"};
+constexpr std::array<std::string_view, 3> kTextSizeButtons{"SetBox/TextSize100Btn", "SetBox/TextSize125Btn",
+                                                          "SetBox/TextSize150Btn"};
+constexpr std::array<std::string_view, 2> kMotionButtons{"SetBox/MotionOffBtn", "SetBox/MotionOnBtn"};
+
+constexpr NodeField<FirstRunHints> kHintNodes[] = {
+    {&FirstRunHints::HintPanel, "HintPanel"},
+    {&FirstRunHints::HintText, "HintPanel/HintText"},
+};
+
 constexpr NodeField<PanelController> kPanelControllerNodes[] = {
     {&PanelController::MainCardImage, "MainOpenCard/MainCardImage"},
     {&PanelController::CardTitle, "MainOpenCard/CardTitle"},
@@ -251,11 +306,12 @@ struct MenuIcon {
     std::string_view icon;
     std::string_view sprite;
 };
-constexpr std::array<MenuIcon, 4> kMenuIcons{{
+constexpr std::array<MenuIcon, 5> kMenuIcons{{
     {"ItemBtn/Icon", "Menu/ItemBtn"},
     {"SkillBtn/Icon", "Menu/SkillBtn"},
     {"RecordBtn/Icon", "Menu/RecordBtn"},
     {"SettingBtn/Icon", "Menu/SettingBtn"},
+    {"HeroBtn/Icon", "Menu/HeroBtn"},
 }};
 
 // The deck shown on the opened card before its first draw: the pictures of the plain event cards.
@@ -323,7 +379,14 @@ void GameScene::addBattle(platform::SceneBinder& b) {
     auto& battleLog = controllers_.add<BattleLog>(services_, screens_);
     b.bindAll(battleLog, kBattleLogNodes);
     onPress(b, "BattleLogBtn/LogButton", battleLog, &BattleLog::OnClick);
+    onPress(b, "BattleLogPanel/LogExportBtn", battleLog, &BattleLog::ExportLog);
+    if (battleLog.exportCaption) {
+        battleLog.exportCaption->setText(platform::instanceOf<LanguageManager>().logStr1);
+    }
     b.bindAll(controllers_.add<Header>(services_), kHeaderNodes);
+    // The battle card's hit-point bar and damage numbers follow the battle's events.
+    controllers_.add<MonsterHpBar>(instanceOf<DataCenter>(), instanceOf<Monster>());
+    b.bindAll(controllers_.add<DamageNumbers>(services_, instanceOf<DataCenter>()), kDamageNumbersNodes);
 }
 
 void GameScene::addFlow(platform::SceneBinder& b) {
@@ -337,6 +400,7 @@ void GameScene::addFlow(platform::SceneBinder& b) {
             &AdsRewardCloseBtn::CloseBtn);
     controllers_.add<RecordCon>(services_);
     controllers_.add<DbController>(services_);
+    b.bindAll(controllers_.add<RunRecap>(services_), kRunRecapNodes);
 }
 
 void GameScene::addPages(platform::SceneBinder& b) {
@@ -384,6 +448,43 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
     onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);
     onPress(b, "SetBox/ExitBtn", controllers_.add<ExitBtn>(screens_), &ExitBtn::Exit);
+
+    // The options in the settings box, lit afresh each time the box opens.
+    auto& options = controllers_.add<OptionsPanel>(services_);
+    b.bindAll(options, kOptionsNodes);
+    for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
+        options.SpeedBtns[i] = b.bind<ButtonNode>(kSpeedButtons[i]);
+    }
+    for (std::size_t i = 0; i < kTextSizeButtons.size(); ++i) {
+        options.TextSizeBtns[i] = b.bind<ButtonNode>(kTextSizeButtons[i]);
+    }
+    for (std::size_t i = 0; i < kMotionButtons.size(); ++i) {
+        options.MotionBtns[i] = b.bind<ButtonNode>(kMotionButtons[i]);
+    }
+    options.applyTextScale = [this](float scale) { scene_.setTextScale(scale); };
+    options.Start();
+    onPress(screens_.SettingBtn, options, &OptionsPanel::Refresh);
+
+    // The hero's stats: a fifth menu box. The four others close it as they open.
+    auto& hero = controllers_.add<HeroStatsBtn>(screens_);
+    b.bindAll(hero, kHeroStatsNodes);
+    onPress(hero.HeroBtn, hero, &HeroStatsBtn::OnClick);
+    // The legend, from the "?" beside the opened card and the one on the battle log's button.
+    auto& legend = controllers_.add<Legend>();
+    b.bindAll(legend, kLegendNodes);
+    legend.Start();
+    onPress(b, "MainPagePanel/LegendBtn", legend, &Legend::Toggle);
+    onPress(b, "BattleLogBtn/LegendLogBtn", legend, &Legend::Toggle);
+    onPress(b, "LegendBox/LegendCloseBtn", legend, &Legend::Close);
+    for (ButtonNode* button : {screens_.ItemBtn, screens_.SkillBtn, screens_.RecordBtn, screens_.SettingBtn}) {
+        if (button) {
+            button->onPress([&hero, &legend] {
+                hero.Close();
+                legend.Close();
+            });
+        }
+    }
+    onPress(hero.HeroBtn, legend, &Legend::Close);
 
     for (const MenuIcon& icon : kMenuIcons) {
         if (auto* image = b.bind<ImageNode>(icon.icon)) {
@@ -435,6 +536,19 @@ void GameScene::addSwipe(platform::SceneBinder& b) {
         }
     }
 
+    // The first-run hints learn of the tap on the face-down card and of every accepted swipe.
+    auto& hints = controllers_.add<FirstRunHints>(services_, screens_);
+    b.bindAll(hints, kHintNodes);
+    hints.coveringPanels = {b.bind<Node>("HeroBox"), b.bind<Node>("LegendBox")};
+    if (screens_.BackCard) {
+        screens_.BackCard->onTap([&hints](platform::Vec2) { hints.CardTapped(); });
+    }
+    for (Swipeable* swipeable : swipeables_) {
+        swipeable->swipeAccepted.add([&hints] {
+            hints.CardSwiped(PanelController::instance && PanelController::instance->monsterCheck);
+        });
+    }
+
     SwipeManager& deck = controllers_.add<SwipeManager>(services_);
     swipeManager_ = &deck;
     for (std::string_view path : kDeckCards) {
@@ -455,6 +569,8 @@ void GameScene::start() {
     // The title page hides every other screen, applies the stored volumes and starts the music.
     instanceOf<IntroPage>().Start();
     instanceOf<DbController>().LoadRecord();
+    // After the records: the recap of a defeat names the best one.
+    instanceOf<RunRecap>().start();
     // The first rewarded ad starts loading now, so the offer at ten kills can usually be watched.
     instanceOf<MobileAdsManager>().Start();
     // The cards take their start positions and buffer lines; the deck is shuffled.
@@ -467,6 +583,7 @@ void GameScene::start() {
 void GameScene::update() {
     instanceOf<Player>().Update();
     instanceOf<PanelController>().Update();
+    instanceOf<FirstRunHints>().Update();
 }
 
 Swipeable* GameScene::swipeable(std::string_view card) const {

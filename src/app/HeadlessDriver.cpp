@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/KeyboardControl.h"
+#include "app/LogExport.h"
 #include "app/replay/Replay.h"
 #include "app/replay/ReplayKeys.h"
 #include "game/state/Player.h"
@@ -16,6 +17,7 @@
 #include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/SliderNode.h"
 #include "platform/Utf8.h"
 
@@ -174,6 +176,7 @@ bool HeadlessDriver::open(std::string& error) {
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     keys_ = std::make_unique<KeyboardControl>(*scene_);
+    connectLogExport(runtime_);
     return true;
 }
 
@@ -271,6 +274,12 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     if (cmd == "key") {
         return key(words);
     }
+    if (cmd == "scroll") {
+        return scroll(words);
+    }
+    if (cmd == "clipboard") {
+        return clipboard(words);
+    }
     if (cmd == "tap") {
         return tap(words);
     }
@@ -287,8 +296,8 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
         return screenshot(words, line);
     }
     return Answer::fail("unknown command \"" + cmd +
-                        "\" (commands: rolls, tap, drag, swipe, slide, advance, frames, dump, get, store, ad, "
-                        "restart, replay, screenshot, quit)");
+                        "\" (commands: rolls, tap, drag, swipe, slide, scroll, key, advance, frames, dump, get, "
+                        "store, ad, clipboard, restart, replay, screenshot, quit)");
 }
 
 platform::Node* HeadlessDriver::node(const std::string& path, std::string& error) {
@@ -493,6 +502,40 @@ HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words
     }
     keys_->press(*pressed);
     return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::scroll(const std::vector<std::string>& words) {
+    double notches = 0;
+    if (words.size() != 3 || !parseFloat(words[2], notches) || notches < -1000 || notches > 1000) {
+        return Answer::fail("usage: scroll PATH NOTCHES (mouse wheel notches, positive towards the last row)");
+    }
+    std::string error;
+    auto* grid = scene_->scene().findAs<platform::GridNode>(words[1], &error);
+    if (!grid) {
+        return Answer::fail(error);
+    }
+    if (!grid->scrollable()) {
+        return Answer::fail("scroll: \"" + grid->path() + "\" is a grid that does not scroll; scroll battleLogGrid");
+    }
+    if (!reachable(*grid, "scroll")) {
+        return Answer::ok();
+    }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->scroll(grid->path(), static_cast<float>(notches));
+    }
+    grid->wheel(static_cast<float>(notches));
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::clipboard(const std::vector<std::string>& words) {
+    if (words.size() != 1) {
+        return Answer::fail("usage: clipboard");
+    }
+    const platform::RecordingClipboard* recorded = runtime_.recordingClipboard();
+    if (recorded == nullptr || !recorded->text()) {
+        return Answer::value(nullptr);
+    }
+    return Answer::value(*recorded->text());
 }
 
 HeadlessDriver::Answer HeadlessDriver::advance(const std::vector<std::string>& words) {
@@ -724,6 +767,7 @@ json HeadlessDriver::dump() {
     json state = {
         {"time", runtime_.clock().seconds()},
         {"layout", {layout.x, layout.y}},
+        {"textScale", scene_->scene().textScale()},  // the player's text size, 1 as laid out
         {"nodes", std::move(nodes)},
         {"store", std::move(store)},
         {"sounds", runtime_.effects().takeRecent()},

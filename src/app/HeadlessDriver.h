@@ -60,6 +60,8 @@ private:
     Answer swipe(const std::vector<std::string>& words);
     Answer slide(const std::vector<std::string>& words);
     Answer key(const std::vector<std::string>& words);
+    Answer scroll(const std::vector<std::string>& words);
+    Answer clipboard(const std::vector<std::string>& words);
     Answer advance(const std::vector<std::string>& words);
     Answer frames(const std::vector<std::string>& words);
     Answer get(const std::vector<std::string>& words);

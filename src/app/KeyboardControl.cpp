@@ -4,6 +4,7 @@
 
 #include "app/GameScene.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/PointerRouter.h"
 #include "platform/SliderNode.h"
 
@@ -17,15 +18,47 @@ namespace {
 // The button Escape presses: it opens and closes the settings box.
 constexpr std::string_view kSettingsButton = "MenuBar/SettingBtn";
 
-void collectReachable(Node& node, Node& root, std::vector<Node*>& out) {
+// A list the scroll keys move (its drags scroll it; it is no card to swipe), or null.
+platform::GridNode* scrollGrid(Node* node) {
+    auto* grid = dynamic_cast<platform::GridNode*>(node);
+    return grid && grid->scrollable() ? grid : nullptr;
+}
+
+// The reachable controls under node, in drawing order; a list that scrolls goes to lists instead
+// (the scroll keys move it; Tab has nothing to do on it).
+void collectReachable(Node& node, Node& root, std::vector<Node*>& out, std::vector<Node*>* lists = nullptr) {
     if (!node.visible()) {
         return;
     }
     if (platform::PointerRouter::isControl(node) && platform::PointerRouter::reaches(root, node)) {
-        out.push_back(&node);
+        if (!scrollGrid(&node)) {
+            out.push_back(&node);
+        } else if (lists) {
+            lists->push_back(&node);
+        }
     }
     for (Node* child : node.children()) {
-        collectReachable(*child, root, out);
+        collectReachable(*child, root, out, lists);
+    }
+}
+
+// Puts the controls of one parent in reading order: rows from the top, each row left to right. A
+// control whose centre lies within the height of a row's first control belongs to that row (a button
+// beside a card is in the card's row). The scene's order of its children is the drawing order, which
+// a later addition to a row need not follow.
+void readingOrder(std::vector<Node*>::iterator first, std::vector<Node*>::iterator last) {
+    const auto top = [](const Node* n) { return n->screenPosition().y + n->size().y / 2; };
+    std::stable_sort(first, last, [&](const Node* a, const Node* b) { return top(a) > top(b); });
+    while (first != last) {
+        const float rowTop = top(*first);
+        const float rowBottom = rowTop - (*first)->size().y;
+        const auto rowEnd = std::find_if(first, last, [&](const Node* n) {
+            const float y = n->screenPosition().y;
+            return y > rowTop || y < rowBottom;
+        });
+        std::stable_sort(first, rowEnd,
+                         [](const Node* a, const Node* b) { return a->screenPosition().x < b->screenPosition().x; });
+        first = rowEnd;
     }
 }
 
@@ -37,7 +70,9 @@ KeyboardControl::~KeyboardControl() { routines_.stopAll(this); }
 
 bool KeyboardControl::swiping() const { return routines_.countFor(this) > 0; }
 
-std::vector<Node*> KeyboardControl::ring() const {
+std::vector<Node*> KeyboardControl::ring() const { return layer(nullptr); }
+
+std::vector<Node*> KeyboardControl::layer(std::vector<Node*>* lists) const {
     Node& root = scene_.scene().root();
     const std::vector<Node*> top = root.children();
     std::size_t first = 0;
@@ -49,7 +84,15 @@ std::vector<Node*> KeyboardControl::ring() const {
     }
     std::vector<Node*> out;
     for (std::size_t i = first; i < top.size(); ++i) {
-        collectReachable(*top[i], root, out);
+        collectReachable(*top[i], root, out, lists);
+    }
+    // Tab follows the screen among siblings; the tree decides between groups (a box's controls
+    // before the menu bar's).
+    for (auto run = out.begin(); run != out.end();) {
+        const Node* parent = (*run)->parent();
+        const auto end = std::find_if(run, out.end(), [parent](const Node* n) { return n->parent() != parent; });
+        readingOrder(run, end);
+        run = end;
     }
     return out;
 }
@@ -84,6 +127,14 @@ void KeyboardControl::press(Key key) {
             return;
         case Key::right:
             sideways(1);
+            return;
+        case Key::up:
+        case Key::down:
+        case Key::pageUp:
+        case Key::pageDown:
+        case Key::home:
+        case Key::end:
+            scroll(key);
             return;
         case Key::none:
             return;
@@ -157,6 +208,39 @@ void KeyboardControl::sideways(int direction) {
     const Vec2 to{(direction < 0 ? 0.05f : 0.95f) * width, from.y};
     card->beginDrag(from);
     routines_.start(this, Swipe(card->path(), from, to));
+}
+
+void KeyboardControl::scroll(Key key) {
+    std::vector<Node*> lists;
+    layer(&lists);
+    if (lists.empty()) {
+        return;
+    }
+    platform::GridNode* grid = scrollGrid(lists.back());  // the last one is drawn on top
+    // A page keeps one row of the last page in view, so the reader does not lose the thread.
+    const float page = std::max(grid->rowStep(), grid->size().y - grid->rowStep());
+    switch (key) {
+        case Key::up:
+            grid->scrollBy(-grid->rowStep());
+            break;
+        case Key::down:
+            grid->scrollBy(grid->rowStep());
+            break;
+        case Key::pageUp:
+            grid->scrollBy(-page);
+            break;
+        case Key::pageDown:
+            grid->scrollBy(page);
+            break;
+        case Key::home:
+            grid->scrollToStart();
+            break;
+        case Key::end:
+            grid->scrollToEnd();
+            break;
+        default:
+            break;
+    }
 }
 
 platform::Routine KeyboardControl::Swipe(std::string path, Vec2 from, Vec2 to) {

@@ -27,6 +27,8 @@ class GameScene;
 ///   the ones a mouse swipe gets. While a keyboard swipe is under way, or any card is in flight (its
 ///   fly-out and the 0.3 s hand-over to the dispatch), they do nothing.
 /// - Escape drops the focus, and opens or closes the settings box when its button is in reach.
+/// - Up and Down scroll the top-most reachable list (the battle log) by a row, PageUp and PageDown
+///   by its height less a row, Home and End to its first and last rows.
 ///
 /// The focus never outlives its reach: a focused node that leaves the ring (hidden, covered, behind
 /// a box that opened) is dropped for good, and a pointer press drops it too (clearFocus()).
@@ -58,6 +60,10 @@ private:
     void confirm();
     void back();
     void sideways(int direction);
+    /// Up, Down, PageUp, PageDown, Home and End move the top-most reachable scrollable list.
+    void scroll(Key key);
+    /// The ring, and (when lists is given) the reachable scrollable lists of the same layer.
+    std::vector<platform::Node*> layer(std::vector<platform::Node*>* lists) const;
     /// The drag of a keyboard swipe, one step a frame, let go on the last.
     platform::Routine Swipe(std::string path, platform::Vec2 from, platform::Vec2 to);
 

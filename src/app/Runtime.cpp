@@ -1,10 +1,13 @@
 #include "app/Runtime.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sdl/DataFolder.h"
+#include "backends/sdl/SdlClipboard.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
@@ -38,6 +41,11 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       sprites_(log),
       mainThread_(log),
       ads_(mainThread_) {
+    if (config.headless) {
+        clipboard_ = std::make_unique<platform::RecordingClipboard>();
+    } else {
+        clipboard_ = std::make_unique<platform::SdlClipboard>(log);
+    }
     if (!config.headless) {
         platform::LocalAdService::Settings ads;
         ads.worker = config.threads;
@@ -160,6 +168,40 @@ std::optional<std::string> Runtime::saveAtExit() {
 
 std::string Runtime::assetFile(std::string_view name) const {
     return platform::AssetFolder(config_.assetsDir).file(name);
+}
+
+platform::RecordingClipboard* Runtime::recordingClipboard() {
+    return dynamic_cast<platform::RecordingClipboard*>(clipboard_.get());
+}
+
+Runtime::Exported Runtime::exportBattleLog(const std::string& text) {
+    Exported done;
+    done.copied = clipboard_->setText(text);
+    if (config_.exportFiles && storeLocation_ != "memory") {
+        const std::filesystem::path file = std::filesystem::path(storeLocation_).parent_path() / kBattleLogFile;
+        // Written whole to a temporary name first, so a full disk never leaves half a log behind.
+        const std::filesystem::path partial = file.string() + ".partial";
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        std::error_code ec;
+        if (out) {
+            std::filesystem::rename(partial, file, ec);
+        }
+        if (!out || ec) {
+            std::filesystem::remove(partial, ec);
+            log_.warning("battle log: cannot write " + file.string() +
+                         (done.copied ? " (it is on the clipboard); " : "; ") +
+                         "free some space or make the folder writable and export again");
+        } else {
+            done.savedTo = file.string();
+        }
+    }
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    log_.info("battle log: exported " + std::to_string(lines) + " lines" +
+              (done.copied ? " to the clipboard" : " (not copied)") +
+              (done.savedTo.empty() ? std::string() : " and to " + done.savedTo));
+    return done;
 }
 
 platform::Services Runtime::services() {

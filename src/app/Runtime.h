@@ -9,9 +9,11 @@
 #include "app/replay/ReplayRecorder.h"
 #include "audio/SoundBankClips.h"
 #include "backends/headless/HeadlessSound.h"
+#include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/ScriptedAdService.h"
 #include "backends/local/LocalAdService.h"
 #include "backends/sdl/SdlAudio.h"
+#include "platform/Clipboard.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
@@ -53,6 +55,16 @@ public:
         platform::FrameClock* clock = nullptr;
         /// Likewise a local date and time to give the game instead of the system's.
         const platform::LocalDateTime* dateTime = nullptr;
+        /// Whether an exported battle log is also written as a file beside a file store (the
+        /// desktop); the web page only copies it.
+        bool exportFiles = true;
+    };
+
+    /// What exportBattleLog() did: whether the text reached the clipboard, and the file it wrote
+    /// (empty when none was written).
+    struct Exported {
+        bool copied = false;
+        std::string savedTo;
     };
 
     /// Builds the services. Returns null and a one-line error when the store cannot be opened (another
@@ -104,6 +116,19 @@ public:
     /// Where the store lives: a file path, or "memory".
     const std::string& storeLocation() const { return storeLocation_; }
 
+    /// The clipboard: SDL's on the desktop, one that records headless, or one the front end set.
+    platform::Clipboard& clipboard() { return *clipboard_; }
+    /// Replaces the clipboard (the web page hands in the browser's).
+    void setClipboard(std::unique_ptr<platform::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
+    /// The headless clipboard, or null when another one is in use.
+    platform::RecordingClipboard* recordingClipboard();
+    /// The name of the battle log's file beside the store.
+    static constexpr std::string_view kBattleLogFile = "battle-log.txt";
+    /// Copies a battle log's text to the clipboard and, with a file store and exportFiles, writes it
+    /// to battle-log.txt beside the store (replacing the last one). Failures are logged and reported
+    /// in the result; nothing else is touched.
+    Exported exportBattleLog(const std::string& text);
+
 private:
     Runtime(const Config& config, platform::Log& log);
 
@@ -126,6 +151,7 @@ private:
     SoundBankClips soundClips_;  // before the audio, which renders from it until it closes
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
+    std::unique_ptr<platform::Clipboard> clipboard_;
     // The recorder and its taps on the ads and the date, when recording.
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<RecordingAdService> recordedAds_;

@@ -30,7 +30,15 @@ public:
     /// False while the button is greyed out.
     bool interactable() const { return interactable_; }
     /// Greys the button out (false) or enables it.
-    void setInteractable(bool interactable) { interactable_ = interactable; }
+    void setInteractable(bool interactable) {
+        if (interactable != interactable_) {
+            interactable_ = interactable;
+            markChanged();
+        }
+    }
+
+    /// A greyed-out button is drawn at 45 % of its alpha, caption and all.
+    float drawnAlpha() const override { return interactable_ ? alpha() : alpha() * 0.45f; }
 
     /// The first text child, or null.
     TextNode* label() const;

@@ -25,6 +25,9 @@ public:
     virtual Micros now() const = 0;
     /// Frames begun so far (0 before the first frame).
     virtual std::uint64_t frame() const = 0;
+    /// The time at this very moment, on the same scale as now(): what a loop that sleeps until a
+    /// deadline measures the sleep against. A virtual clock has no time between frames: now().
+    virtual Micros current() const { return now(); }
 
     double seconds() const { return static_cast<double>(now()) / 1e6; }
 };
@@ -58,6 +61,10 @@ public:
     }
     Micros now() const override { return now_; }
     std::uint64_t frame() const override { return frame_; }
+    Micros current() const override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
 
 private:
     std::chrono::steady_clock::time_point start_;

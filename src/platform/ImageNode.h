@@ -19,11 +19,21 @@ public:
     /// The sprite drawn; empty until one is set.
     const Sprite& sprite() const { return sprite_; }
     /// Changes the sprite drawn.
-    void setSprite(Sprite sprite) { sprite_ = sprite; }
+    void setSprite(Sprite sprite) {
+        if (sprite != sprite_) {
+            sprite_ = sprite;
+            markChanged();
+        }
+    }
     /// The tint, bytes; white leaves the sprite as it is.
     Color color() const { return color_; }
     /// Changes the tint.
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) {
+        if (color != color_) {
+            color_ = color;
+            markChanged();
+        }
+    }
 
 protected:
     ImageNode(const ImageNode&) = default;

@@ -6,8 +6,21 @@
 namespace deepdeck::platform {
 
 void MainThreadQueue::post(std::function<void()> task) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        wake = waker_;
+    }
+    // Outside the lock: the waker may take locks of its own (SDL's event queue).
+    if (wake) {
+        wake();
+    }
+}
+
+void MainThreadQueue::setWaker(std::function<void()> waker) {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    waker_ = std::move(waker);
 }
 
 void MainThreadQueue::drain() {

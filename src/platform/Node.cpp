@@ -148,6 +148,7 @@ Node::Node(const Node& other)
       position_(other.position_),
       size_(other.size_),
       rotation_(other.rotation_),
+      alpha_(other.alpha_),
       style_(other.style_),
       animator_(other.animator_ ? std::make_unique<Animator>(*other.animator_, *this) : nullptr) {}
 
@@ -216,6 +217,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
     templateChildren_ += raw->template_ ? 1 : 0;
     noteChildName(raw->name_);
     layoutAddedChild(*raw);
+    raw->markChanged();
     return raw;
 }
 
@@ -310,6 +312,7 @@ void Node::destroy() {
     if (destroyed_ || !parent_) {
         return;
     }
+    markChanged();
     Node* parent = parent_;
     Node* t = top();
     auto it = std::find_if(parent->children_.begin(), parent->children_.end(),
@@ -327,6 +330,7 @@ void Node::destroyChildren(std::size_t keep) {
     if (keep >= children_.size()) {
         return;
     }
+    markChanged();
     Node* t = top();
     for (std::size_t i = keep; i < children_.size(); ++i) {
         children_[i]->destroyed_ = true;
@@ -358,6 +362,9 @@ void Node::setTemplate(bool isTemplate) {
     if (template_ == isTemplate) {
         return;
     }
+    if (shown_) {
+        markChangedAbove();
+    }
     template_ = isTemplate;
     if (parent_) {
         if (isTemplate) {
@@ -381,6 +388,7 @@ std::string Node::indexName() const {
 Node* Node::instantiate(Node& parent) const {
     std::unique_ptr<Node> copy = cloneTree();
     copy->template_ = false;
+    copy->madeFrom_ = name_;
     copy->name_ = parent.indexName();
     return parent.addChild(std::move(copy));
 }
@@ -412,8 +420,80 @@ std::vector<Node*> Node::laidOutChildren() const {
 }
 
 void Node::setSize(Vec2 size) {
+    if (size == size_) {
+        return;
+    }
     size_ = size;
+    markChanged();
     layoutChildren();
+}
+
+void Node::setShown(bool shown) {
+    if (shown == shown_) {
+        return;
+    }
+    shown_ = shown;
+    markChangedAbove();
+}
+
+void Node::setPosition(Vec3 position) {
+    if (position == position_) {
+        return;
+    }
+    position_ = position;
+    markChanged();
+}
+
+void Node::setRotation(float degrees) {
+    if (degrees == rotation_) {
+        return;
+    }
+    rotation_ = degrees;
+    markChanged();
+}
+
+void Node::setStyle(NodeStyle style) {
+    if (style == style_) {
+        return;
+    }
+    style_ = style;
+    markChanged();
+}
+
+void Node::setAlpha(float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha == alpha_) {
+        return;
+    }
+    alpha_ = alpha;
+    markChangedAbove();
+}
+
+void Node::setScaleX(float scale) {
+    if (scale == scaleX_) {
+        return;
+    }
+    scaleX_ = scale;
+    markChanged();
+}
+
+void Node::setCover(const Node* cover) {
+    if (cover == cover_) {
+        return;
+    }
+    cover_ = cover;
+    markChanged();
+}
+
+void Node::markChangedFrom(const Node* from) const {
+    for (const Node* n = from; n; n = n->parent_) {
+        if (!n->shown_ || n->template_ || n->alpha_ <= 0) {
+            return;
+        }
+    }
+    if (Scene* s = scene()) {
+        s->markChanged();
+    }
 }
 
 float Node::screenRotation() const {
@@ -456,6 +536,9 @@ nlohmann::json Node::toJson() const {
     };
     if (template_) {
         out["template"] = true;
+    }
+    if (alpha_ != 1) {
+        out["alpha"] = alpha_;
     }
     if (animator_) {
         out["animator"] = animator_->toJson();

@@ -118,7 +118,7 @@ public:
     /// The node's own shown flag: what handlers test.
     bool shown() const { return shown_; }
     /// Shows or hides the node and, with it, its subtree.
-    void setShown(bool shown) { shown_ = shown; }
+    void setShown(bool shown);
     /// Shown in the hierarchy: this node and every ancestor shown, none of them a template and the
     /// node not destroyed. What is drawn.
     bool visible() const;
@@ -133,18 +133,21 @@ public:
     /// laid-out children ("0", "1", ...; the next free number if a sibling already has that name),
     /// so paths through instances stay unique. Data is copied, listeners are not: wire each copy.
     Node* instantiate(Node& parent) const;
+    /// The name of the template instantiate() made this node from; empty for a node of the scene
+    /// file. Rows made from two templates (a log's two sides) tell which one they came from.
+    const std::string& madeFrom() const { return madeFrom_; }
 
     /// Local position of the centre, relative to the parent (z orders nothing yet; kept for dumps).
     Vec3 position() const { return position_; }
     /// Moves the node relative to its parent.
-    void setPosition(Vec3 position) { position_ = position; }
+    void setPosition(Vec3 position);
     /// Width (x) and height (y) in reference units. A grid lays its children out again.
     Vec2 size() const { return size_; }
     void setSize(Vec2 size);
     /// Local rotation in degrees, counter-clockwise positive.
     float rotation() const { return rotation_; }
     /// Turns the node as drawn.
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees);
     /// The rotation the renderer draws: the sum of this node's and its ancestors' rotations.
     float screenRotation() const;
     /// The centre in screen reference units.
@@ -154,7 +157,22 @@ public:
 
     /// How the node's own rectangle is drawn.
     const NodeStyle& style() const { return style_; }
-    void setStyle(NodeStyle style) { style_ = style; }
+    void setStyle(NodeStyle style);
+
+    /// Opacity of the node and its subtree as drawn, 0 (nothing drawn) to 1. Drawn only: handlers
+    /// and dumps still see the node as shown.
+    float alpha() const { return alpha_; }
+    void setAlpha(float alpha);
+    /// The opacity the node is drawn with: its alpha, and what its kind adds (a greyed-out button).
+    virtual float drawnAlpha() const { return alpha_; }
+    /// Horizontal scale of the node and its subtree as drawn, about its centre (a card turning
+    /// over narrows to its edge). Like rotation, it moves nothing.
+    float scaleX() const { return scaleX_; }
+    void setScaleX(float scale);
+    /// A tree drawn centred on this node in its place, children and all (a card's back while it
+    /// turns), or null to draw the node itself. Not owned: the scene's animations hold it.
+    const Node* cover() const { return cover_; }
+    void setCover(const Node* cover);
 
     /// The node's animator, or null when it has none.
     Animator* animator() const { return animator_.get(); }
@@ -184,7 +202,7 @@ public:
 
     /// The node's state for dumps: {"kind", "shown", "visible", "pos": [x,y,z], "screen": [x,y],
     /// "rot", "children": count} and the fields of its kind ("text", "color": [r,g,b,a], "sprite",
-    /// "interactable", "value"); "template": true and "animator" only when they apply.
+    /// "interactable", "value"); "template": true, "alpha" and "animator" only when they apply.
     nlohmann::json toJson() const;
 
     /// The scene that owns this node's tree, or null for a free-standing or destroyed subtree.
@@ -192,6 +210,14 @@ public:
 
 protected:
     Node(std::string name, NodeKind kind) : name_(std::move(name)), kind_(kind) {}
+
+    /// Tells the owning scene that the picture may have changed, when this node is drawn (it and its
+    /// ancestors shown, not a template, not faded out). Every setter of something drawn calls it
+    /// once its value really changed, so the picture's revision moves only when the picture does.
+    void markChanged() const { markChangedFrom(this); }
+    /// As markChanged(), for a change that can show even while this node's own flag hides it (its
+    /// shown flag, its alpha): only the ancestors must be drawn.
+    void markChangedAbove() const { markChangedFrom(parent_); }
     /// Copies the node's own data (not its children, parent or listeners), for cloneSelf().
     Node(const Node& other);
 
@@ -216,6 +242,9 @@ private:
     friend class Scene;
 
     std::unique_ptr<Node> cloneTree() const;
+    // Bumps the scene's revision if every node from `from` up is drawn; a null `from` (a root's
+    // parent) counts as drawn.
+    void markChangedFrom(const Node* from) const;
     Node* top();
     const Node* top() const;
     std::string indexName() const;
@@ -225,6 +254,7 @@ private:
     std::size_t collectGarbage();
 
     std::string name_;
+    std::string madeFrom_;
     NodeKind kind_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -238,6 +268,9 @@ private:
     Vec3 position_;
     Vec2 size_{100, 100};
     float rotation_ = 0;
+    float alpha_ = 1;
+    float scaleX_ = 1;
+    const Node* cover_ = nullptr;
     NodeStyle style_;
     std::unique_ptr<Animator> animator_;
     Event<Vec2> dragBegin_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/SliderNode.h"
 
 namespace deepdeck::platform {
@@ -101,6 +102,15 @@ void PointerRouter::pointerMove(Vec2 at) {
     } else if (auto* slider = dynamic_cast<SliderNode*>(resolve(slid_))) {
         slider->setValue(slider->valueAtScreenX(at.x));
     }
+}
+
+Node* PointerRouter::wheel(Vec2 at, float notches) {
+    auto* grid = dynamic_cast<GridNode*>(hit(at));
+    if (!grid || !grid->scrollable()) {
+        return nullptr;
+    }
+    grid->wheel(notches);
+    return grid;
 }
 
 void PointerRouter::pointerUp(Vec2 at) {

@@ -21,6 +21,9 @@ public:
     Node* pointerDown(Vec2 at);
     void pointerMove(Vec2 at);
     void pointerUp(Vec2 at);
+    /// A mouse wheel turned over a point, in notches (positive towards the end of a list): scrolls
+    /// the scrollable grid a finger could drag there. Returns the grid, or null when none is there.
+    Node* wheel(Vec2 at, float notches);
 
     /// The topmost visible control under the point in this router's tree, or null.
     Node* hit(Vec2 at) const { return hitAt(root_, at); }

@@ -148,6 +148,16 @@ void RoutineScheduler::clear() {
     }
 }
 
+std::optional<Micros> RoutineScheduler::nextDeadline() const {
+    std::optional<Micros> earliest;
+    for (const Entry& e : entries_) {
+        if (!e.stopped && (!earliest || e.handle.promise().wakeTime < *earliest)) {
+            earliest = e.handle.promise().wakeTime;
+        }
+    }
+    return earliest;
+}
+
 std::size_t RoutineScheduler::count() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));

@@ -16,6 +16,7 @@ using std::experimental::suspend_always;
 #endif
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
 
     /// Routines that are waiting.
     std::size_t count() const;
+    /// The earliest frame time at which a waiting routine may resume (a routine waiting for the
+    /// next frame gives the time its wait began), or nullopt when none waits: how long a main loop
+    /// may sleep.
+    std::optional<Micros> nextDeadline() const;
     std::size_t countFor(const void* owner) const;
 
     const FrameClock& clock() const { return clock_; }

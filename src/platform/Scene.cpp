@@ -16,6 +16,7 @@ bool Scene::load(const std::string& file, const SpriteLibrary& sprites, std::str
     if (!doc) {
         return false;
     }
+    animations_ = std::move(doc->animations);
     adopt(std::move(doc->root), doc->layout, file);
     return true;
 }
@@ -27,6 +28,7 @@ bool Scene::loadText(std::string_view text, std::string source, const SpriteLibr
     if (!doc) {
         return false;
     }
+    animations_ = std::move(doc->animations);
     adopt(std::move(doc->root), doc->layout, std::move(source));
     return true;
 }
@@ -43,6 +45,50 @@ void Scene::adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source) {
     root_->origin_ = {layout.x / 2, layout.y / 2};
     layout_ = layout;
     source_ = std::move(source);
+    applyBindings(*root_);
+    markChanged();
+}
+
+void Scene::applyBindings(Node& node) {
+    if (Animator* animator = node.animator()) {
+        animator->applyBindings();
+    }
+    for (const auto& child : node.children_) {
+        applyBindings(*child);
+    }
+}
+
+void Scene::setAnimations(AnimationSet animations) {
+    animations_ = std::move(animations);
+    applyBindings(*root_);
+}
+
+void Scene::startPlaying(Animator& animator) {
+    if (animator.playingIn_ == this) {
+        return;
+    }
+    if (animator.playingIn_) {
+        animator.playingIn_->stopPlaying(animator);
+    }
+    playing_.push_back(&animator);
+    animator.playingIn_ = this;
+}
+
+void Scene::stopPlaying(Animator& animator) {
+    std::erase(playing_, &animator);
+    animator.playingIn_ = nullptr;
+}
+
+void Scene::animate() {
+    const Micros now = clock_ ? clock_->now() : 0;
+    // Applying a clip only sets drawn properties: nothing starts or stops playing meanwhile.
+    std::erase_if(playing_, [now](Animator* animator) {
+        if (animator->animate(now)) {
+            return false;
+        }
+        animator->playingIn_ = nullptr;
+        return true;
+    });
 }
 
 void Scene::walk(const std::function<void(const std::string& path, const Node& node)>& visit) const {

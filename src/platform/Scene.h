@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/Animation.h"
 #include "platform/FrameClock.h"
 #include "platform/Node.h"
 
@@ -61,18 +65,50 @@ public:
     /// Frees the nodes destroyed since the previous call; returns how many subtrees it freed.
     std::size_t collectGarbage();
 
+    /// The player's text size as a factor of every label's own font size (1, the default: as laid
+    /// out). The renderer draws each label at its fitted size (see fittedFontSize).
+    float textScale() const { return textScale_; }
+    void setTextScale(float scale) { textScale_ = scale; }
+
     /// The clock animators read when they start playing; none by default (they record time 0).
     void setClock(const FrameClock* clock) { clock_ = clock; }
     /// The clock animators read, or null.
     const FrameClock* clock() const { return clock_; }
 
-private:
-    void adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source);
+    /// The animations the scene file describes (clips by name, bound parameters).
+    const AnimationSet& animations() const { return animations_; }
+    /// Replaces them (a scene built in code); bound parameters apply to the tree at once.
+    void setAnimations(AnimationSet animations);
+    /// Moves every clip under way on to the clock's time; the main loop calls it once per frame,
+    /// after the routines. Animators whose clip is over leave the node at rest and drop out.
+    void animate();
+    /// True while a clip is under way: the picture changes from frame to frame without input.
+    bool animating() const { return !playing_.empty(); }
 
+    /// The picture's revision: it moves whenever something drawn changes (a node shown, hidden,
+    /// moved, turned, faded, retexted, recoloured, added or destroyed while it is drawn), and
+    /// only then. A front end that drew revision r need not draw again while it reads r.
+    std::uint64_t revision() const { return revision_; }
+    /// Moves the revision on; nodes call it from their setters.
+    void markChanged() { ++revision_; }
+
+private:
+    friend class Animator;
+
+    void adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source);
+    void applyBindings(Node& node);
+    void startPlaying(Animator& animator);
+    void stopPlaying(Animator& animator);
+
+    AnimationSet animations_;
+    // Before root_: the tree's animators leave this list as the tree goes.
+    std::vector<Animator*> playing_;
+    std::uint64_t revision_ = 0;
     std::unique_ptr<Node> root_;
     std::string source_ = "scene";
     Vec2 layout_ = kReferenceLayout;
     const FrameClock* clock_ = nullptr;
+    float textScale_ = 1;
 };
 
 }  // namespace deepdeck::platform

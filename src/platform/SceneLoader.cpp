@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 5> kTextFields = {"text", "color", "fontS
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
 constexpr std::array<std::string_view, 3> kSliderFields = {"value", "min", "max"};
-constexpr std::array<std::string_view, 4> kGridFields = {"cell", "spacing", "columns", "followEnd"};
+constexpr std::array<std::string_view, 5> kGridFields = {"cell", "spacing", "columns", "followEnd", "scroll"};
 
 FieldList kindFields(NodeKind kind) {
     switch (kind) {
@@ -299,6 +299,9 @@ private:
             if (auto it = j.find("followEnd"); it != j.end()) {
                 grid->setFollowEnd(boolean(*it, "followEnd"));
             }
+            if (auto it = j.find("scroll"); it != j.end()) {
+                grid->setScrollable(boolean(*it, "scroll"));
+            }
         }
     }
 
@@ -410,6 +413,119 @@ private:
         }
     }
 
+public:
+    AnimationSet animations(const json& j) {
+        where_ = "the animations";
+        if (!j.is_object()) {
+            fail("\"animation\" must be an object {\"clips\": {...}, \"bools\": {...}}");
+        }
+        AnimationSet out;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "clips") {
+                if (!value.is_object()) {
+                    fail("\"animation.clips\" must be an object of clip names to clips");
+                }
+                for (const auto& [name, clip] : value.items()) {
+                    out.addClip(name, this->clip(clip, name));
+                    where_ = "the animations";
+                }
+            } else if (key == "bools") {
+                if (!value.is_object()) {
+                    fail("\"animation.bools\" must be an object of parameter names to {\"alpha\": [off, on]}");
+                }
+                for (const auto& [name, binding] : value.items()) {
+                    where_ = "the animation parameter \"" + name + "\"";
+                    const bool ok = binding.is_object() && binding.size() == 1 && binding.contains("alpha");
+                    if (!ok) {
+                        fail("a parameter must be {\"alpha\": [while false, while true]}");
+                    }
+                    const Vec2 alpha = pair(binding["alpha"], "alpha", 0, false);
+                    if (alpha.x > 1 || alpha.y > 1) {
+                        fail("\"alpha\" must lie within 0..1");
+                    }
+                    out.addBinding(name, BoolBinding{alpha.x, alpha.y});
+                }
+            } else {
+                fail("has no field \"" + key + "\" (its fields: \"clips\", \"bools\")");
+            }
+        }
+        return out;
+    }
+
+private:
+    AnimationClip clip(const json& j, const std::string& name) {
+        where_ = "the animation \"" + name + "\"";
+        if (!j.is_object()) {
+            fail("a clip must be an object {\"seconds\", \"scaleX\", \"cover\"}");
+        }
+        AnimationClip out;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "seconds") {
+                out.seconds = real(value, "seconds");
+                if (out.seconds <= 0) {
+                    fail("\"seconds\" must be above 0");
+                }
+            } else if (key == "scaleX") {
+                out.scaleX = track(value, "scaleX");
+            } else if (key == "cover") {
+                if (!value.is_object() || !value.contains("until") || !value.contains("node") || value.size() != 2) {
+                    fail("\"cover\" must be {\"until\": fraction, \"node\": {...}}");
+                }
+                out.coverUntil = real(value["until"], "cover.until");
+                const std::string self = where_;
+                out.cover = node(value["node"], "", 0, true);
+                where_ = self;
+            } else {
+                fail("a clip has no field \"" + key + "\" (its fields: \"seconds\", \"scaleX\", \"cover\")");
+            }
+        }
+        if (out.seconds <= 0) {
+            fail("a clip needs \"seconds\"");
+        }
+        return out;
+    }
+
+    AnimationTrack track(const json& j, const char* field) {
+        const std::string bad = std::string("\"") + field +
+                                "\" must be {\"keys\": [[at, value, ease], ...], \"min\", \"max\"} with at least one key";
+        if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) {
+            fail(bad);
+        }
+        AnimationTrack out;
+        for (const auto& [key, value] : j.items()) {
+            if (key == "min") {
+                out.min = real(value, "min");
+            } else if (key == "max") {
+                out.max = real(value, "max");
+            } else if (key != "keys") {
+                fail(bad);
+            }
+        }
+        for (const json& k : j["keys"]) {
+            const bool ok = k.is_array() && (k.size() == 2 || k.size() == 3) && k[0].is_number() && k[1].is_number() &&
+                            (k.size() == 2 || k[2].is_string());
+            if (!ok) {
+                fail(bad);
+            }
+            AnimationKey key{real(k[0], "at"), real(k[1], "value"), Ease::linear};
+            if (k.size() == 3) {
+                const std::string& ease = k[2].get_ref<const std::string&>();
+                if (ease == "sineIn") {
+                    key.ease = Ease::sineIn;
+                } else if (ease == "sineOut") {
+                    key.ease = Ease::sineOut;
+                } else if (ease != "linear") {
+                    fail("unknown ease \"" + ease + "\"; the eases are linear, sineIn, sineOut");
+                }
+            }
+            if (!out.keys.empty() && key.at <= out.keys.back().at) {
+                fail(std::string("the keys of \"") + field + "\" must go up in time");
+            }
+            out.keys.push_back(key);
+        }
+        return out;
+    }
+
     const SpriteLibrary& sprites_;
     std::string where_;
 };
@@ -451,9 +567,9 @@ std::optional<LoadedScene> SceneLoader::parse(std::string_view text, const std::
             throw Fault{"the top level", "must be an object {\"layout\": [w, h], \"root\": {...}}"};
         }
         for (const auto& [key, value] : doc.items()) {
-            if (key != "layout" && key != "root") {
+            if (key != "layout" && key != "root" && key != "animation") {
                 throw Fault{"the top level",
-                            "has no field \"" + key + "\" (its fields: \"layout\", \"root\")"};
+                            "has no field \"" + key + "\" (its fields: \"layout\", \"root\", \"animation\")"};
             }
         }
         Builder builder(sprites_);
@@ -471,6 +587,9 @@ std::optional<LoadedScene> SceneLoader::parse(std::string_view text, const std::
             throw Fault{"the top level", "has no \"root\" node"};
         }
         out.root = builder.node(*root, "", 0, true);
+        if (auto it = doc.find("animation"); it != doc.end()) {
+            out.animations = builder.animations(*it);
+        }
         return out;
     } catch (const Fault& f) {
         error = source + ": " + f.where + ": " + f.what;

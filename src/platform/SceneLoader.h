@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Animation.h"
 #include "platform/Node.h"
 
 namespace deepdeck::platform {
@@ -15,6 +16,7 @@ class SpriteLibrary;
 struct LoadedScene {
     std::unique_ptr<Node> root;
     Vec2 layout = kReferenceLayout;
+    AnimationSet animations;
 };
 
 /// Reads scene files. The format, by example:
@@ -25,7 +27,20 @@ struct LoadedScene {
 ///          {"kind": "text", "name": "Text", "text": "New Game", "color": "#202020", "fontSize": 40}]},
 ///        {"kind": "slider", "name": "BgmSlider", "min": 0, "max": 1, "value": 1, "shown": false}]}}
 ///
-/// The top level holds "layout" [w, h] (default [720, 1280]; the root sits at its centre) and "root".
+/// The top level holds "layout" [w, h] (default [720, 1280]; the root sits at its centre), "root"
+/// and "animation", what animators look like:
+///
+///     "animation": {
+///       "clips": {"FlipCard": {"seconds": 0.45,
+///                              "scaleX": {"keys": [[0, 1, "sineIn"], [0.5, 0, "sineOut"], [1, 1]],
+///                                         "min": 0.02},
+///                              "cover": {"until": 0.5, "node": {...a node...}}}},
+///       "bools": {"showBanner": {"alpha": [0, 1]}}}
+///
+/// A clip runs for "seconds"; its "scaleX" keys are [fraction of the clip, value, ease] (ease
+/// "linear" by default, "sineIn" or "sineOut"), in ascending fractions; its "cover" is a node
+/// tree drawn in the playing node's place until the fraction "until". A bool names the alpha its
+/// node takes while the parameter is [false, true].
 /// Every node: "name" (required, unique among its siblings, no "/"), "kind" (default "panel"),
 /// "pos" [x, y] or [x, y, z], "size" [w, h], "rot" (degrees), "shown" (default true), "template",
 /// "animator" {"enabled", "bools": {name: bool}} and "children". Per kind: text "text", "color",

@@ -18,19 +18,27 @@ void SliderNode::setValue(float value) {
         return;
     }
     value_ = next;
+    markChanged();
     changed_.raise(value_);
 }
 
 void SliderNode::setValueWithoutNotify(float value) {
-    value_ = clamped(value);
+    const float next = clamped(value);
+    if (next != value_) {
+        value_ = next;
+        markChanged();
+    }
 }
 
 void SliderNode::setRange(float min, float max) {
     if (min > max) {
         std::swap(min, max);
     }
-    min_ = min;
-    max_ = max;
+    if (min != min_ || max != max_) {
+        min_ = min;
+        max_ = max;
+        markChanged();
+    }
     setValue(value_);
 }
 

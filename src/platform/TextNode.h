@@ -28,23 +28,48 @@ public:
     /// The UTF-8 text shown.
     const std::string& text() const { return text_; }
     /// Replaces the text shown.
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        if (text != text_) {
+            text_ = std::move(text);
+            markChanged();
+        }
+    }
     /// The colour of the glyphs, bytes.
     Color color() const { return color_; }
     /// Recolours the glyphs.
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) {
+        if (color != color_) {
+            color_ = color;
+            markChanged();
+        }
+    }
     /// Font size in reference units (the height of a line's em box).
     float fontSize() const { return fontSize_; }
     /// Resizes the glyphs; the node's box stays.
-    void setFontSize(float size) { fontSize_ = size; }
+    void setFontSize(float size) {
+        if (size != fontSize_) {
+            fontSize_ = size;
+            markChanged();
+        }
+    }
     /// How lines sit within the width.
     TextAlign align() const { return align_; }
     /// Aligns lines left, centre or right.
-    void setAlign(TextAlign align) { align_ = align; }
+    void setAlign(TextAlign align) {
+        if (align != align_) {
+            align_ = align;
+            markChanged();
+        }
+    }
     /// True when lines wrap at the width (the default); false lets them run on.
     bool wrap() const { return wrap_; }
     /// Turns wrapping on or off.
-    void setWrap(bool wrap) { wrap_ = wrap; }
+    void setWrap(bool wrap) {
+        if (wrap != wrap_) {
+            wrap_ = wrap;
+            markChanged();
+        }
+    }
 
 protected:
     TextNode(const TextNode&) = default;

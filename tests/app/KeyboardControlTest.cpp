@@ -74,7 +74,9 @@ Lines wonBattle(int killsBefore) {
                             "store set monsterHp int 1", "swipe MainOpenCard right", "rolls 0 1 1 0", "advance 0.35",
                             "rolls 0", "advance 0.4"});
 }
-const Lines kMenu{"MenuBar/ItemBtn", "MenuBar/SkillBtn", "MenuBar/RecordBtn", "MenuBar/SettingBtn"};
+// In the order they stand on the bar, left to right.
+const Lines kMenu{"MenuBar/ItemBtn", "MenuBar/SkillBtn", "MenuBar/RecordBtn", "MenuBar/HeroBtn",
+                  "MenuBar/SettingBtn"};
 
 struct RingCase {
     const char* screen;
@@ -91,16 +93,26 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
          {"tap SoundBtn"},
          {"IntroPagePanel/NewGameBtn", "IntroPagePanel/SoundBtn", "IntroPagePanel/SoundPanel/BgmSlider",
           "IntroPagePanel/SoundPanel/SoundEffectSlider"}},
-        {"the face-down card", kFaceDown, plus({"MainPagePanel/BackCard"}, kMenu)},
-        {"the opened card over the face-down one", kOpened, plus({"MainPagePanel/MainOpenCard"}, kMenu)},
+        {"the face-down card", kFaceDown, plus({"MainPagePanel/BackCard", "MainPagePanel/LegendBtn"}, kMenu)},
+        {"the opened card over the face-down one", kOpened,
+         plus({"MainPagePanel/MainOpenCard", "MainPagePanel/LegendBtn"}, kMenu)},
         {"the item box over the opened card", plus(kOpened, {"tap ItemBtn"}), kMenu},
         {"the settings box over the opened card",
          plus(kOpened, {"tap SettingBtn"}),
-         plus({"SetBox/SetBoxBgmSlider", "SetBox/SetBoxSoundEffectSlider", "SetBox/ExitBtn"}, kMenu)},
+         plus({"SetBox/SetBoxBgmSlider", "SetBox/SetBoxSoundEffectSlider", "SetBox/Speed1Btn", "SetBox/Speed2Btn",
+               "SetBox/Speed4Btn", "SetBox/TextSize100Btn", "SetBox/TextSize125Btn", "SetBox/TextSize150Btn",
+               "SetBox/MotionOffBtn", "SetBox/MotionOnBtn", "SetBox/ExitBtn"},
+              kMenu)},
+        {"the hero box over the opened card", plus(kOpened, {"tap HeroBtn"}), kMenu},
+        {"the legend over the opened card", plus(kOpened, {"tap LegendBtn"}), plus({"LegendBox/LegendCloseBtn"}, kMenu)},
         {"the result card", wonBattle(0),
-         plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+         plus({"SecondPagePanel/SecondCardPanel", "SecondPagePanel/BattleLogBtn/LegendLogBtn",
+               "SecondPagePanel/BattleLogBtn/LogButton"},
+              kMenu)},
         {"the battle log over the result card", plus(wonBattle(0), {"tap LogButton"}),
-         plus({"SecondPagePanel/BattleLogBtn/LogButton"}, kMenu)},
+         plus({"SecondPagePanel/BattleLogPanel/LogExportBtn", "SecondPagePanel/BattleLogBtn/LegendLogBtn",
+               "SecondPagePanel/BattleLogBtn/LogButton"},
+              kMenu)},
         {"the ad offer over the result card", wonBattle(9),
          {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
     };
@@ -196,7 +208,7 @@ TEST(Keys, TheFocusNeverSticks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         Session s;
-        s.run(plus(kFaceDown, {"key tab", "key tab"}));
+        s.run(plus(kFaceDown, {"key tab", "key tab", "key tab"}));
         ASSERT_EQ(s.focus(), "MenuBar/ItemBtn");
         s.run(c.dropFocus);
         EXPECT_EQ(s.focus(), "(none)");

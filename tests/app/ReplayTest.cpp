@@ -126,7 +126,7 @@ TEST(ReplayTest, EveryScenarioPlaysBackToTheSameEndState) {
             continue;
         }
         SCOPED_TRACE(entry.path().filename().string());
-        test::DriverSession game(std::nullopt, 11, true);
+        test::DriverSession game(std::nullopt, 11, platform::Language::english, true);
         runLines(game, drivingLines(entry.path()));
         const json original = endState(game.driver().dump());
 
@@ -159,7 +159,7 @@ TEST(ReplayTest, EveryScenarioPlaysBackToTheSameEndState) {
 // The seeded stream, not scripted draws: a run of many unscripted cards, a close in the middle of it
 // and a Continue, replays the draws of both sessions.
 TEST(ReplayTest, ASeededRunWithACloseAndContinueReplaysBothSessions) {
-    test::DriverSession game(std::nullopt, 77, true);
+    test::DriverSession game(std::nullopt, 77, platform::Language::english, true);
     game.play("tap NewGameBtn\nadvance 0.4");
     std::string cards;
     for (int i = 0; i < 12; ++i) {
@@ -188,7 +188,7 @@ TEST(ReplayTest, ASeededRunWithACloseAndContinueReplaysBothSessions) {
 // A defeat files a kill record; the record keeps the run's replay under its own key, and that
 // replay ends on the defeat, having met the record's checkpoint.
 TEST(ReplayTest, AKeptRecordReplaysTheRunToItsDefeat) {
-    test::DriverSession game(std::nullopt, 5, true);
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
     const auto& list = platform::instanceOf<Player>().recordList;
     ASSERT_FALSE(list.empty());
@@ -213,7 +213,7 @@ TEST(ReplayTest, AKeptRecordReplaysTheRunToItsDefeat) {
 // Replays are kept only for the records the records box keeps: a record that drops out of the ten
 // takes its replay with it, and a defeat that is not kept leaves none.
 TEST(ReplayTest, KeptReplaysFollowTheTenRecords) {
-    test::DriverSession game(std::nullopt, 5, true);
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     // Ten records of 1 kill, each with a replay; then defeats with more kills push some out.
     std::string items;
     for (int i = 0; i < 10; ++i) {
@@ -284,7 +284,7 @@ TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
     }
     ASSERT_GT(acknowledged, 0u);
     // A new session on the same store, which opens on what the kill left.
-    test::DriverSession next(store, 10, true);
+    test::DriverSession next(store, 10, platform::Language::english, true);
     const std::string text = liveText(next);
     std::string error;
     SceneAside aside(next);
@@ -304,7 +304,7 @@ TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
 // A replay that does not play the same run is refused with a message that says so, and a damaged
 // file with one that names what is wrong; neither plays anything.
 TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
-    test::DriverSession game(std::nullopt, 5, true);
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
     const std::string good = liveText(game);
 
@@ -356,7 +356,7 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
 TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
     TempDir dir;
     const std::string file = (dir.path / "run.ddr").string();
-    test::DriverSession game(std::nullopt, 5, true);
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "ad-offer.script"));
     ASSERT_EQ(game.answer("replay save " + file), "ok");
     const json original = endState(game.driver().dump());
@@ -391,7 +391,7 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
 // run plays to its defeat and the watch ends by itself; Export writes the replay, which plays again.
 TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
     TempDir dir;
-    test::DriverSession game(std::nullopt, 5, true);
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
     game.play("tap RecordBtn");
     game.driver().dump();  // empties the histories (sounds, ad calls, log) so the next one holds only what follows

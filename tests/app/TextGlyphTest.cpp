@@ -22,7 +22,7 @@ namespace {
 using platform::Language;
 
 // Every text of the text table, in its declared order.
-constexpr std::array<std::string LanguageManager::*, 59> kTextFields{
+constexpr std::array<std::string LanguageManager::*, 74> kTextFields{
     &LanguageManager::firstPageStr1,   &LanguageManager::dataCenterStr1,  &LanguageManager::dataCenterStr2,
     &LanguageManager::dataCenterStr3,  &LanguageManager::dataCenterStr4,  &LanguageManager::dataCenterStr5,
     &LanguageManager::dataCenterStr6,  &LanguageManager::dataCenterStr7,  &LanguageManager::dataCenterStr8,
@@ -42,7 +42,12 @@ constexpr std::array<std::string LanguageManager::*, 59> kTextFields{
     &LanguageManager::itemStr11,       &LanguageManager::monsterStr1,     &LanguageManager::monsterStr2,
     &LanguageManager::goldChargeStr1,  &LanguageManager::goldChargeStr2,  &LanguageManager::goldChargeStr3,
     &LanguageManager::goldChargeStr4,  &LanguageManager::goldChargeStr5,  &LanguageManager::mobileAdsStr1,
-    &LanguageManager::mobileAdsStr2,   &LanguageManager::levelUpCardStr1,
+    &LanguageManager::mobileAdsStr2,   &LanguageManager::levelUpCardStr1, &LanguageManager::logStr1,
+    &LanguageManager::logStr2,         &LanguageManager::logStr3,         &LanguageManager::logStr4,
+    &LanguageManager::logStr5,         &LanguageManager::logStr6,         &LanguageManager::logStr7,
+    &LanguageManager::recapStr1,       &LanguageManager::recapStr2,       &LanguageManager::recapStr3,
+    &LanguageManager::recapStr4,       &LanguageManager::recapStr5,       &LanguageManager::recapStr6,
+    &LanguageManager::recapStr7,       &LanguageManager::recapStr8,
 };
 
 std::string codePoints(const std::vector<char32_t>& missing) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "game/catalog/Skill.h"
 #include "game/flow/FlowScene.h"
 #include "game/records/RecordCon.h"
+#include "game/records/RunRecap.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
+#include "platform/TextFit.h"
 #include "support/TestAssets.h"
 #include "ui/hud/Header.h"
 
@@ -38,11 +41,18 @@ std::string dims(Vec2 v) {
     return out.str();
 }
 
+// The font size the renderer draws a label at under a text size.
+float drawnSize(const TextNode& label, FontMetrics& font, float textScale) {
+    return platform::fittedFontSize(label.fontSize(), textScale, label.size(), label.wrap(),
+                                    [&](float size, float wrapWidth) { return font.measure(label.text(), size, wrapWidth); });
+}
+
 // Every visible label under root whose text does not fit its own box, measured as the renderer
-// lays it out at the reference size: a wrapping label must fit in height (and in width, should a
-// word be wider than the box), a label that does not wrap in both. A character without a glyph is
-// a fault too. Returns one line per fault, naming the path, the text, its size and its box.
-std::vector<std::string> textFaults(const Node& root, FontMetrics& font) {
+// lays it out at the reference size and the text size: a wrapping label must fit in height (and in
+// width, should a word be wider than the box), a label that does not wrap in both. A character
+// without a glyph is a fault too. Returns one line per fault, naming the path, the text, its size
+// and its box.
+std::vector<std::string> textFaults(const Node& root, FontMetrics& font, float textScale = 1) {
     std::vector<std::string> faults;
     std::function<void(const Node&)> visit = [&](const Node& node) {
         if (!node.shown() || node.isTemplate()) {
@@ -50,11 +60,12 @@ std::vector<std::string> textFaults(const Node& root, FontMetrics& font) {
         }
         if (const auto* label = dynamic_cast<const TextNode*>(&node); label && !label->text().empty()) {
             const Vec2 box = label->size();
-            const Vec2 text = font.measure(label->text(), label->fontSize(), label->wrap() ? box.x : 0);
+            const float size = drawnSize(*label, font, textScale);
+            const Vec2 text = font.measure(label->text(), size, label->wrap() ? box.x : 0);
             if (text.x > box.x || text.y > box.y) {
                 std::ostringstream fault;
                 fault << label->path() << " \"" << label->text() << "\" measures " << dims(text)
-                      << " at font size " << label->fontSize() << " in its box " << dims(box)
+                      << " at font size " << size << " in its box " << dims(box)
                       << (label->wrap() ? " (wrapping)" : " (one line)");
                 faults.push_back(fault.str());
             }
@@ -139,6 +150,48 @@ TEST(TextLayoutCheck, FindsATextTooLongForItsBoxAndPassesOneThatFits) {
     EXPECT_NE(faults[1].find("(wrapping)"), std::string::npos) << faults[1];
 }
 
+// A larger text size: a label with room grows all the way, one without shrinks to the largest size
+// that fits, and one that overflows even at its own size is left at its own size.
+TEST(TextLayoutCheck, ALargerTextSizeGrowsALabelAsFarAsItsBoxAllows) {
+    FontMetrics* font = sharedFont().get();
+    if (!font) {
+        GTEST_SKIP() << fontFile() << " is missing; the build makes it";
+    }
+    Node root("Card");
+    const auto label = [&root](const std::string& name, std::string text, Vec2 box, bool wrap) -> const TextNode& {
+        auto* node = root.add<TextNode>(name);
+        node->setText(std::move(text));
+        node->setFontSize(20);
+        node->setSize(box);
+        node->setWrap(wrap);
+        return *node;
+    };
+    const TextNode& roomy = label("Roomy", "Attack", {300, 80}, false);
+    const TextNode& tight = label("Tight", "Monster Attack", {180, 60}, false);
+    const TextNode& wrapping = label("Wrapping", "Next Turn +1 Fire Damage", {150, 80}, true);
+    const TextNode& overflowing = label("Overflowing", "지옥요새 감시병 지옥요새 감시병", {60, 20}, false);
+    for (float scale : {1.25f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(drawnSize(roomy, *font, scale), std::round(20 * scale));
+        for (const TextNode* node : {&tight, &wrapping}) {
+            const float size = drawnSize(*node, *font, scale);
+            EXPECT_GE(size, 20.0f);
+            if (size < std::round(20 * scale)) {
+                // The largest: one more pixel overflows.
+                const Vec2 next = font->measure(node->text(), size + 1, node->wrap() ? node->size().x : 0);
+                EXPECT_TRUE(next.x > node->size().x || next.y > node->size().y) << node->text() << " at " << size;
+            }
+        }
+        EXPECT_EQ(drawnSize(overflowing, *font, scale), 20.0f);
+        // Only the label that overflows at its own size is a fault.
+        const std::vector<std::string> faults = textFaults(root, *font, scale);
+        ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+        EXPECT_NE(faults[0].find("Overflowing"), std::string::npos) << faults[0];
+    }
+    EXPECT_LT(drawnSize(tight, *font, 1.5f), 30.0f) << "the tight label was meant to need shrinking";
+    EXPECT_EQ(drawnSize(overflowing, *font, 1), 20.0f);
+}
+
 TEST(TextLayoutCheck, FindsAGridChildOutsideTheGrid) {
     Node root("Card");
     auto* grid = root.add<GridNode>("Grid");
@@ -153,9 +206,9 @@ TEST(TextLayoutCheck, FindsAGridChildOutsideTheGrid) {
     EXPECT_NE(faults[0].find("Icon2"), std::string::npos);
 }
 
-// A whole scene in one language, driven through its screens; every check looks at every text the
-// player can see at that moment.
-class TextLayoutTest : public ::testing::TestWithParam<Language> {
+// A whole scene in one language at one text size (in percent), driven through its screens; every
+// check looks at every text the player can see at that moment.
+class TextLayoutTest : public ::testing::TestWithParam<std::tuple<Language, int>> {
 protected:
     void SetUp() override {
         font = sharedFont().get();
@@ -165,13 +218,15 @@ protected:
             }
             GTEST_SKIP() << fontFile() << " is missing; the build makes it";
         }
-        f = std::make_unique<test::FlowScene>(GetParam());
+        f = std::make_unique<test::FlowScene>(std::get<0>(GetParam()));
+        textScale = static_cast<float>(std::get<1>(GetParam())) / 100;
+        f->scene().setTextScale(textScale);
     }
 
     // Every visible text fits its box; `state` names the screen in the failure.
     void expectTextsFit(const std::string& state) {
         f->frame();  // the stat texts are written by the per-frame step
-        const std::vector<std::string> faults = textFaults(f->scene().root(), *font);
+        const std::vector<std::string> faults = textFaults(f->scene().root(), *font, textScale);
         for (const std::string& fault : faults) {
             ADD_FAILURE() << state << ": " << fault;
         }
@@ -209,7 +264,15 @@ protected:
     void closeInfoPanel() { f->wait(1.6); }
     const LanguageManager& texts() const { return *LanguageManager::instance; }
 
+    // The hint under the card shows this text.
+    void expectHint(const std::string& text, const std::string& state) {
+        f->frame();
+        EXPECT_TRUE(f->shown("HintPanel")) << state;
+        EXPECT_EQ(f->text("HintPanel/HintText"), text) << state;
+    }
+
     FontMetrics* font = nullptr;
+    float textScale = 1;
     std::unique_ptr<test::FlowScene> f;
 };
 
@@ -322,6 +385,11 @@ TEST_P(TextLayoutTest, TheBattleTheResultOfAWinAndItsLogFit) {
         f->dc().MonsterSkillLogGenerator(picture, name, "99");
         expectTextsFit("the battle log with \"" + name + "\"");
     }
+    // Every word the export button can leave beside itself.
+    for (const std::string* status : {&lm.logStr2, &lm.logStr3, &lm.logStr4, &lm.logStr5}) {
+        BattleLog::instance->exportStatus->setText(*status);
+        expectTextsFit("the battle log after an export: \"" + *status + "\"");
+    }
 }
 
 TEST_P(TextLayoutTest, TheResultOfALossAndItsInfoPanelFit) {
@@ -424,6 +492,26 @@ TEST_P(TextLayoutTest, TheMenuBoxesFullyFilledFit) {
     expectTextsFit("the records box with ten records");
     expectGridHolds(f->scene().findAs<GridNode>("RecordGridBox/RecordGrid"),
                     "the records box with ten records");
+
+    // With the last run below them, at its longest: the longest monster name and last blow.
+    press("MenuBar/RecordBtn");
+    f->player().playerLevel(9999);
+    f->monster().monsterLevel(9999);
+    std::string monsterName;
+    for (const Monster& m : f->monster().monsterList) {
+        monsterName = m.monsterText.size() > monsterName.size() ? m.monsterText : monsterName;
+    }
+    f->pc().CardTitle->setText(monsterName);
+    std::string skillName;
+    for (const Skill& skill : Skill::instance->skillList) {
+        skillName = skill.skillName.size() > skillName.size() ? skill.skillName : skillName;
+    }
+    f->dc().MonsterSkillLogGenerator(Skill::instance->skillList.front().skillImg, skillName, "99");
+    RunRecap::instance->fileDefeat();
+    press("MenuBar/RecordBtn");
+    ASSERT_TRUE(f->shown("RecordGridBox/LastRunPanel"));
+    expectTextsFit("the records box with ten records and the last run");
+    ASSERT_TRUE(f->shown("SecondCardPanel/CardRecap"));
 }
 
 TEST_P(TextLayoutTest, EveryInfoPanelMessageAndBothAdOffersFit) {
@@ -466,9 +554,203 @@ TEST_P(TextLayoutTest, EveryInfoPanelMessageAndBothAdOffersFit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLanguages, TextLayoutTest,
-                         ::testing::Values(Language::english, Language::korean), [](const auto& info) {
-                             return info.param == Language::korean ? "Korean" : "English";
+TEST_P(TextLayoutTest, TheHintsTheLegendAndTheHeroBoxFit) {
+    startRun();
+    const HelpTexts& help = texts().help;
+    expectHint(help.hintTapToOpen, "the face-down card");
+    expectTextsFit("the face-down card with its hint");
+    openCard({1, 1}, "the gold card");
+    expectHint(help.hintSwipeToGoOn, "the gold card");
+    expectTextsFit("the gold card with its hint");
+    openCard({4, 6, 3}, "a monster card");
+    expectHint(help.hintSwipeToFight, "a monster card");
+    expectTextsFit("a monster card with its hint");
+
+    press("MainPagePanel/LegendBtn");
+    ASSERT_TRUE(f->shown("LegendBox"));
+    expectTextsFit("the legend over the card");
+    press("LegendBox/LegendCloseBtn");
+
+    // The hero at values with more digits than a run starts with, and negative bonuses.
+    Player& hero = f->player();
+    hero.playerLevel(99);
+    hero.playerMaxArmor(99);
+    hero.playerArmor(99);
+    hero.FireBurf(-9);
+    hero.ArcaneBurf(12);
+    press("MenuBar/HeroBtn");
+    ASSERT_TRUE(f->shown("HeroBox"));
+    expectTextsFit("the hero box");
+    press("MenuBar/HeroBtn");
+
+    // The legend from the battle log's button, over the result of a won battle.
+    f->ts().store.setInt("monsterHp", 1);
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 1, 1, 0, 0});  // the battle music, the hero's killing blow, the calm music
+    f->pc().CardSwipeManager();
+    f->wait(0.45);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->dc().SecondCardPanel->shown());
+    expectHint(help.hintSwipeToGoOn, "the result card");
+    press("BattleLogBtn/LegendLogBtn");
+    ASSERT_TRUE(f->shown("LegendBox"));
+    expectTextsFit("the legend over the result card");
+}
+
+// Overlays shown together: the info panel (its plate and each line at rest), the ad offer, the
+// page's title and the card under them. A group is one overlay; no box of one group may overlap a
+// box of another, and the lines of the info panel may not overlap each other.
+struct Overlay {
+    std::string name;
+    std::vector<const Node*> boxes;
+};
+
+struct ScreenBox {
+    Vec2 lo;
+    Vec2 hi;
+};
+
+ScreenBox screenBox(const Node& node) {
+    const Vec2 c = node.screenPosition();
+    const Vec2 s = node.size();
+    return {{c.x - s.x / 2, c.y - s.y / 2}, {c.x + s.x / 2, c.y + s.y / 2}};
+}
+
+// Boxes that share an edge do not overlap.
+bool overlap(const ScreenBox& a, const ScreenBox& b) {
+    return a.lo.x < b.hi.x && b.lo.x < a.hi.x && a.lo.y < b.hi.y && b.lo.y < a.hi.y;
+}
+
+std::vector<std::string> overlayFaults(const std::vector<Overlay>& overlays) {
+    std::vector<std::string> faults;
+    const auto check = [&faults](const Node& a, const Node& b, const std::string& why) {
+        if (overlap(screenBox(a), screenBox(b))) {
+            faults.push_back(a.path() + " overlaps " + b.path() + " (" + why + ")");
+        }
+    };
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+        for (std::size_t j = i + 1; j < overlays.size(); ++j) {
+            for (const Node* a : overlays[i].boxes) {
+                for (const Node* b : overlays[j].boxes) {
+                    check(*a, *b, overlays[i].name + " and " + overlays[j].name);
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+TEST_P(TextLayoutTest, OverlaysShownTogetherKeepApart) {
+    startRun();
+    GoldFullCharge& panel = f->gold();
+    // The info panel is its plate and its shown lines: the lines lie on the plate by design, but
+    // no line may lie on another once they have slid into place, and none of it on another overlay.
+    const auto expectApart = [&](std::vector<Overlay> others, const std::string& state) {
+        ASSERT_TRUE(f->shown("GoldChargePanel")) << state;
+        Overlay info{"the info panel", {f->node("GoldChargePanel/InfoPlate")}};
+        std::vector<Overlay> lines;
+        for (const Node* line : {panel.FirstGoldUnit, panel.SecondGoldUnit, panel.ThirdGoldUnit, panel.FourthGoldUnit,
+                                 panel.FifthGoldUnit, panel.FirstInfoPanel, panel.SecondInfoPanel}) {
+            if (line->shown()) {
+                lines.push_back({"the line " + line->name(), {line}});
+                info.boxes.push_back(line);
+            }
+        }
+        others.insert(others.begin(), info);
+        for (const auto& faults : {overlayFaults(lines), overlayFaults(others)}) {
+            for (const std::string& fault : faults) {
+                ADD_FAILURE() << state << ": " << fault;
+            }
+        }
+        expectTextsFit(state);
+    };
+
+    // A full charge with all four lines, over the face-down card.
+    f->player().gold(6);
+    f->draws({1, 1, 1});
+    panel.GoldCharge();
+    f->expectScriptUsed();
+    f->wait(0.5);
+    expectApart({{"the face-down card", {f->pc().BackCard}}}, "the full charge over the face-down card");
+    closeInfoPanel();
+
+    // The tenth kill: the monster's level-up message, the ad offer and the battle's title, over the
+    // result card (which the offer, a modal box, covers by design: it is not checked against it).
+    f->player().killCount(9);
+    openCard({4, 6, 3}, "the monster card");
+    f->ts().store.setInt("monsterHp", 1);
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 1, 1, 0});  // the battle music, then the hero's blow that ends it
+    f->pc().CardSwipeManager();
+    f->draws({0});  // the calm music after the win
+    f->wait(0.4);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->shown("AdsRewardPanel"));
+    ASSERT_EQ(panel.infoText->text(), texts().monsterStr2);
+    f->wait(0.5);
+    expectApart({{"the ad offer", {f->node("AdsRewardPanel")}}, {"the page title", {f->node("SecondPagePanel/PageTitle")}}},
+                "the tenth kill's ad offer and monster level-up");
+    EXPECT_FALSE(overlap(screenBox(*f->node("GoldChargePanel/InfoPlate")), screenBox(*f->dc().SecondCardPanel)))
+        << "the info panel lies on the result card";
+    AdsRewardBox::instance->AdsRewardPanel->setShown(false);
+    closeInfoPanel();
+
+    // A defeat that sets the best record: three lines, over the result card with its recap.
+    f->pc().CardSwipeManager();  // the reward page
+    f->wait(1);
+    f->player().playerHp(1);
+    f->player().playerArmor(0);
+    RecordCon::instance->highestScore = false;
+    f->ts().store.deleteKey("recordData");
+    f->player().recordList.clear();
+    openCard({4, 6, 3}, "the monster card");
+    f->pc().PreventMainCardOpen();
+    f->draws({0, 5, 6, 0, 1, 1});  // the battle music, the hero's miss, the monster's fatal blow
+    f->pc().CardSwipeManager();
+    f->wait(0.45);
+    f->expectScriptUsed();
+    ASSERT_TRUE(f->dc().SecondCardPanel->shown());
+    ASSERT_TRUE(f->shown("SecondCardPanel/CardRecap"));
+    f->wait(0.5);
+    ASSERT_TRUE(panel.SecondInfoPanel->shown()) << "the first record is the best one";
+    expectApart({{"the result card", {f->dc().SecondCardPanel}}, {"the page title", {f->node("SecondPagePanel/PageTitle")}}},
+                "a defeat with the best record");
+}
+
+// The option is for the small texts most: at a larger size the battle log's numbers and the hint
+// grow, not merely fit.
+class LargerTextTest : public TextLayoutTest {};
+
+TEST_P(LargerTextTest, TheSmallTextsGrow) {
+    startRun();
+    BattleLog::instance->OnClick();
+    f->dc().SkillLogGenerator(Skill::instance->skillList.front().skillImg, texts().dataCenterStr14, "3", false);
+    f->frame();
+    const GridNode* log = f->scene().findAs<GridNode>("battleLogGrid");
+    ASSERT_TRUE(log && log->childCount() == 1);
+    const Node& row = *log->children().front();
+    for (const TextNode* label : {f->scene().findAs<TextNode>("HintPanel/HintText"), row.findAs<TextNode>("PlayerHp"),
+                                  row.findAs<TextNode>("MonsterHp")}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(drawnSize(*label, *font, textScale), label->fontSize())
+            << label->path() << " \"" << label->text() << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAtEveryTextSize, TextLayoutTest,
+                         ::testing::Combine(::testing::Values(Language::english, Language::korean),
+                                            ::testing::Values(100, 125, 150)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+INSTANTIATE_TEST_SUITE_P(BothLanguagesAtTheLargerSizes, LargerTextTest,
+                         ::testing::Combine(::testing::Values(Language::english, Language::korean),
+                                            ::testing::Values(125, 150)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
+                                    std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

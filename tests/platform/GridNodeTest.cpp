@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ButtonNode.h"
+#include "platform/PointerRouter.h"
 #include "platform/Scene.h"
 #include "platform/TextNode.h"
 
@@ -164,4 +165,125 @@ TEST_F(GridFixture, RowsPlacedAsTheyComeLieWhereAFullLayoutPutsThemAndKeepUnique
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"Unit", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
     scene.collectGarbage();
+}
+
+namespace {
+
+// A log: one column of 40-unit rows, 10 apart, in a 200-unit box that follows its end and scrolls,
+// under a filled panel. n rows are 50 n - 10 high, so four fit and each one more reaches 50 further.
+struct ScrollFixture : ::testing::Test {
+    ScrollFixture() {
+        panel = scene.root().add<Node>("Panel");
+        panel->setSize({300, 200});
+        NodeStyle filled;
+        filled.fill = Color{20, 20, 20, 255};
+        panel->setStyle(filled);
+        grid = panel->add<GridNode>("Log");
+        grid->setSize({300, 200});
+        grid->setCellSize({300, 40});
+        grid->setSpacing({0, 10});
+        grid->setFollowEnd(true);
+        grid->setScrollable(true);
+        row = panel->add<Node>("Row");
+        row->setSize({300, 40});
+        row->setStyle(filled);
+        row->setTemplate(true);
+    }
+    void add(int n) {
+        for (int i = 0; i < n; ++i) {
+            row->instantiate(*grid);
+        }
+    }
+    // The top edge of a row, local to the grid (the box's top is at 100).
+    float topOf(const std::string& name) const { return grid->findChild(name)->position().y + 20; }
+    float bottomOf(const std::string& name) const { return grid->findChild(name)->position().y - 20; }
+
+    Scene scene;
+    Node* panel = nullptr;
+    GridNode* grid = nullptr;
+    Node* row = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ScrollFixture, FollowsNewRowsOnlyWhileAtTheBottom) {
+    add(10);  // 490 high: 290 past the box
+    EXPECT_FLOAT_EQ(grid->maxScroll(), 290);
+    EXPECT_TRUE(grid->atEnd());
+    EXPECT_FLOAT_EQ(bottomOf("9"), -100);
+
+    // Scrolled up, new rows come in out of sight and nothing on screen moves.
+    grid->scrollBy(-120);
+    EXPECT_FALSE(grid->atEnd());
+    const float readingTop = topOf("3");
+    add(3);
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 170);
+    EXPECT_FLOAT_EQ(topOf("3"), readingTop);
+    EXPECT_FLOAT_EQ(grid->maxScroll(), 440);
+
+    // Back at the bottom (a drag that lands within half a unit counts), it follows again.
+    grid->scrollTo(439.7f);
+    EXPECT_TRUE(grid->atEnd());
+    add(1);
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 490);
+    EXPECT_FLOAT_EQ(bottomOf("13"), -100);
+
+    // The first row at the top; emptied, a grid starts again from its top.
+    grid->scrollToStart();
+    EXPECT_FLOAT_EQ(topOf("0"), 100);
+    grid->destroyChildren();
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 0);
+    scene.collectGarbage();
+}
+
+TEST_F(ScrollFixture, OffsetsClampToTheRowsAndAShortListDoesNotMove) {
+    add(3);
+    for (float to : {-50.0f, 0.0f, 80.0f}) {
+        grid->scrollTo(to);
+        EXPECT_FLOAT_EQ(grid->scrollOffset(), 0) << to;
+        EXPECT_FLOAT_EQ(topOf("0"), 100) << to;
+    }
+    add(5);  // 8 rows: 390 high, 190 past the box
+    const struct {
+        float to;
+        float offset;
+    } cases[] = {{-1, 0}, {0, 0}, {75, 75}, {189, 189}, {190, 190}, {1e6f, 190}};
+    for (const auto& c : cases) {
+        grid->scrollTo(c.to);
+        EXPECT_FLOAT_EQ(grid->scrollOffset(), c.offset) << c.to;
+        EXPECT_FLOAT_EQ(topOf("0"), 100 + c.offset) << c.to;
+    }
+    grid->scrollToEnd();
+    grid->wheel(-1);  // three rows towards the first
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 40);
+}
+
+TEST_F(ScrollFixture, APressOnARowDragsTheListAndTheWheelTurnsIt) {
+    add(10);
+    PointerRouter router(scene.root());
+    const Vec2 centre = grid->screenPosition();
+    // A press on a row (a filled surface inside the list) reaches the list.
+    EXPECT_EQ(router.pointerDown(centre), grid);
+    router.pointerMove({centre.x, centre.y - 70});  // the finger moves down: earlier rows come into view
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 220);
+    router.pointerUp({centre.x, centre.y - 100});
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 190);
+    EXPECT_EQ(router.wheel(centre, -1), grid);
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 40);
+
+    // A list that does not scroll takes no drag and no wheel; nor does a copy lose its own hooks.
+    grid->setScrollable(false);
+    EXPECT_EQ(router.wheel(centre, 1), nullptr);
+    router.pointerDown(centre);
+    router.pointerMove({centre.x, centre.y + 50});
+    router.pointerUp({centre.x, centre.y + 50});
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 40);
+    grid->setScrollable(true);
+    panel->setTemplate(true);
+    Node* copy = panel->instantiate(scene.root());
+    auto* copied = copy->findAs<GridNode>("Log");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(router.wheel(copied->screenPosition(), -1), copied);
+    EXPECT_FLOAT_EQ(copied->scrollOffset(), 0);  // the copy turned, over the original
+    EXPECT_FLOAT_EQ(grid->scrollOffset(), 40);
 }

@@ -20,7 +20,7 @@ class DriverSession {
 public:
     /// record: the runtime records replays, as `--record` makes it.
     explicit DriverSession(std::optional<std::string> storePath = std::nullopt, std::uint64_t seed = 1,
-                           bool record = false);
+                           platform::Language language = platform::Language::english, bool record = false);
 
     /// Runs the lines of a script (one command per line, '#' comments and blank lines skipped);
     /// a failing command fails the test, naming the line.

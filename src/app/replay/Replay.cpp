@@ -76,6 +76,8 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
         case 'F': return "n";
         case 'T': return "D";
         case 'P': return "wff";
+        case 'w': return "fff";
+        case 'g': return "Pf";
         case 'k': return "t";
         case 't': return "Pff";
         case 'G': return "wPff";

@@ -27,8 +27,10 @@ namespace deepdeck {
 ///     F N  /  T DELTAS                   N whole frames with no input / frames with these deltas
 ///                                        (appendFrameDelta() writes them)
 ///     P d|m|u X Y                        a pointer press, move or release in the window
+///     w X Y NOTCHES                      the mouse wheel turned over a point of the window
 ///     k NAME                             a key
 ///     t PATH X Y / G b|m|e PATH X Y      a tap / a drag's begin, step or end on a node
+///     g PATH NOTCHES                     a scrolling list turned by the wheel from outside the window
 ///     p PATH / s PATH VALUE              a button pressed / a slider set; a PATH is written in full
 ///                                        the first time in its session, then as @N (the N-th path
 ///                                        of the session, from 0)

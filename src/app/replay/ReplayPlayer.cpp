@@ -7,6 +7,7 @@
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
 #include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
 #include "platform/SliderNode.h"
 #include "RulesFingerprint.h"
 
@@ -241,6 +242,12 @@ void ReplayPlayer::deliver(const Replay::Item& item) {
             }
             break;
         }
+        case 'w': {
+            const platform::Vec2 at = pointOf(f[0], f[1]);
+            const float notches = std::strtof(f[2].c_str(), nullptr);
+            loop.guard("a wheel turn", [&] { pointer_->wheel(at, notches); });
+            break;
+        }
         case 'k':
             if (auto key = replayKeyNamed(f[0])) {
                 loop.guard("a key press", [&] { keys.press(*key); });
@@ -249,8 +256,11 @@ void ReplayPlayer::deliver(const Replay::Item& item) {
         case 't':
         case 'G':
         case 'p':
-        case 's': {
-            keys.clearFocus();  // a pointer gesture, as the driver's
+        case 's':
+        case 'g': {
+            if (item.type != 'g') {
+                keys.clearFocus();  // a pointer gesture, as the driver's (its scroll keeps the focus)
+            }
             platform::Node* n = node(item.type == 'G' ? f[1] : f[0]);
             if (!n) {
                 return;
@@ -270,6 +280,10 @@ void ReplayPlayer::deliver(const Replay::Item& item) {
                 } else if (item.type == 'p') {
                     if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
                         button->press();
+                    }
+                } else if (item.type == 'g') {
+                    if (auto* grid = dynamic_cast<platform::GridNode*>(n)) {
+                        grid->wheel(std::strtof(f[1].c_str(), nullptr));
                     }
                 } else if (auto* slider = dynamic_cast<platform::SliderNode*>(n)) {
                     slider->setValue(std::strtof(f[1].c_str(), nullptr));

@@ -1,6 +1,7 @@
 #include "app/replay/ReplayRecorder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/replay/Replay.h"
 
@@ -120,6 +121,7 @@ void ReplayRecorder::endSession() {
     if (!active_) {
         return;
     }
+    keepFiled();
     flushRun();
     writeChunk();
     writeRun();
@@ -194,6 +196,7 @@ void ReplayRecorder::frameEnded() {
     } else {
         ++runFrames_;
     }
+    keepFiled();
     if (bytes_ > kMaxBytes) {
         log_.info("replay: the recording passed " + std::to_string(kMaxBytes >> 20) +
                   " MB and is given up; this run and those after it in this session have no replay (the next "
@@ -230,6 +233,12 @@ std::string ReplayRecorder::pathField(std::string_view path) {
 }
 
 void ReplayRecorder::pointer(char phase, platform::Vec2 at) { emit(std::string("P ") + phase + ' ' + point(at)); }
+
+void ReplayRecorder::wheel(platform::Vec2 at, float notches) { emit("w " + point(at) + ' ' + replayFloat(notches)); }
+
+void ReplayRecorder::scroll(std::string_view path, float notches) {
+    emit("g " + pathField(path) + ' ' + replayFloat(notches));
+}
 
 void ReplayRecorder::key(std::string_view name) { emit("k " + escapeReplayText(name)); }
 
@@ -344,13 +353,22 @@ void ReplayRecorder::recordFiled(const Record& record, int heroLevel, const std:
     const std::size_t equal = static_cast<std::size_t>(std::count(list.begin(), list.end(), record));
     if (active_ && equal > 0) {
         // The newest of equal records is the last of them.
-        store_.setString(keyFor(record, equal - 1), liveText());
+        keepKey_ = keyFor(record, equal - 1);
+        if (!frameOpen_) {
+            keepFiled();  // filed between frames: nothing of a frame follows
+        }
     }
     for (const auto& entry : store_.entries()) {
         if (entry.key.starts_with(kKeptPrefix) &&
             std::find(owned.begin(), owned.end(), entry.key) == owned.end()) {
             store_.deleteKey(entry.key);
         }
+    }
+}
+
+void ReplayRecorder::keepFiled() {
+    if (!keepKey_.empty()) {
+        store_.setString(std::exchange(keepKey_, std::string()), liveText());
     }
 }
 

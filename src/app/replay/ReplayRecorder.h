@@ -26,8 +26,10 @@ namespace deepdeck {
 ///
 /// A recording starts at a session (a scene opened on the store), with the store as it was then. A
 /// new run drops the sessions before the one it starts in. When a kill record is filed and kept,
-/// the whole recording is copied under the record's own key (keyFor()); replays of records that left
-/// the list are deleted, so there are never more than the records box keeps.
+/// the whole recording is copied under the record's own key (keyFor()) at the end of the frame that
+/// filed it, so that the replay holds the whole of that frame (what the defeat does after filing
+/// its record, such as the recap asking the date); replays of records that left the list are
+/// deleted at once, so there are never more than the records box keeps.
 class ReplayRecorder {
 public:
     struct SessionStart {
@@ -56,6 +58,10 @@ public:
 
     /// Inputs, as they reach the game.
     void pointer(char phase, platform::Vec2 at);
+    /// The wheel over a point of the window, in notches.
+    void wheel(platform::Vec2 at, float notches);
+    /// A scrolling list turned by notches from outside the window (the driver's scroll).
+    void scroll(std::string_view path, float notches);
     void key(std::string_view name);
     void tap(std::string_view path, platform::Vec2 at);
     void drag(char phase, std::string_view path, platform::Vec2 at);
@@ -102,6 +108,8 @@ private:
     std::string header() const;
     // A node's path as the session writes it: in full the first time, then @N.
     std::string pathField(std::string_view path);
+    // Copies the recording under the key of the record filed in the frame now ending, if any.
+    void keepFiled();
 
     platform::PreferenceStore& store_;
     platform::Log& log_;
@@ -124,6 +132,7 @@ private:
     platform::Micros lastTime_ = 0;
     platform::Micros delta_ = 0;
     platform::Micros runLastDelta_ = 0;  // the delta the next one in the run is written against
+    std::string keepKey_;  // where the recording goes at the frame's end ("" for nowhere)
 };
 
 /// The ad service the game sees while recording: the real one, with the recorder subscribed to each

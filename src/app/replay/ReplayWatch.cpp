@@ -108,6 +108,7 @@ void ReplayWatch::deliver(const platform::WindowEvent& event) {
             }
             break;
         case Type::quit: finished_ = true; break;
+        case Type::wheel:  // the replay is watched, not played: its lists scroll as they did
         case Type::redraw: break;
     }
 }

@@ -87,6 +87,9 @@ void WebFrame::step() {
             case Type::pointerUp:
                 loop.guard("a pointer release", [&] { target.pointerUp(event->position); });
                 break;
+            case Type::wheel:
+                loop.guard("a wheel turn", [&] { target.wheel(event->position, event->wheel); });
+                break;
             case Type::key:
                 if (adShowing) {
                     if (event->key == platform::WindowEvent::Key::back) {

@@ -11,6 +11,7 @@
 #include "app/Runtime.h"
 #include "app/web/WebFrame.h"
 #include "backends/web/CommandExport.h"
+#include "backends/web/WebClipboard.h"
 #include "backends/web/WebHost.h"
 #include "platform/AssetFolder.h"
 #include "platform/Log.h"
@@ -39,6 +40,7 @@ int main() {
     Runtime::Config config;
     config.headless = false;
     config.threads = false;
+    config.exportFiles = false;  // a page's files are its own; the player gets the log on the clipboard
     config.storePath = web::WebHost::saveFolder() + "store.sqlite";
     config.language = web::WebHost::language();
     config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -54,6 +56,7 @@ int main() {
     config.assetsDir = assets->folder();
     runtime = Runtime::create(config, gameLog, error);
     if (runtime) {
+        runtime->setClipboard(std::make_unique<web::WebClipboard>(gameLog));
         frame = WebFrame::create(*runtime, error);
     }
     if (!frame) {

@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Animator.h"
 #include "platform/ButtonNode.h"
 #include "platform/FileContents.h"
 #include "platform/ImageNode.h"
 #include "platform/SliderNode.h"
+#include "platform/TextFit.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck::platform {
@@ -22,8 +22,6 @@ namespace deepdeck::platform {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// The card flip: the card narrows to its edge showing its back, then opens showing its face.
-constexpr float kFlipSeconds = 0.45f;
 
 Color multiply(Color a, Color b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
@@ -49,8 +47,8 @@ struct SceneRenderer::Texture {
 };
 
 /// Reference units to output pixels: out = (a x + b y + tx, c x + d y + ty). `angle` is the sum of
-/// the rotations on the way down (degrees, counter-clockwise), `squeeze` the flip's width factor,
-/// `alpha` the fade of a dimmed subtree.
+/// the rotations on the way down (degrees, counter-clockwise), `squeeze` the product of the
+/// horizontal scales, `alpha` the product of the opacities.
 struct SceneRenderer::Frame {
     float a = 1, b = 0, c = 0, d = -1, tx = 0, ty = 0;
     float scale = 1;
@@ -59,6 +57,14 @@ struct SceneRenderer::Frame {
     float alpha = 1;
 
     Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+
+    // This frame, moved by an offset in reference units.
+    Frame shifted(Vec2 by) const {
+        Frame f = *this;
+        f.tx = a * by.x + b * by.y + tx;
+        f.ty = c * by.x + d * by.y + ty;
+        return f;
+    }
 
     // This frame, then a rotation by degrees and a horizontal squeeze about a pivot.
     Frame around(Vec2 pivot, float degrees, float sx) const {
@@ -206,48 +212,37 @@ SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
     return base;
 }
 
-void SceneRenderer::draw(const Scene& scene, const FrameClock& clock) {
+void SceneRenderer::draw(const Scene& scene, const FrameClock&) {
     const Vec2 layout = scene.layoutSize();
     const Frame base = fit(layout);
+    textScale_ = scene.textScale();
     // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
     SDL_SetRenderDrawColor(renderer_, 10, 9, 14, 255);
     SDL_RenderClear(renderer_);
     roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
-    drawNode(scene.root(), base, clock.now());
+    drawNode(scene.root(), base);
 }
 
-void SceneRenderer::drawOver(const Scene& scene, const FrameClock& clock) {
-    drawNode(scene.root(), fit(scene.layoutSize()), clock.now());
+void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
+    textScale_ = scene.textScale();
+    drawNode(scene.root(), fit(scene.layoutSize()));
 }
 
-void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) {
-    if (!node.shown() || node.isTemplate()) {
-        return;
-    }
-    // A swipe banner comes up and goes away with its "showBanner" parameter.
-    if (const Animator* anim = node.animator();
-        anim && anim->bools().contains("showBanner") && !anim->getBool("showBanner")) {
+void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
+    if (!node.shown() || node.isTemplate() || node.drawnAlpha() <= 0) {
         return;
     }
     Frame f = parent;
     const Vec2 centre = node.screenPosition();
-    float squeeze = 1;
-    bool showBack = false;
-    if (const Animator* anim = node.animator(); anim && anim->enabled() && anim->lastPlayed() == "FlipCard") {
-        const float t = static_cast<float>(now - anim->playStartedAt()) / 1e6f / kFlipSeconds;
-        if (t >= 0 && t < 1) {
-            squeeze = std::max(0.02f, std::abs(std::cos(t * kPi)));
-            showBack = t < 0.5f;
-        }
+    if (node.rotation() != 0 || node.scaleX() != 1) {
+        f = parent.around(centre, node.rotation(), node.scaleX());
     }
-    if (node.rotation() != 0 || squeeze != 1) {
-        f = parent.around(centre, node.rotation(), squeeze);
+    if (const float alpha = node.drawnAlpha(); alpha != 1) {
+        f.alpha *= alpha;
     }
-    if (const auto* button = dynamic_cast<const ButtonNode*>(&node); button && !button->interactable()) {
-        f.alpha *= 0.45f;
-    }
-    if (showBack) {
-        drawCardBack(node, f);
+    if (const Node* cover = node.cover()) {
+        // Drawn in the node's place, centred on it, with its turn and scale.
+        drawNode(*cover, f.shifted(centre - cover->screenPosition()));
         return;
     }
     drawStyle(node, f);
@@ -285,7 +280,7 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent, Micros now) 
         SDL_RenderSetClipRect(renderer_, &both);
     }
     for (const Node* child : node.children()) {
-        drawNode(*child, f, now);
+        drawNode(*child, f);
     }
     if (clip) {
         SDL_RenderSetClipRect(renderer_, hadClip ? &previous : nullptr);
@@ -377,7 +372,7 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     if (label.text().empty()) {
         return;
     }
-    const int px = std::max(6, static_cast<int>(std::lround(label.fontSize() * f.scale)));
+    const int px = std::max(6, static_cast<int>(std::lround(fittedSize(label) * f.scale)));
     const int wrap = label.wrap() ? std::max(1, static_cast<int>(node.size().x * f.scale)) : 0;
     const int align = label.align() == TextAlign::left ? 0 : label.align() == TextAlign::right ? 2 : 1;
     Texture* t = text(label.text(), px, wrap, align);
@@ -402,6 +397,33 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     const Vec2 mid = f.apply(node.screenPosition());
     const SDL_FRect dst{mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+}
+
+float SceneRenderer::fittedSize(const TextNode& label) {
+    if (textScale_ <= 1) {
+        return label.fontSize();
+    }
+    if (!metrics_) {
+        std::string error;
+        metrics_ = FontMetrics::open(fontFile_, error);
+        if (!metrics_) {
+            return label.fontSize();  // the font is missing: nothing is drawn anyway
+        }
+    }
+    const Vec2 box = label.size();
+    auto key = std::make_tuple(label.text(), label.fontSize(), textScale_, box.x, box.y, label.wrap());
+    if (auto it = fitted_.find(key); it != fitted_.end()) {
+        return it->second;
+    }
+    // Changing texts (the hit points, the damage numbers) would grow the table without end.
+    if (fitted_.size() > 4096) {
+        fitted_.clear();
+    }
+    const float size = fittedFontSize(label.fontSize(), textScale_, box, label.wrap(), [this, &label](float s, float w) {
+        return metrics_->measure(label.text(), s, w);
+    });
+    fitted_.emplace(std::move(key), size);
+    return size;
 }
 
 void SceneRenderer::drawImage(const Node& node, const Frame& f) {
@@ -443,23 +465,6 @@ void SceneRenderer::drawSlider(const Node& node, const Frame& f) {
     roundedRect(f, c, {size.x, 14}, 7, {20, 18, 26, 255});
     roundedRect(f, {left + size.x * t / 2, c.y}, {size.x * t, 14}, 7, {230, 170, 70, 255});
     roundedRect(f, {left + size.x * t, c.y}, {size.y, size.y}, size.y / 2, {250, 236, 200, 255});
-}
-
-void SceneRenderer::drawCardBack(const Node& node, const Frame& f) {
-    const Vec2 c = node.screenPosition();
-    const Vec2 size = node.size();
-    roundedRect(f, {c.x + 8, c.y - 12}, size, 28, {0, 0, 0, 110});
-    roundedRect(f, c, size, 28, {214, 170, 92, 255});
-    roundedRect(f, c, {size.x - 16, size.y - 16}, 22, {72, 40, 96, 255});
-    roundedRect(f, c, {size.x - 60, size.y - 60}, 16, {96, 56, 128, 255});
-    if (Texture* t = icon("dungeon-gate", static_cast<int>(size.x * 0.5f * f.scale))) {
-        SDL_SetTextureColorMod(t->texture, 214, 170, 92);
-        SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(255 * f.alpha));
-        const Vec2 mid = f.apply(c);
-        const float side = static_cast<float>(t->width);
-        const SDL_FRect dst{mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side};
-        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
-    }
 }
 
 }  // namespace deepdeck::platform

@@ -5,12 +5,14 @@
 #include <string>
 #include <tuple>
 
+#include "backends/sdl/FontMetrics.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
 #include "platform/SpriteLibrary.h"
+#include "platform/TextNode.h"
 
 struct SDL_Renderer;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
@@ -18,8 +20,9 @@ struct _TTF_Font;  // SDL_ttf's TTF_Font
 namespace deepdeck::platform {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
-/// drawn and tinted, text in the game's font, buttons, sliders, tilted cards, the card flip, and swipe
-/// banners: a node whose animator has the parameter "showBanner" is drawn only while it is true.
+/// drawn and tinted, text in the game's font, buttons and sliders. It draws each node as its state
+/// says (shown, size, rotation, horizontal scale, alpha, cover, sprite, text) and knows nothing of
+/// what the game does with them: animations are the scene's data, applied to nodes before the draw.
 ///
 /// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
 /// letterboxed, so the picture is the same at any window size.
@@ -45,17 +48,18 @@ private:
     struct Texture;
 
     Frame fit(Vec2 layout) const;
-    void drawNode(const Node& node, const Frame& parent, Micros now);
+    void drawNode(const Node& node, const Frame& parent);
     void drawStyle(const Node& node, const Frame& f);
     void drawText(const Node& node, const Frame& f);
     void drawImage(const Node& node, const Frame& f);
     void drawButton(const Node& node, const Frame& f);
     void drawSlider(const Node& node, const Frame& f);
-    void drawCardBack(const Node& node, const Frame& f);
     void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
     _TTF_Font* font(int pixels);
+    /// The label's font size under the scene's text size, in reference units.
+    float fittedSize(const TextNode& label);
 
     SDL_Renderer* renderer_;
     Log& log_;
@@ -65,6 +69,10 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
     const Node* focus_ = nullptr;
+    // The text size of the scene being drawn, and the fitted sizes it gave, by text, size and box.
+    float textScale_ = 1;
+    std::unique_ptr<FontMetrics> metrics_;
+    std::map<std::tuple<std::string, float, float, float, float, bool>, float> fitted_;
 };
 
 }  // namespace deepdeck::platform

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <utility>
 
 namespace deepdeck::platform {
 
@@ -20,7 +22,7 @@ struct KeyBinding {
     WindowEvent::Key key;
 };
 using K = WindowEvent::Key;
-constexpr std::array<KeyBinding, 13> kKeyBindings{{
+constexpr std::array<KeyBinding, 19> kKeyBindings{{
     {"space", false, SDLK_SPACE, K::confirm},
     {"enter", false, SDLK_RETURN, K::confirm},
     {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
@@ -28,6 +30,12 @@ constexpr std::array<KeyBinding, 13> kKeyBindings{{
     {"right", false, SDLK_RIGHT, K::right},
     {"escape", false, SDLK_ESCAPE, K::back},
     {"tab", false, SDLK_TAB, K::next},
+    {"up", false, SDLK_UP, K::up},
+    {"down", false, SDLK_DOWN, K::down},
+    {"pageup", false, SDLK_PAGEUP, K::pageUp},
+    {"pagedown", false, SDLK_PAGEDOWN, K::pageDown},
+    {"home", false, SDLK_HOME, K::home},
+    {"end", false, SDLK_END, K::end},
     {"a", true, SDL_CONTROLLER_BUTTON_A, K::confirm},
     {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::left},
     {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::right},
@@ -35,6 +43,9 @@ constexpr std::array<KeyBinding, 13> kKeyBindings{{
     {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
     {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
 }};
+
+// The event type wake() pushes, registered once the first window opens (0 before: nothing to wake).
+std::atomic<Uint32> wakeEventType{0};
 
 std::optional<WindowEvent::Key> boundKey(bool gamepad, int code) {
     for (const KeyBinding& b : kKeyBindings) {
@@ -72,6 +83,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     // A gamepad is welcome but not needed: without the subsystem the keyboard and mouse still play.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (wakeEventType.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) {
+            wakeEventType.store(type);
+        }
+    }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->layout_ = layout;
     // Half the reference size fits a laptop screen; the player may resize it.
@@ -139,7 +156,44 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     return {(px - o.x) / s, layout_.y - (py - o.y) / s};
 }
 
+bool SdlWindow::wait(std::optional<int> timeoutMs) {
+    if (held_) {
+        return true;
+    }
+    if (timeoutMs && *timeoutMs <= 0) {
+        return false;
+    }
+    SDL_Event e;
+    const bool got = timeoutMs ? SDL_WaitEventTimeout(&e, *timeoutMs) != 0 : SDL_WaitEvent(&e) != 0;
+    if (got) {
+        held_ = translate(e);  // a wake-up or an event the game does not use leaves nothing
+    }
+    return got;
+}
+
+void SdlWindow::wake() {
+    const Uint32 type = wakeEventType.load();
+    if (type == 0) {
+        return;
+    }
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);  // thread-safe; fails harmlessly once the event system is down
+}
+
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
 std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
+    if (held_) {
+        return std::exchange(held_, std::nullopt);
+    }
     SDL_Event e;
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&e, timeoutMs) != 0 : SDL_PollEvent(&e) != 0;
     // Skip the events the game does not use (window moves and the like) without waiting again.
@@ -178,6 +232,21 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
             out.type = WindowEvent::Type::pointerUp;
             out.position = toReference(e.button.x, e.button.y);
             return out;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) {
+                break;
+            }
+            int x = 0;
+            int y = 0;
+            SDL_GetMouseState(&x, &y);
+            out.type = WindowEvent::Type::wheel;
+            out.position = toReference(x, y);
+            // SDL's y is positive away from the player (towards the start of a list); flipped
+            // direction reverses it.
+            const int away = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            out.wheel = static_cast<float>(-away);
+            return out;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

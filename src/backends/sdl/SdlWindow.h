@@ -16,12 +16,14 @@ namespace deepdeck::platform {
 
 /// What the window reports between frames, in the layout's reference units.
 struct WindowEvent {
-    enum class Type { quit, pointerDown, pointerMove, pointerUp, key, redraw };
+    enum class Type { quit, pointerDown, pointerMove, pointerUp, wheel, key, redraw };
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
     /// Key events: which game key, or none for a key the game does not use.
-    enum class Key { none, confirm, left, right, back, next };
+    enum class Key { none, confirm, left, right, back, next, up, down, pageUp, pageDown, home, end };
     Key key = Key::none;
+    /// Wheel events: notches turned, positive towards the end of a list (down the page).
+    float wheel = 0;
 };
 
 /// The desktop window: a portrait window that shows the layout's reference size scaled to fit and
@@ -45,6 +47,14 @@ public:
 
     /// The next pending event, waiting at most timeoutMs for one (0: do not wait).
     std::optional<WindowEvent> poll(int timeoutMs);
+    /// Sleeps until any event arrives (input, the window, a wake()) or timeoutMs passes; nullopt
+    /// sleeps for as long as it takes. The event stays for the next poll(). 0 returns at once.
+    /// True when an event ended the wait (or one was already held), false when the time ran out.
+    bool wait(std::optional<int> timeoutMs);
+    /// Wakes a wait() from any thread (the work another thread hands to the main thread).
+    static void wake();
+    /// The display's refresh rate in frames a second, 60 when it does not say.
+    int refreshRate() const;
     /// Clears to the letterbox colour and presents the frame drawn since the last present.
     void clear();
     void present();
@@ -64,6 +74,7 @@ private:
     Vec2 toReference(int x, int y) const;
     std::optional<WindowEvent> translate(const SDL_Event& event) const;
 
+    std::optional<WindowEvent> held_;  // what wait() woke on, for the next poll()
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Vec2 layout_;

@@ -17,6 +17,7 @@
 #include "game/catalog/Skill.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/PanelController.h"
+#include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "platform/SceneBinder.h"
@@ -47,8 +48,6 @@ consteval bool noKeyMissing() {
     return true;
 }
 static_assert(noKeyMissing(), "the new-game reset lists fewer keys than it should");
-
-constexpr double kTurnPause = 0.4;
 
 // Set while a battle runs, deleted by its end: a game closed between the killing blow and the end
 // (0.4 s later) finds it on load and ends the battle then. 1 for an ordinary monster, 2 for an elite,
@@ -180,6 +179,7 @@ void DataCenter::loadHeroBonuses() {
 }
 
 void DataCenter::ReadyBattle() {
+    battleTurns = 0;
     if (BgAudioController::instance) {
         BgAudioController::instance->RandomBattleBgm();
     }
@@ -214,11 +214,13 @@ void DataCenter::ReadyBattle() {
         ExitBtn->setInteractable(false);
     }
     services_.store.setInt(kBattleKey, theMonster().BossMonster ? kEliteBattle : kOrdinaryBattle);
+    monsterHpChanged.raise();
     Battle();
 }
 
 void DataCenter::Battle() {
     if (thePlayer().playerHp() >= 1 && theMonster().monsterHp() >= 1) {
+        ++battleTurns;
         showOnBattleCard(mainCardPicture());
         PlayerAttack(false);
         if (theMonster().monsterHp() >= 1) {
@@ -239,7 +241,8 @@ void DataCenter::startWait() {
 }
 
 platform::Routine DataCenter::WaitForIt() {
-    co_await platform::WaitForSeconds(kTurnPause);
+    // The player's battle speed shortens the pause; read at each turn, so a change applies at once.
+    co_await platform::WaitForSeconds(GameOptions(services_.store, services_.log).turnPauseSeconds());
     waitId_ = 0;
     Battle();
 }
@@ -263,8 +266,10 @@ void DataCenter::endBattle() {
 
     if (thePlayer().playerHp() <= 0) {
         lostBattle();
+        battleEnded.raise(true);
     } else if (theMonster().monsterHp() <= 0) {
         wonBattle();
+        battleEnded.raise(false);
     }
 }
 
@@ -333,6 +338,7 @@ void DataCenter::PlayerAttack(bool _combo) {
         if (hero.fireDot >= 1) {
             --hero.fireDot;
             m.subMonsterArmorHp(1);
+            damageDealt.raise({true, 1});
             showOnBattleCard(sprite(kFirePicture));
             SkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1", false);
         }
@@ -375,6 +381,7 @@ void DataCenter::PlayerAttack(bool _combo) {
                 AudioController::playSlot(&AudioController::spell2);
                 p.subPlayerMp(1);
                 m.subMonsterArmorHp(v);
+                damageDealt.raise({true, v});
             }
             SkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v), _combo);
             if (p.GetSkillLevel(skill.skillId) >= skillLevelUpLevel && Skill::instance) {
@@ -403,6 +410,7 @@ void DataCenter::PlayerAttack(bool _combo) {
     }
 
     thePlayer().raiseStatsChanged({Stat::hp, Stat::mp, Stat::armor});
+    monsterHpChanged.raise();
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
@@ -414,6 +422,7 @@ void DataCenter::PlayerNormalAttack(bool _combo) {
     showOnBattleCard(sprite(kAttackCardPicture));
     const int damage = p.playerDmg();
     m.subMonsterArmorHp(damage);
+    damageDealt.raise({true, damage});
     SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr14),
                       std::to_string(damage), _combo);
 
@@ -423,6 +432,7 @@ void DataCenter::PlayerNormalAttack(bool _combo) {
         if (d <= p.DoubleDamage()) {
             const int again = p.playerDmg();
             m.subMonsterArmorHp(again);
+            damageDealt.raise({true, again});
             SkillLogGenerator(sprite(kAttackRowPicture), text(&LanguageManager::dataCenterStr15),
                               std::to_string(again), _combo);
         }
@@ -445,6 +455,7 @@ void DataCenter::MonsterAttack() {
     if (monster.fireDot >= 1) {
         --monster.fireDot;
         p.subPlayerArmorHp(1);
+        damageDealt.raise({false, 1});
         MonsterSkillLogGenerator(sprite(kFirePicture), text(&LanguageManager::dataCenterStr9), "1");
     }
     if (monster.healDot >= 1) {
@@ -482,6 +493,7 @@ void DataCenter::MonsterAttack() {
                 m.addMonsterHp(v);
             } else {
                 p.subPlayerArmorHp(v);
+                damageDealt.raise({false, v});
                 cryCheck();
             }
             MonsterSkillLogGenerator(skill.skillImg, skill.skillName, std::to_string(v));
@@ -499,6 +511,7 @@ void DataCenter::MonsterAttack() {
         if (isHit(a, b, m.monsterHitRatio())) {
             const int damage = m.monsterDmg();
             p.subPlayerArmorHp(damage);
+            damageDealt.raise({false, damage});
             cryCheck();
             MonsterSkillLogGenerator(sprite(kMonsterAttackPicture), text(&LanguageManager::dataCenterStr16),
                                      std::to_string(damage));
@@ -509,6 +522,7 @@ void DataCenter::MonsterAttack() {
     }
 
     thePlayer().raiseStatsChanged({Stat::armor, Stat::hp});
+    monsterHpChanged.raise();
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

@@ -29,6 +29,22 @@ public:
     /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
     /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
     platform::Event<int> adOfferEarned;
+    /// Raised at the end of every battle a side lost, once its result card and its consequences are
+    /// in place: true when the hero lost (the kill record is filed by then). The run recap listens.
+    platform::Event<bool> battleEnded;
+    /// The turns the battle under way has run, or the last battle ran; set to 0 when a battle starts.
+    int battleTurns = 0;
+
+    /// One blow of a battle: who took it and how much it was (before armor absorbed any of it).
+    struct Damage {
+        bool toMonster = true;
+        int amount = 0;
+    };
+    /// Raised for every blow, right after it is applied; the battle card's damage numbers subscribe.
+    platform::Event<Damage> damageDealt;
+    /// Raised when a battle starts and after each half-turn, once the monster's hit points are
+    /// stored; the monster's hit-point bar subscribes.
+    platform::Event<> monsterHpChanged;
 
     explicit DataCenter(const platform::Services& services);
     /// Drops the pending turn, if any.

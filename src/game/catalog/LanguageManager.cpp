@@ -18,7 +18,7 @@ struct Text {
 
 // One row per field, in field order. A text starting with "\n" is appended to another text and
 // opens a new line below it.
-constexpr std::array<Text, 59> kTexts{{
+constexpr std::array<Text, 74> kTexts{{
     {&LanguageManager::firstPageStr1, "무작위 스킬을 레벨업시킵니다", "Level up random skill"},
     {&LanguageManager::dataCenterStr1, "전투 중", "Battle"},
     {&LanguageManager::dataCenterStr2, "아이템발동 마나회복", "Mana"},
@@ -78,6 +78,21 @@ constexpr std::array<Text, 59> kTexts{{
     {&LanguageManager::mobileAdsStr1, "[ 용사의 검 획득 ]", "[ Get Warrior's Sword ]"},
     {&LanguageManager::mobileAdsStr2, "[ 고블린의 보석 획득 ]", "[ Get Goblin's Jewel ]"},
     {&LanguageManager::levelUpCardStr1, "[ 스킬 강화 완료 ]", "[ Enhanced ]"},
+    {&LanguageManager::logStr1, "로그 복사", "Copy Log"},
+    {&LanguageManager::logStr2, "복사했습니다", "Copied"},
+    {&LanguageManager::logStr3, "복사, battle-log.txt 저장", "Copied, saved battle-log.txt"},
+    {&LanguageManager::logStr4, "battle-log.txt 저장 (복사 실패)", "Saved battle-log.txt (not copied)"},
+    {&LanguageManager::logStr5, "복사하지 못했습니다", "Could not copy"},
+    {&LanguageManager::logStr6, "용사", "Hero"},
+    {&LanguageManager::logStr7, "몬스터", "Monster"},
+    {&LanguageManager::recapStr1, "처치 수", "Kills"},
+    {&LanguageManager::recapStr2, "몬스터 레벨", "Monster level"},
+    {&LanguageManager::recapStr3, "용사 레벨", "Hero level"},
+    {&LanguageManager::recapStr4, "마지막 전투 턴", "Last battle turns"},
+    {&LanguageManager::recapStr5, "쓰러뜨린 적", "Slain by"},
+    {&LanguageManager::recapStr6, "최고 기록", "Best record"},
+    {&LanguageManager::recapStr7, "지난 도전", "Last run"},
+    {&LanguageManager::recapStr8, "마지막 일격", "Last blow"},
 }};
 
 // A field listed twice, or a row left out, would leave a field empty on every device.
@@ -95,8 +110,44 @@ consteval bool everyFieldOnce() {
     return true;
 }
 static_assert(everyFieldOnce(), "every text field must appear exactly once in the text table");
-static_assert(sizeof(LanguageManager) == kTexts.size() * sizeof(std::string),
+static_assert(sizeof(LanguageManager) == kTexts.size() * sizeof(std::string) + sizeof(HelpTexts),
               "a text field was added to LanguageManager without a row in the text table");
+
+struct HelpText {
+    std::string HelpTexts::*field;
+    std::string_view korean;
+    std::string_view english;
+};
+
+constexpr std::array<HelpText, 18> kHelpTexts{{
+    {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
+    {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
+    {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
+    {&HelpTexts::legendTitle, "도움말", "Legend"},
+    {&HelpTexts::legendBadges,
+     "몬스터 카드\n파란 보석: 몬스터 레벨\n빨간 배지: 한 번 공격의 피해\n초록 배지: 몬스터 HP",
+     "Monster card\nBlue gem: the monster's level\nRed badge: damage of one hit\nGreen badge: the monster's HP"},
+    {&HelpTexts::legendLog,
+     "전투 로그\n파란 줄: 용사의 행동, 빨간 줄: 몬스터의 행동\n왼쪽 \"6 ( 1 )\": 용사 HP 6, 방어 1\n오른쪽: 몬스터 HP "
+     "( 방어 )\n이름과 숫자: 행동과 그 피해나 회복\nCombo: 이어서 한 번 더 행동",
+     "Battle log\nBlue row: the hero acts; red row: the monster\nLeft \"6 ( 1 )\": the hero's HP 6, armor 1\n"
+     "Right: the monster's HP ( armor )\nName and number: the act and its damage or healing\nCombo: "
+     "a free action right after"},
+    {&HelpTexts::closeButton, "닫기", "Close"},
+    {&HelpTexts::heroTitle, "용사", "Hero"},
+    {&HelpTexts::heroLevel, "레벨", "Level"},
+    {&HelpTexts::heroDamage, "공격력", "Damage"},
+    {&HelpTexts::heroHitRatio, "명중률", "Hit ratio"},
+    {&HelpTexts::heroArmor, "방어", "Armor"},
+    {&HelpTexts::heroBonuses, "속성 보너스", "Element bonuses"},
+    {&HelpTexts::optionBattleSpeed, "전투 속도", "Battle speed"},
+    {&HelpTexts::optionTextSize, "글자 크기", "Text size"},
+    {&HelpTexts::optionReducedMotion, "움직임 줄이기", "Reduced motion"},
+    {&HelpTexts::optionOn, "켬", "On"},
+    {&HelpTexts::optionOff, "끔", "Off"},
+}};
+static_assert(sizeof(HelpTexts) == kHelpTexts.size() * sizeof(std::string),
+              "a help text was added without a row in the help table");
 
 }  // namespace
 
@@ -105,6 +156,9 @@ LanguageManager::LanguageManager(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     for (const Text& text : kTexts) {
         this->*text.field = korean ? text.korean : text.english;
+    }
+    for (const HelpText& text : kHelpTexts) {
+        help.*text.field = korean ? text.korean : text.english;
     }
 }
 

@@ -6,6 +6,29 @@
 
 namespace deepdeck {
 
+/// The texts of the first-run hints, the legend, the hero's stats and the options, in the same
+/// language as the rest of the table.
+struct HelpTexts {
+    std::string hintTapToOpen;
+    std::string hintSwipeToGoOn;
+    std::string hintSwipeToFight;
+    std::string legendTitle;
+    std::string legendBadges;
+    std::string legendLog;
+    std::string closeButton;
+    std::string heroTitle;
+    std::string heroLevel;
+    std::string heroDamage;
+    std::string heroHitRatio;
+    std::string heroArmor;
+    std::string heroBonuses;
+    std::string optionBattleSpeed;
+    std::string optionTextSize;
+    std::string optionReducedMotion;
+    std::string optionOn;
+    std::string optionOff;
+};
+
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a
 /// Korean device and its English text on every other device; no field mixes languages and none
 /// changes afterwards. Readers take a field by name and never write it.
@@ -76,6 +99,27 @@ public:
     std::string mobileAdsStr1;
     std::string mobileAdsStr2;
     std::string levelUpCardStr1;
+
+    // The battle log's export: the button, what it did, and the two sides' labels in the text.
+    std::string logStr1;
+    std::string logStr2;
+    std::string logStr3;
+    std::string logStr4;
+    std::string logStr5;
+    std::string logStr6;
+    std::string logStr7;
+    // The run recap on the result card and in the records box.
+    std::string recapStr1;
+    std::string recapStr2;
+    std::string recapStr3;
+    std::string recapStr4;
+    std::string recapStr5;
+    std::string recapStr6;
+    std::string recapStr7;
+    std::string recapStr8;
+
+    /// The texts of the help and options screens.
+    HelpTexts help;
 };
 
 }  // namespace deepdeck

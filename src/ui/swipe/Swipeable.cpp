@@ -5,6 +5,7 @@
 #include "audio/AudioController.h"
 #include "game/battle/DataCenter.h"
 #include "game/flow/PanelController.h"
+#include "game/options/GameOptions.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -67,7 +68,9 @@ void Swipeable::OnDrag(Vec2 pointer) {
     }
     currentPosition = pointer + offset;
     transform_->setScreenPosition({currentPosition.x, startPosition.y});
-    tilt();
+    if (!reducedMotion()) {
+        tilt();
+    }
     const float x = transform_->screenPosition().x;
     if (x > rightBufferPosition || x < leftBufferPosition) {
         ShowYesBanner();
@@ -87,8 +90,14 @@ void Swipeable::OnEndDrag(Vec2 /*pointer*/) {
     if (x > rightBufferPosition || x < leftBufferPosition) {
         const Vec3 target = x > rightBufferPosition ? Vec3{startPosition.x * 2 + 200, 0, 0}
                                                     : Vec3{startPosition.x * -2, 0, 0};
-        services_.routines.start(this, MoveObject(s, target, kMoveSeconds));
+        if (reducedMotion()) {
+            transform_->setRotation(0);
+            services_.routines.start(this, FadeObject(target, kMoveSeconds));
+        } else {
+            services_.routines.start(this, MoveObject(s, target, kMoveSeconds));
+        }
         services_.routines.start(this, ShowNextCard(false));
+        swipeAccepted.raise();
         if (yesNoBanner) {
             yesNoBanner->setColor(Color::clear());
         }
@@ -120,12 +129,30 @@ platform::Routine Swipeable::MoveObject(Vec3 source, Vec3 target, float overTime
     for (platform::Micros t = startTime; t < startTime + duration; t = services_.clock.now()) {
         transform_->setPosition(
             lerp(source, target, static_cast<float>(t - startTime) / static_cast<float>(duration)));
-        tilt();
+        if (!reducedMotion()) {
+            tilt();
+        }
         co_await platform::NextFrame();
     }
     // Exactly on target and upright, however the frames fell.
     transform_->setPosition(target);
     transform_->setRotation(0);
+}
+
+platform::Routine Swipeable::FadeObject(Vec3 target, float overTime) {
+    if (!transform_) {
+        co_return;
+    }
+    const platform::Micros startTime = services_.clock.now();
+    const platform::Micros duration = platform::secondsToMicros(overTime);
+    for (platform::Micros t = startTime; t < startTime + duration; t = services_.clock.now()) {
+        transform_->setAlpha(1 - static_cast<float>(t - startTime) / static_cast<float>(duration));
+        co_await platform::NextFrame();
+    }
+    // The same end as a fly-out, so the card pages put it back as they always do.
+    transform_->setPosition(target);
+    transform_->setRotation(0);
+    transform_->setAlpha(1);
 }
 
 platform::Routine Swipeable::ShowNextCard(bool /*liked*/) {
@@ -158,6 +185,10 @@ void Swipeable::ShowYesBanner() {
         }
     }
     setShowBanner(true);
+}
+
+bool Swipeable::reducedMotion() const {
+    return GameOptions(services_.store, services_.log).reducedMotion();
 }
 
 void Swipeable::tilt() {

@@ -55,6 +55,9 @@ public:
     /// The swipe sound, the face-down card hidden, the banner closed; 0.3 s later the dispatch.
     /// `liked` is not used: both directions lead to the same dispatch.
     platform::Routine ShowNextCard(bool liked);
+    /// With reduced motion, what replaces the fly-out: the card fades out where it is over overTime
+    /// seconds, then stands on target, upright and opaque again, exactly where a fly-out ends.
+    platform::Routine FadeObject(platform::Vec3 target, float overTime);
 
     /// Where a card rests, local to its page; a card let go between the lines slides back here.
     static constexpr platform::Vec3 kRestPosition{0, -15, 0};
@@ -92,6 +95,8 @@ public:
     /// The banner's tint while it shows.
     platform::Color yesColor;
     platform::Color noColor;
+    /// Raised when a card is let go beyond a line, before it leaves: the swipe is accepted.
+    platform::Event<> swipeAccepted;
     /// Swipe listeners; added, never removed.
     platform::Event<bool> CardSwipedDelegate;
     /// True while the banner is out in this drag: the blip plays once per crossing of a line.
@@ -102,6 +107,7 @@ private:
     /// Turns the card by the tilt of its present screen x.
     void tilt();
     void setShowBanner(bool shown);
+    bool reducedMotion() const;
 
     const platform::Services& services_;
     // Every position read and write goes through it; taken at Start().

@@ -1,6 +1,7 @@
 // A run abandoned with the settings box's exit button must leave nothing of itself in memory: after
 // the exit, every kind of card plays exactly as it does in a run started from the title page.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,9 @@ const NextCard kNextCards[] = {
 
 void PrintTo(const NextCard& next, std::ostream* os) { *os << next.name; }
 
-// The state a player can see, less what outlives a run on purpose (the kill records and the
-// monster's armor keys, which the new-game reset keeps), the moments
+// The state a player can see, less what outlives a run on purpose (the kill records, the
+// monster's armor keys and the options, which the new-game reset keeps, and so the first-run hints
+// the player has already followed), the moments
 // of animations (the clocks differ), and what the exit itself changes by its rules (new music; the
 // settings button keeps its highlight, since the panel reset hides the boxes without recolouring
 // their buttons).
@@ -76,9 +78,14 @@ nlohmann::json comparable(DriverSession& game) {
     for (const char* kept : {"recordData", "monsterArmor", "monsterMaxArmor"}) {
         state["store"].erase(kept);
     }
+    // Options and the last run's recap outlive the run, as the records do.
+    for (auto it = state["store"].begin(); it != state["store"].end();) {
+        const std::string& key = it.key();
+        it = key.starts_with("option.") || key.starts_with("recap.") ? state["store"].erase(it) : std::next(it);
+    }
     nlohmann::json nodes = nlohmann::json::object();
     for (auto& [path, node] : state["nodes"].items()) {
-        if (path.starts_with("MenuBar/SettingBtn")) {
+        if (path.starts_with("MenuBar/SettingBtn") || path.starts_with("HintPanel")) {
             continue;
         }
         if (node.contains("animator")) {

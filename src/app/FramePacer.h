@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/FrameClock.h"
+
+namespace deepdeck {
+
+/// What the picture on screen depends on: the scene's revision, the ad overlay's (while it shows)
+/// and the node the keyboard marks. Two frames with equal keys look the same.
+struct PictureKey {
+    std::uint64_t sceneRevision = 0;
+    bool overlayShown = false;
+    std::uint64_t overlayRevision = 0;
+    const void* focus = nullptr;
+
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+};
+
+/// The desktop loop's timing decisions, apart from any window so that they can be checked headless:
+///
+/// - draw: a frame is drawn and presented only when its picture key differs from the last one
+///   presented, or the window asked for the picture again (shown, uncovered, resized);
+/// - wait: before a frame, the loop sleeps on its events until the next frame's slot while
+///   something moves by itself (busy: a clip under way, an ad playing, work from other threads),
+///   until the earliest routine's deadline (never sooner than the next slot), or for as long as it
+///   takes when nothing is scheduled. So an idle game neither draws nor wakes, and a busy one draws
+///   at most at the display's rate even where presenting does not wait for it.
+///
+/// Times are the frame clock's microseconds.
+class FramePacer {
+public:
+    /// framesPerSecond: the display's refresh rate; 60 when it is unknown (0 or less).
+    explicit FramePacer(int framesPerSecond);
+
+    /// The time between two frame slots.
+    platform::Micros interval() const { return interval_; }
+
+    /// The loop begins a frame at this time (the clock's current time).
+    void frameBegan(platform::Micros at) { lastFrame_ = at; }
+
+    /// When the next frame may begin: nullopt to wait for an event however long it takes.
+    std::optional<platform::Micros> nextWake(bool busy, std::optional<platform::Micros> deadline) const;
+    /// The event wait in whole milliseconds from now until a wake time, rounded up so that the loop
+    /// never wakes before it (0: do not wait); nullopt (wait forever) for none.
+    static std::optional<int> waitMillis(std::optional<platform::Micros> wake, platform::Micros now);
+
+    /// The window needs the picture again whatever the scene says.
+    void invalidate() { invalid_ = true; }
+    /// Whether a frame whose picture has this key must be drawn.
+    bool needsDraw(const PictureKey& key) const { return invalid_ || !presented_ || key != *presented_; }
+    /// The frame with this key was drawn and presented.
+    void presented(const PictureKey& key);
+
+private:
+    platform::Micros interval_;
+    platform::Micros lastFrame_ = 0;
+    bool invalid_ = false;
+    std::optional<PictureKey> presented_;
+};
+
+}  // namespace deepdeck

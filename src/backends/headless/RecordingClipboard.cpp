@@ -1,0 +1,11 @@
+#include "backends/headless/RecordingClipboard.h"
+
+namespace deepdeck::platform {
+
+bool RecordingClipboard::setText(const std::string& text) {
+    text_ = text;
+    ++sets_;
+    return true;
+}
+
+}  // namespace deepdeck::platform

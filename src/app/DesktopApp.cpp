@@ -107,11 +107,16 @@ void DesktopApp::startWatch(std::size_t record) {
     const std::string folder = std::filesystem::path(runtime_.storeLocation()).parent_path().string();
     const std::string file =
         (std::filesystem::path(folder) / replayFileName(records[record].killCount, records[record].recordDate)).string();
+    const int kills = records[record].killCount;
     scene_->suspend();
-    watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+    try {
+        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+    } catch (...) {
+        scene_->resume();  // the game goes on as if Watch had not been pressed
+        throw;
+    }
     watchTime_ = std::chrono::steady_clock::now();
-    runtime_.log().info("replay: watching the run of the record with " + std::to_string(records[record].killCount) +
-                        " kills" + (watch_->failure().empty() ? "" : ": " + watch_->failure()));
+    runtime_.log().info("replay: watching the run of the record with " + std::to_string(kills) + " kills");
 }
 
 bool DesktopApp::stepWatch() {
@@ -130,6 +135,9 @@ bool DesktopApp::stepWatch() {
     watchTime_ = now;
     loop_.guard("the replay", [&] { watch_->update(elapsed); });
     if (watch_->finished()) {
+        if (!watch_->failure().empty()) {
+            runtime_.log().info("replay: not played: " + watch_->failure());
+        }
         // Back to the game as it was: the replay's scene goes first, then the game's comes back.
         watch_.reset();
         scene_->resume();

@@ -14,6 +14,7 @@
 #include "app/replay/ReplayWatch.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
+#include "platform/TextNode.h"
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
@@ -110,6 +111,14 @@ std::string editLines(const std::string& text, Edit edit) {
         out += edit(line) + '\n';
     }
     return out;
+}
+
+// Runs a watch's check to its end, a window frame at a time.
+void finishCheck(ReplayWatch& watch) {
+    for (int i = 0; i < 100000 && watch.checking(); ++i) {
+        watch.update(0.016);
+    }
+    ASSERT_FALSE(watch.checking());
 }
 
 }  // namespace
@@ -349,6 +358,24 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
     EXPECT_NE(player->divergence().find("no longer plays the same run (at frame"), std::string::npos)
         << player->divergence();
     EXPECT_FALSE(player->ended());
+    player.reset();
+
+    // Watched, the same replay is found out by its check, before any of it shows: the bar says so
+    // and stays until Back.
+    ReplayWatch watch(otherStart, test::assets().folder(), {});
+    EXPECT_EQ(watch.failure(), "");
+    finishCheck(watch);
+    EXPECT_FALSE(watch.player());
+    EXPECT_NE(watch.failure().find("no longer plays the same run (at frame"), std::string::npos) << watch.failure();
+    const auto* status = dynamic_cast<const platform::TextNode*>(watch.bar().find("Status"));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), "This replay cannot be played: " + watch.failure());
+    for (int i = 0; i < 400; ++i) {
+        watch.update(0.1);
+    }
+    EXPECT_FALSE(watch.finished());
+    watch.deliver({platform::WindowEvent::Type::key, {}, platform::WindowEvent::Key::back});
+    EXPECT_TRUE(watch.finished());
 }
 
 // The program: --headless --replay FILE prints the end state as the driver's dump does, and a
@@ -411,6 +438,11 @@ TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
             watch.deliver({platform::WindowEvent::Type::pointerDown, at});
             watch.deliver({platform::WindowEvent::Type::pointerUp, at});
         };
+        EXPECT_TRUE(watch.checking());
+        EXPECT_FALSE(watch.player()) << "nothing of the replay shows while it is checked";
+        finishCheck(watch);
+        ASSERT_TRUE(watch.player()) << watch.failure();
+        EXPECT_EQ(watch.player()->framesPlayed(), 0u);
         watch.update(0.016);
         ASSERT_TRUE(watch.player()->hasRunStart());
         EXPECT_TRUE(watch.player()->runStarted()) << "one window frame passes the lead-in";

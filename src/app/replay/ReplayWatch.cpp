@@ -37,7 +37,7 @@ platform::ButtonNode* addButton(platform::Node& bar, const char* name, float x, 
 }  // namespace
 
 ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, std::string exportPath)
-    : text_(text), exportPath_(std::move(exportPath)), barPointer_(*[this] {
+    : text_(text), assetsDir_(assetsDir), exportPath_(std::move(exportPath)), barPointer_(*[this] {
           auto root = std::make_unique<platform::Node>("ReplayBar");
           root->setSize(platform::kReferenceLayout);
           bar_.setRoot(std::move(root));
@@ -61,24 +61,64 @@ ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, 
     backBtn_->onPress([this] { finished_ = true; });
 
     std::string error;
-    std::optional<Replay> replay = Replay::parse(text_, error);
-    if (replay) {
-        player_ = ReplayPlayer::open(std::move(*replay), assetsDir, error);
-    } else {
-        error = "the replay is damaged (" + error + ") and cannot be played";
+    replay_ = Replay::parse(text_, error);
+    if (!replay_) {
+        fail("the replay is damaged (" + error + ") and cannot be played");
+        return;
     }
-    if (!player_) {
-        failure_ = error;
-        showStatus("This replay cannot be played: " + error);
-        speedBtn_->setShown(false);
-    } else {
-        showStatus("Replay");
+    checker_ = ReplayPlayer::open(*replay_, assetsDir_, error);
+    if (!checker_) {
+        fail(error);
+        return;
     }
+    speedBtn_->setShown(false);  // until the replay shows
+    showStatus("Checking the replay...");
 }
 
-ReplayWatch::~ReplayWatch() { player_.reset(); }
+ReplayWatch::~ReplayWatch() {
+    checker_.reset();
+    player_.reset();
+}
 
 void ReplayWatch::showStatus(const std::string& text) { status_->setText(text); }
+
+void ReplayWatch::fail(const std::string& why) {
+    failure_ = why;
+    showStatus("This replay cannot be played: " + why);
+    speedBtn_->setShown(false);
+}
+
+void ReplayWatch::check() {
+    const auto until = std::chrono::steady_clock::now() + kCheckSlice;
+    bool more = true;
+    while (more) {
+        for (int i = 0; i < 64 && more; ++i) {
+            more = checker_->step();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    if (more) {
+        return;
+    }
+    // Only one game's scene lives at a time: the check's goes before the shown one is made.
+    const std::string divergence = checker_->divergence();
+    checker_.reset();
+    if (!divergence.empty()) {
+        fail(divergence);
+        return;
+    }
+    std::string error;
+    player_ = ReplayPlayer::open(std::move(*replay_), assetsDir_, error);
+    replay_.reset();
+    if (!player_) {
+        fail(error);
+        return;
+    }
+    speedBtn_->setShown(true);
+    showStatus("Replay");
+}
 
 void ReplayWatch::nextSpeed() {
     speed_ = speed_ == 4 ? 1 : speed_ * 2;
@@ -114,7 +154,14 @@ void ReplayWatch::deliver(const platform::WindowEvent& event) {
 }
 
 void ReplayWatch::update(double elapsedSeconds) {
-    if (!player_ || finished_) {
+    if (finished_) {
+        return;
+    }
+    if (checker_) {
+        check();
+        return;
+    }
+    if (!player_) {
         return;
     }
     if (player_->ended() || !player_->divergence().empty()) {
@@ -184,6 +231,11 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
         last = now;
         watch.draw(renderer);
         window->present();
+    }
+    if (!watch.failure().empty()) {
+        // Found out by the check: the window said so until the player closed it.
+        std::cerr << "deepdeck: replay: " << watch.failure() << '\n';
+        return 1;
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayKeys.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/ReplayWatch.h"
@@ -473,4 +474,167 @@ TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
     std::string error;
     const auto fromFile = readReplayFile(exportPath, error);
     ASSERT_TRUE(fromFile) << error;
+}
+
+// The battle log's own inputs change nothing of the run, but the replay shows the log as the player
+// read it: the list keys, the driver's scroll and drags and the export are recorded and played, and
+// so is the window's wheel (an item the driver cannot make, added here by hand). After Home every
+// move is relative, so a key lost on the way shows in where the log ends.
+TEST(ReplayTest, TheLogsScrollingAndExportPlayBack) {
+    test::DriverSession game(std::nullopt, 224, platform::Language::english, true);
+    game.play("tap NewGameBtn\nadvance 0.5\nrolls 4 5 0\ntap BackCard\nadvance 0.6\nswipe MainOpenCard right\n"
+              "advance 30\ntap LogButton\nkey home\nkey pagedown\nkey pagedown\nkey up\nkey pageup\nkey down\n"
+              "scroll battleLogGrid 1\ndrag battleLogGrid 360,200 360,250\ntap LogExportBtn\nadvance 0.2");
+    const json original = endState(game.driver().dump());
+    const float scrolled = original["nodes"]["SecondPagePanel/BattleLogPanel/battleLogGrid"]["scroll"]["offset"];
+    ASSERT_GT(scrolled, 0);
+    ASSERT_LT(scrolled, original["nodes"]["SecondPagePanel/BattleLogPanel/battleLogGrid"]["scroll"]["max"].get<float>());
+    const std::optional<std::string> exported = game.runtime().recordingClipboard()->text();
+    ASSERT_TRUE(exported);
+    const json grid = game.json("get battleLogGrid");
+    const std::string text = liveText(game);
+
+    SceneAside aside(game);
+    std::string error;
+    auto player = openReplay(text, error);
+    ASSERT_TRUE(player) << error;
+    player->playToEnd();
+    EXPECT_EQ(player->divergence(), "");
+    EXPECT_EQ(endState(player->dump()).dump(), original.dump());
+    EXPECT_EQ(player->runtime().recordingClipboard()->text(), exported);
+    player.reset();
+
+    // One wheel notch down over the log, in a frame of its own after the rest.
+    const std::string wheel = "B\nw " + replayFloat(grid["screen"][0]) + ' ' + replayFloat(grid["screen"][1]) + " 1\nE\n";
+    player = openReplay(text + wheel, error);
+    ASSERT_TRUE(player) << error;
+    player->playToEnd();
+    EXPECT_EQ(player->divergence(), "");
+    EXPECT_FLOAT_EQ(player->dump()["nodes"]["SecondPagePanel/BattleLogPanel/battleLogGrid"]["scroll"]["offset"].get<float>(),
+                    scrolled + 3 * 49) << "a notch is three rows";
+}
+
+// Every key the window gives the game has a name in a replay that reads back as that key.
+TEST(ReplayTest, EveryGameKeyHasANameThatReadsBack) {
+    using Key = platform::WindowEvent::Key;
+    for (int k = static_cast<int>(Key::none) + 1; k <= static_cast<int>(Key::end); ++k) {
+        const auto key = static_cast<Key>(k);
+        SCOPED_TRACE(k);
+        EXPECT_NE(replayKeyName(key), "none");
+        EXPECT_EQ(replayKeyNamed(replayKeyName(key)), key);
+    }
+    EXPECT_EQ(replayKeyNamed("none"), std::nullopt);
+}
+
+// The battle speed decides when the turns come, not what they do: the same inputs end a battle in
+// the same state at 1x, 2x and 4x, having drawn as much of the seeded stream. So a replay, which
+// plays the recorded frames, needs nothing of the option but what the run stored.
+TEST(ReplayTest, ABattleEndsTheSameAtEverySpeed) {
+    std::optional<json> first;
+    for (const int speed : {1, 2, 4}) {
+        SCOPED_TRACE(speed);
+        test::DriverSession game(std::nullopt, 224);
+        game.play("store set option.battleSpeed int " + std::to_string(speed) +
+                  "\ntap NewGameBtn\nadvance 0.5\nrolls 4 5 0\ntap BackCard\nadvance 0.6\nswipe MainOpenCard right\n"
+                  "advance 30");
+        json dump = game.driver().dump();
+        dump["store"].erase("option.battleSpeed");
+        json rows = json::array();
+        for (const auto& [path, node] : dump["nodes"].items()) {
+            if (path.find("battleLogGrid/") != std::string::npos && node.contains("text")) {
+                rows.push_back(path + " " + node["text"].get<std::string>());
+            }
+        }
+        const json outcome = {{"store", dump["store"]}, {"rows", rows}, {"draws", game.unscriptedDraws()}};
+        ASSERT_GT(rows.size(), 30u);
+        if (!first) {
+            first = outcome;
+        } else {
+            EXPECT_EQ(outcome.dump(), first->dump());
+        }
+    }
+}
+
+// The options the run was played with are the replay's, whatever the player has chosen since: a
+// run that turned on 4x, reduced motion and 150% text in its settings box plays back byte for byte on
+// a player's store that holds the other choices.
+TEST(ReplayTest, AReplayKeepsTheOptionsItWasPlayedWith) {
+    test::DriverSession game(std::nullopt, 224, platform::Language::english, true);
+    game.play("tap NewGameBtn\nadvance 0.5\ntap SettingBtn\ntap Speed4Btn\ntap MotionOnBtn\ntap TextSize150Btn\n"
+              "tap SettingBtn\nrolls 4 5 0\ntap BackCard\nadvance 0.6\nswipe MainOpenCard right\nadvance 8\n"
+              "swipe SecondCardPanel right\nadvance 1");
+    const json original = endState(game.driver().dump());
+    ASSERT_EQ(original["store"]["option.battleSpeed"]["value"], 4);
+    ASSERT_EQ(original["textScale"], 1.5);
+    const std::string text = liveText(game);
+    // Chosen since, straight in the store: not part of the recording.
+    platform::PreferenceStore& store = game.runtime().store();
+    store.setInt("option.battleSpeed", 1);
+    store.setInt("option.reducedMotion", 0);
+    store.setInt("option.textSize", 100);
+
+    SceneAside aside(game);
+    std::string error;
+    auto player = openReplay(text, error);
+    ASSERT_TRUE(player) << error;
+    player->playToEnd();
+    EXPECT_EQ(player->divergence(), "");
+    EXPECT_EQ(endState(player->dump()).dump(), original.dump());
+}
+
+// A watched run does all that the run did (its hints, its defeat's recap and record, its log's
+// export), but on the replay's own store and clipboard: the player's store, clipboard and saved
+// log are as they were, even where the player has none of what the run wrote.
+TEST(ReplayTest, WatchingARunWritesNothingOfThePlayers) {
+    TempDir dir;
+    test::DriverSession game((dir.path / "store.sqlite").string(), 5, platform::Language::english, true);
+    game.play("tap NewGameBtn\nadvance 0.4\nstore set killCount int 3\nstore set playerHp int 1\n"
+              "store set playerArmor int 0\nrolls 4 5 0 0\ntap BackCard\nswipe MainOpenCard right\n"
+              "rolls 1 5 1 2 1 1\nadvance 0.8\ntap LogButton\ntap LogExportBtn\ntap LogButton\nadvance 0.2");
+    const fs::path savedLog = dir.path / std::string(Runtime::kBattleLogFile);
+    platform::PreferenceStore& store = game.runtime().store();
+    ASSERT_TRUE(fs::exists(savedLog));
+    ASSERT_TRUE(store.hasKey("recap.kills"));
+    ASSERT_TRUE(store.hasKey("option.hintDone.tapToOpen"));
+    const std::string text = liveText(game);
+
+    // The player's side: none of what the run wrote, and a clipboard of their own.
+    fs::remove(savedLog);
+    for (const auto& entry : store.entries()) {
+        if (entry.key.starts_with("recap.") || entry.key.starts_with("option.hintDone.") || entry.key == "recordData") {
+            store.deleteKey(entry.key);
+        }
+    }
+    game.runtime().clipboard().setText("the player's own");
+    auto everything = [&store] {
+        json all = json::object();
+        for (const auto& entry : store.entries()) {
+            std::visit([&](const auto& v) { all[entry.key] = v; }, entry.value);
+        }
+        return all.dump();
+    };
+    const std::string storeBefore = everything();
+    game.driver().dump();  // empties the histories
+    const std::string before = game.driver().dump().dump();
+
+    game.driver().scene()->suspend();
+    {
+        ReplayWatch watch(text, test::assets().folder(), {});
+        finishCheck(watch);
+        ASSERT_TRUE(watch.player()) << watch.failure();
+        for (int i = 0; i < 2000 && !watch.finished(); ++i) {
+            watch.update(0.1);
+        }
+        ASSERT_TRUE(watch.finished());
+        EXPECT_EQ(watch.player()->divergence(), "");
+        const json end = watch.player()->dump();
+        EXPECT_TRUE(end["store"].contains("recap.kills")) << "the run's defeat was played";
+        EXPECT_TRUE(end["store"].contains("option.hintDone.tapToOpen"));
+        EXPECT_TRUE(watch.player()->runtime().recordingClipboard()->text());
+    }
+    game.driver().scene()->resume();
+    EXPECT_EQ(everything(), storeBefore);
+    EXPECT_EQ(game.driver().dump().dump(), before);
+    EXPECT_FALSE(fs::exists(savedLog));
+    EXPECT_EQ(game.runtime().recordingClipboard()->text(), "the player's own");
 }

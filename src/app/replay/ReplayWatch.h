@@ -52,6 +52,7 @@ public:
     const platform::Scene& bar() const { return bar_; }
     /// The replay being shown, or null while it is checked or when it cannot be played.
     const ReplayPlayer* player() const { return player_.get(); }
+    ReplayPlayer* player() { return player_.get(); }
 
     /// How long the run's last frame stays before the watch ends by itself.
     static constexpr double kHoldSeconds = 2.5;

@@ -133,7 +133,12 @@ bool DesktopApp::stepWatch() {
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - watchTime_).count();
     watchTime_ = now;
+    const bool checking = watch_->checking();
     loop_.guard("the replay", [&] { watch_->update(elapsed); });
+    if (checking && watch_->player()) {
+        runtime_.log().info("replay: checked; the run plays (" + std::to_string(watch_->player()->frameCount()) +
+                            " frames)");
+    }
     if (watch_->finished()) {
         if (!watch_->failure().empty()) {
             runtime_.log().info("replay: not played: " + watch_->failure());

@@ -6,7 +6,7 @@
 #
 # Nothing sleeps for a fixed time: each step waits, polling with a generous bound, on a line the game
 # writes to its standard error (its first frame, each press and the control it reached, the start
-# and the end of the replay).
+# of the replay, its check and its end).
 #
 # usage: watch.sh DEEPDECK CLOSE_WINDOW
 # Exits 77 (skipped) when Xvfb or xdotool is missing, or CLOSE_WINDOW is empty (no X11 headers).
@@ -100,8 +100,8 @@ click "$load" LoadBtn
 click "$records" RecordBtn
 click "$watch" WatchBtn
 wait_for 'replay: watching the run of the record with' "the replay starting"
-grep -q 'replay: watching the run of the record with [0-9]* kills:' "$tmp/game.err" &&
-  fail "the replay could not be played"
+wait_for 'replay: checked; the run plays\|replay: not played' "the replay's check"
+grep -q 'replay: not played' "$tmp/game.err" && fail "the replay could not be played"
 wait_for 'replay: back to the game' "the replay ending by itself"
 
 "$close_window" "$window" || fail "could not ask the window to close"

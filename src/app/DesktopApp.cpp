@@ -89,10 +89,7 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
     if (RecordListBtn* records = scene_->recordList()) {
-        Runtime* rt = &runtime_;
-        records->replayAvailable = [rt](std::size_t i) {
-            return ReplayRecorder::keptReplay(rt->store(), platform::instanceOf<Player>().recordList, i).has_value();
-        };
+        ReplayRecorder::offerKept(*records, runtime_.store());
         // Started at the next step, out of the press's own delivery.
         records->watchRequested.add([this](std::size_t i) { watchRequest_ = i; });
     }

@@ -20,6 +20,7 @@
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
 #include "platform/Utf8.h"
+#include "ui/hud/RecordListBtn.h"
 
 namespace deepdeck {
 
@@ -172,6 +173,12 @@ bool HeadlessDriver::open(std::string& error) {
         return false;
     }
     runtime_.sceneOpened();
+    // The rows whose record kept a replay offer Watch, as in the window, so that a run recorded here
+    // and its replay show the same box (a key's focus passes the same buttons); pressed here it does
+    // nothing (`replay record N FILE` writes the replay out).
+    if (RecordListBtn* records = scene_->recordList()) {
+        ReplayRecorder::offerKept(*records, runtime_.store());
+    }
     // As on the desktop: a start step that fails is logged and the game goes on.
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());

@@ -117,15 +117,18 @@ void Runtime::openingScene() {
     if (!recorder_) {
         return;
     }
-    ReplayRecorder::SessionStart start;
-    start.seed = seed_;
-    start.used = seeded_.consumed();
-    start.language = config_.language == platform::Language::korean ? "ko" : "en";
     const auto* virtualClock = dynamic_cast<const platform::VirtualFrameClock*>(clock_);
-    start.virtualFps = virtualClock ? virtualClock->framesPerSecond() : 0;
-    start.frame = clock_->frame();
-    start.time = clock_->now();
-    start.rolls = scripted_.queued();
+    // Made whole rather than assigned field by field: GCC 12's optimiser takes the assignment of a
+    // short literal to the new string for a read of it (-Wmaybe-uninitialized).
+    const ReplayRecorder::SessionStart start{
+        .seed = seed_,
+        .used = seeded_.consumed(),
+        .language = std::string(config_.language == platform::Language::korean ? "ko" : "en"),
+        .virtualFps = virtualClock ? virtualClock->framesPerSecond() : 0,
+        .frame = clock_->frame(),
+        .time = clock_->now(),
+        .rolls = scripted_.queued(),
+    };
     recorder_->beginSession(start);
 }
 

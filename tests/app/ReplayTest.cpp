@@ -114,6 +114,21 @@ std::string editLines(const std::string& text, Edit edit) {
     return out;
 }
 
+// The replay ended where the game did. When the recording holds the whole game its histories
+// (sounds, ad calls, log) match too; when it starts at a later session (a new run after a Continue)
+// the state does, and the histories of the sessions before it are not in it.
+void expectSameEnd(ReplayPlayer& player, const json& original) {
+    const json replayed = endState(player.dump());
+    const Replay::Session& first = player.replay().sessions.front();
+    if (first.frame == 0 && first.used == 0) {
+        EXPECT_EQ(replayed.dump(), original.dump());
+        return;
+    }
+    for (const char* part : {"time", "nodes", "store", "music", "routines", "focus", "effectVolume"}) {
+        EXPECT_EQ(replayed[part].dump(), original[part].dump()) << part;
+    }
+}
+
 // Runs a watch's check to its end, a window frame at a time.
 void finishCheck(ReplayWatch& watch) {
     for (int i = 0; i < 100000 && watch.checking(); ++i) {
@@ -148,18 +163,7 @@ TEST(ReplayTest, EveryScenarioPlaysBackToTheSameEndState) {
         player->playToEnd();
         EXPECT_EQ(player->divergence(), "");
         frames += player->framesPlayed();
-        const json replayed = endState(player->dump());
-        const Replay::Session& first = player->replay().sessions.front();
-        if (first.frame == 0 && first.used == 0) {
-            // The recording holds the whole game: its histories (sounds, ad calls, log) match too.
-            EXPECT_EQ(replayed.dump(), original.dump());
-        } else {
-            // It starts at a later session (a new run after a Continue): the state matches; the
-            // histories of the sessions before it are not in it.
-            for (const char* part : {"time", "nodes", "store", "music", "routines", "focus", "effectVolume"}) {
-                EXPECT_EQ(replayed[part].dump(), original[part].dump()) << part;
-            }
-        }
+        expectSameEnd(*player, original);
         ++played;
     }
     EXPECT_GE(played, 10u) << "the scenario scripts were not found in " << kScenarioDir;
@@ -637,4 +641,29 @@ TEST(ReplayTest, WatchingARunWritesNothingOfThePlayers) {
     EXPECT_EQ(game.driver().dump().dump(), before);
     EXPECT_FALSE(fs::exists(savedLog));
     EXPECT_EQ(game.runtime().recordingClipboard()->text(), "the player's own");
+}
+
+// The replay's records box offers Watch on the rows the game's did, both in the session that filed
+// the records and in one that opened on them (a Continue): the keys' focus passes those buttons, so
+// four Tabs and Enter open the item box in both, where a box without them would open the hero's.
+TEST(ReplayTest, TheReplaysRecordsBoxOffersWatchWhereTheGamesDid) {
+    // The box as the defeats left it, opened again; and opened after a close and Continue.
+    for (const char* opening : {"tap RecordBtn\ntap RecordBtn\n", "restart\ntap LoadBtn\nadvance 0.4\ntap RecordBtn\n"}) {
+        SCOPED_TRACE(opening);
+        test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
+        runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+        game.play(std::string(opening) + "key tab\nkey tab\nkey tab\nkey tab\nkey enter\nadvance 0.2");
+        const json original = endState(game.driver().dump());
+        ASSERT_EQ(original["nodes"]["RecordGridBox/RecordGrid/3/WatchBtn"]["shown"], true);
+        ASSERT_EQ(original["nodes"]["ItemBox"]["shown"], true);
+        const std::string text = liveText(game);
+
+        SceneAside aside(game);
+        std::string error;
+        auto player = openReplay(text, error);
+        ASSERT_TRUE(player) << error;
+        player->playToEnd();
+        EXPECT_EQ(player->divergence(), "");
+        expectSameEnd(*player, original);
+    }
 }

@@ -6,6 +6,8 @@
 #include "app/replay/ReplayKeys.h"
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
@@ -41,7 +43,12 @@ bool sameEntries(const std::vector<platform::StoredEntry>& recorded, const platf
             now.push_back(std::move(entry));
         }
     }
-    std::vector<platform::StoredEntry> want = recorded;
+    std::vector<platform::StoredEntry> want;
+    for (const auto& entry : recorded) {
+        if (!isReplayKey(entry.key)) {
+            want.push_back(entry);
+        }
+    }
     std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
     for (std::size_t i = 0; i < std::max(want.size(), now.size()); ++i) {
         if (i >= want.size() || i >= now.size() || want[i].key != now[i].key || want[i].value != now[i].value) {
@@ -153,6 +160,18 @@ bool ReplayPlayer::openSession(std::size_t index, std::string& error) {
                     escapeReplayText(difference) + "\" is not as recorded");
             return false;
         }
+        // The kept replays the session opened with, by their keys: the rows that offer Watch.
+        platform::PreferenceStore& store = runtime_->store();
+        for (const auto& entry : store.entries()) {
+            if (isReplayKey(entry.key)) {
+                store.deleteKey(entry.key);
+            }
+        }
+        for (const auto& entry : s.store) {
+            if (isReplayKey(entry.key)) {
+                store.setString(entry.key, "");
+            }
+        }
         // As closing and opening the game again.
         const std::string answer = driver_->execute("restart");
         if (answer != "ok") {
@@ -178,6 +197,12 @@ void ReplayPlayer::watchScene() {
     }
     if (RecordCon::instance) {
         RecordCon::instance->recordFiled.add([this](const Record& record) {
+            // The records box offers Watch on the rows the recorded game's did.
+            const std::string kept =
+                ReplayRecorder::pruneKept(runtime_->store(), record, platform::instanceOf<Player>().recordList);
+            if (!kept.empty()) {
+                runtime_->store().setString(kept, "");
+            }
             const Replay::Item* check = nextCheck('X');
             if (check && (check->fields[0] != std::to_string(record.killCount) ||
                           check->fields[2] != hexHash(storeHash(runtime_->store())))) {

@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "app/replay/Replay.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
+#include "ui/hud/RecordListBtn.h"
 
 namespace deepdeck {
 
@@ -25,6 +28,18 @@ std::string storedLine(char type, std::string_view key, const platform::StoredVa
         line += " s " + escapeReplayText(std::get<std::string>(value));
     }
     return line;
+}
+
+// "1,2,3"; appended piece by piece (GCC 12 warns, -Wrestrict, on a literal put before a number).
+std::string commaList(const std::vector<int>& values) {
+    std::string list;
+    for (int v : values) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += std::to_string(v);
+    }
+    return list;
 }
 
 std::string point(platform::Vec2 at) { return replayFloat(at.x) + ' ' + replayFloat(at.y); }
@@ -99,10 +114,7 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
     last_ += 1;
     sessionFirst_ = last_;
     chunk_ = header() + '\n';
-    std::string rolls;
-    for (int v : start.rolls) {
-        rolls += (rolls.empty() ? "" : ",") + std::to_string(v);
-    }
+    const std::string rolls = commaList(start.rolls);
     chunk_ += "S " + std::to_string(start.seed) + ' ' + std::to_string(start.used) + ' ' + start.language + ' ' +
               (realClock_ ? std::string("r") : "v" + std::to_string(start.virtualFps)) + ' ' +
               std::to_string(start.frame) + ' ' + std::to_string(start.time) + ' ' + (rolls.empty() ? "-" : rolls) +
@@ -110,6 +122,8 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
     for (const auto& entry : store_.entries()) {
         if (!isReplayKey(entry.key)) {
             chunk_ += storedLine('K', entry.key, entry.value) + '\n';
+        } else if (entry.key.starts_with(kKeptPrefix)) {
+            chunk_ += storedLine('K', entry.key, std::string()) + '\n';
         }
     }
     store_.setInt(kFirstKey, first_);
@@ -269,10 +283,7 @@ void ReplayRecorder::adEvent(char event, std::string_view text, double amount) {
 }
 
 void ReplayRecorder::rolls(const std::vector<int>& values) {
-    std::string list;
-    for (int v : values) {
-        list += (list.empty() ? "" : ",") + std::to_string(v);
-    }
+    const std::string list = commaList(values);
     if (!list.empty()) {
         emit("r " + list);
     }
@@ -338,11 +349,8 @@ std::optional<std::string> ReplayRecorder::keptReplay(const platform::Preference
     return store.getString(key);
 }
 
-void ReplayRecorder::recordFiled(const Record& record, int heroLevel, const std::vector<Record>& list) {
-    if (active_) {
-        emit("X " + std::to_string(record.killCount) + ' ' + std::to_string(heroLevel) + ' ' +
-             hexHash(storeHash(store_)));
-    }
+std::string ReplayRecorder::pruneKept(platform::PreferenceStore& store, const Record& record,
+                                      const std::vector<Record>& list) {
     // The keys the list's records own; every other kept replay goes.
     std::vector<std::string> owned;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -350,18 +358,33 @@ void ReplayRecorder::recordFiled(const Record& record, int heroLevel, const std:
             std::count(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i), list[i]));
         owned.push_back(keyFor(list[i], n));
     }
-    const std::size_t equal = static_cast<std::size_t>(std::count(list.begin(), list.end(), record));
-    if (active_ && equal > 0) {
-        // The newest of equal records is the last of them.
-        keepKey_ = keyFor(record, equal - 1);
-        if (!frameOpen_) {
-            keepFiled();  // filed between frames: nothing of a frame follows
+    for (const auto& entry : store.entries()) {
+        if (entry.key.starts_with(kKeptPrefix) && std::find(owned.begin(), owned.end(), entry.key) == owned.end()) {
+            store.deleteKey(entry.key);
         }
     }
-    for (const auto& entry : store_.entries()) {
-        if (entry.key.starts_with(kKeptPrefix) &&
-            std::find(owned.begin(), owned.end(), entry.key) == owned.end()) {
-            store_.deleteKey(entry.key);
+    const std::size_t equal = static_cast<std::size_t>(std::count(list.begin(), list.end(), record));
+    // The newest of equal records is the last of them.
+    return equal > 0 ? keyFor(record, equal - 1) : std::string();
+}
+
+void ReplayRecorder::offerKept(RecordListBtn& records, const platform::PreferenceStore& store) {
+    const platform::PreferenceStore* kept = &store;
+    records.replayAvailable = [kept](std::size_t i) {
+        return keptReplay(*kept, platform::instanceOf<Player>().recordList, i).has_value();
+    };
+}
+
+void ReplayRecorder::recordFiled(const Record& record, int heroLevel, const std::vector<Record>& list) {
+    if (active_) {
+        emit("X " + std::to_string(record.killCount) + ' ' + std::to_string(heroLevel) + ' ' +
+             hexHash(storeHash(store_)));
+    }
+    const std::string key = pruneKept(store_, record, list);
+    if (active_ && !key.empty()) {
+        keepKey_ = key;
+        if (!frameOpen_) {
+            keepFiled();  // filed between frames: nothing of a frame follows
         }
     }
 }

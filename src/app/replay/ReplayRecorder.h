@@ -16,6 +16,8 @@
 
 namespace deepdeck {
 
+class RecordListBtn;
+
 /// Records the run in progress into the store, in the text form of Replay, as it is played.
 ///
 /// The recording lives under "replay.live.*": chunks "replay.live.N" of about 2 KB from
@@ -24,7 +26,8 @@ namespace deepdeck {
 /// frame with input rewrites only the last chunk. Every write goes through the store and is committed
 /// with the frame, so a kill leaves a recording of exactly the frames the store kept.
 ///
-/// A recording starts at a session (a scene opened on the store), with the store as it was then. A
+/// A recording starts at a session (a scene opened on the store), with the store as it was then (the
+/// kept replays by their keys alone: which rows of the records box offer Watch). A
 /// new run drops the sessions before the one it starts in. When a kill record is filed and kept,
 /// the whole recording is copied under the record's own key (keyFor()) at the end of the frame that
 /// filed it, so that the replay holds the whole of that frame (what the defeat does after filing
@@ -89,6 +92,14 @@ public:
     /// The replay kept for records[index], or nullopt.
     static std::optional<std::string> keptReplay(const platform::PreferenceStore& store,
                                                  const std::vector<Record>& records, std::size_t index);
+    /// After a filing: deletes the kept replays of records no longer in list (the records as kept
+    /// after it), and returns the key the filed record's replay goes under, "" when the list did not
+    /// keep it. A replay being played does the same with an empty text, so that its records box
+    /// offers Watch on the rows the recorded one did.
+    static std::string pruneKept(platform::PreferenceStore& store, const Record& record,
+                                 const std::vector<Record>& list);
+    /// Makes the records box offer Watch on each row whose record has a replay kept in the store.
+    static void offerKept(RecordListBtn& records, const platform::PreferenceStore& store);
 
     /// A chunk is closed once it holds this many bytes.
     static constexpr std::size_t kChunkBytes = 2048;

@@ -39,7 +39,10 @@ void DamageNumbers::Show(DataCenter::Damage damage) {
         placed_ = 0;
     }
     auto* number = static_cast<platform::TextNode*>(DamageNumberTemplate->instantiate(*DamageNumberLayer));
-    number->setText("-" + std::to_string(damage.amount));
+    // Appended rather than "-" + text: GCC 12's optimiser warns (-Wrestrict) on the insert at the front.
+    std::string text = "-";
+    text += std::to_string(damage.amount);
+    number->setText(text);
     number->setColor(damage.toMonster ? kToMonster : kToHero);
     const float x = kColumns[placed_ % kColumns.size()];
     ++placed_;

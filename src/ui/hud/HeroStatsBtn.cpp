@@ -16,7 +16,10 @@ using platform::instanceOf;
 namespace {
 
 std::string signedNumber(int value) {
-    return (value >= 0 ? "+" : "") + std::to_string(value);
+    // Appended, not prefixed: GCC 12's optimiser warns (-Wrestrict) on an insert at the front.
+    std::string text = value >= 0 ? "+" : "";
+    text += std::to_string(value);
+    return text;
 }
 
 // The hit ratio counts in 36ths of a draw of two dice; the percent is what a player reads.

@@ -143,7 +143,10 @@ bool DesktopApp::stepWatch() {
         // Back to the game as it was: the replay's scene goes first, then the game's comes back.
         watch_.reset();
         scene_->resume();
-        pacer_.invalidate();  // the game's picture again at its next frame
+        // The game's picture again, at once: the next frame must not sleep on the events first, or
+        // the replay's last picture stays until the player moves the mouse.
+        pacer_.invalidate();
+        repaint_ = true;
         runtime_.log().info("replay: back to the game");
         return running_;
     }
@@ -172,7 +175,8 @@ bool DesktopApp::adShowing() const {
 bool DesktopApp::busy() const {
     // A playing ad counts down; posted work runs at the next frame; a clip moves every frame. The
     // routines are waited for by their deadlines, input by the event wait.
-    return !presented_ || adShowing() || runtime_.mainThread().pending() > 0 || scene_->scene().animating();
+    return !presented_ || repaint_ || adShowing() || runtime_.mainThread().pending() > 0 ||
+           scene_->scene().animating();
 }
 
 bool DesktopApp::step() {
@@ -257,6 +261,7 @@ void DesktopApp::draw(bool overlay) {
     }
     window_->present();
     ++stats_.presents;
+    repaint_ = false;
     if (!presented_) {
         presented_ = true;
         // The readiness signal a driving process waits for (the window test, FirstFrameBench):

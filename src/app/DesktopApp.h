@@ -86,6 +86,7 @@ private:
 
     bool running_ = true;
     bool presented_ = false;
+    bool repaint_ = false;  // a watched replay covered the game's picture: draw it without waiting
     Stats stats_;
 };
 

@@ -51,10 +51,15 @@ ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, 
     exportBtn_ = addButton(*band, "ExportBtn", 0, "Export");
     backBtn_ = addButton(*band, "BackBtn", 250, "Back");
     exportBtn_->setShown(!exportPath_.empty());
+    // On a strip of its own just above the band: the replay's info panel shows through a bare line.
+    auto* plate = bar_.root().add<platform::Node>("StatusPlate");
+    plate->setPosition({0, -488, 0});
+    plate->setSize({736, 40});
+    plate->setStyle({platform::Color{24, 20, 30, 235}, std::nullopt, 0, 0, false});
     status_ = bar_.root().add<platform::TextNode>("Status");
-    status_->setPosition({0, -475, 0});
-    status_->setSize({700, 50});
-    status_->setFontSize(24);
+    status_->setPosition({0, -488, 0});
+    status_->setSize({700, 36});
+    status_->setFontSize(22);
     status_->setColor({236, 222, 190, 255});
     speedBtn_->onPress([this] { nextSpeed(); });
     exportBtn_->onPress([this] { exportReplay(); });

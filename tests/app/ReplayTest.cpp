@@ -609,7 +609,7 @@ TEST(ReplayTest, WatchingARunWritesNothingOfThePlayers) {
             store.deleteKey(entry.key);
         }
     }
-    game.runtime().clipboard().setText("the player's own");
+    ASSERT_TRUE(game.runtime().clipboard().setText("the player's own"));
     auto everything = [&store] {
         json all = json::object();
         for (const auto& entry : store.entries()) {

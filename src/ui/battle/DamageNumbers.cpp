@@ -39,10 +39,8 @@ void DamageNumbers::Show(DataCenter::Damage damage) {
         placed_ = 0;
     }
     auto* number = static_cast<platform::TextNode*>(DamageNumberTemplate->instantiate(*DamageNumberLayer));
-    // Appended rather than "-" + text: GCC 12's optimiser warns (-Wrestrict) on the insert at the front.
-    std::string text = "-";
-    text += std::to_string(damage.amount);
-    number->setText(text);
+    // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "-" + std::string.
+    number->setText(std::string("-").append(std::to_string(damage.amount)));
     number->setColor(damage.toMonster ? kToMonster : kToHero);
     const float x = kColumns[placed_ % kColumns.size()];
     ++placed_;

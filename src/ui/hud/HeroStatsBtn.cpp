@@ -16,10 +16,8 @@ using platform::instanceOf;
 namespace {
 
 std::string signedNumber(int value) {
-    // Appended, not prefixed: GCC 12's optimiser warns (-Wrestrict) on an insert at the front.
-    std::string text = value >= 0 ? "+" : "";
-    text += std::to_string(value);
-    return text;
+    // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
+    return std::string(value >= 0 ? "+" : "").append(std::to_string(value));
 }
 
 // The hit ratio counts in 36ths of a draw of two dice; the percent is what a player reads.

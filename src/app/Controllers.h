@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,15 @@ public:
         return object;
     }
 
+    /// Takes the objects off their types' `instance` (suspend) and puts them back (resume), so that
+    /// another scene can live meanwhile (a replay watched over the game). A scene is destroyed only
+    /// while it holds its instances; resume() asserts that no other scene holds them.
+    void setRegistered(bool registered) {
+        for (auto& entry : entries_) {
+            entry->setRegistered(registered);
+        }
+    }
+
     /// Destroys every object, the last made first.
     void clear() {
         while (!entries_.empty()) {
@@ -39,6 +49,7 @@ public:
 private:
     struct Slot {
         virtual ~Slot() = default;
+        virtual void setRegistered(bool registered) = 0;
     };
     // What an object of a type without `instance` is held with: nothing.
     struct Unregistered {
@@ -58,6 +69,12 @@ private:
     struct Entry final : Slot {
         template <typename... Args>
         explicit Entry(Args&&... args) : object(std::forward<Args>(args)...) {}
+        void setRegistered(bool registered) override {
+            if constexpr (platform::HasInstance<T>) {
+                assert(T::instance == (registered ? nullptr : &object));
+                T::instance = registered ? &object : nullptr;
+            }
+        }
         T object;
         typename RegistrationOf<T>::type registration{object};
     };

@@ -1,6 +1,8 @@
 #include "app/DesktopApp.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -8,6 +10,11 @@
 #include "app/LogExport.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
+#include "app/replay/Replay.h"
+#include "app/replay/ReplayKeys.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
+#include "ui/hud/RecordListBtn.h"
 #include "platform/TextNode.h"
 
 namespace deepdeck {
@@ -22,13 +29,32 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
     log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
 }
 
+// The window's input as the game takes it, for the run's replay.
+void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
+    using Type = platform::WindowEvent::Type;
+    if (!recorder) {
+        return;
+    }
+    switch (event.type) {
+        case Type::pointerDown: recorder->pointer('d', event.position); break;
+        case Type::pointerMove: recorder->pointer('m', event.position); break;
+        case Type::pointerUp: recorder->pointer('u', event.position); break;
+        case Type::wheel: recorder->wheel(event.position, event.wheel); break;
+        case Type::key: recorder->key(replayKeyName(event.key)); break;
+        case Type::redraw:
+        case Type::quit: break;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
     platform::Log& log = runtime.log();
     // The scene is built on a thread of its own while the window opens: the window takes most of the
     // start, mostly waiting on the display and the graphics driver, and neither needs the other
-    // until the first frame. Nothing else touches the services meanwhile.
+    // until the first frame. Nothing else touches the services meanwhile. The replay notes where the
+    // session starts before the scene is built.
+    runtime.openingScene();
     std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&runtime] {
         return std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
     });
@@ -42,6 +68,7 @@ std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
         log.error(e.what());
         return nullptr;
     }
+    runtime.sceneOpened();
     if (!window) {
         log.error(error + " (the headless mode needs no display: deepdeck --headless)");
         return nullptr;
@@ -71,9 +98,79 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
     if (platform::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
+    if (RecordListBtn* records = scene_->recordList()) {
+        ReplayRecorder::offerKept(*records, runtime_.store());
+        // Started at the next step, out of the press's own delivery.
+        records->watchRequested.add([this](std::size_t i) { watchRequest_ = i; });
+    }
+}
+
+void DesktopApp::startWatch(std::size_t record) {
+    const std::vector<Record>& records = platform::instanceOf<Player>().recordList;
+    const auto text = ReplayRecorder::keptReplay(runtime_.store(), records, record);
+    if (!text) {
+        return;
+    }
+    const std::string folder = std::filesystem::path(runtime_.storeLocation()).parent_path().string();
+    const std::string file =
+        (std::filesystem::path(folder) / replayFileName(records[record].killCount, records[record].recordDate)).string();
+    const int kills = records[record].killCount;
+    scene_->suspend();
+    try {
+        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+    } catch (...) {
+        scene_->resume();  // the game goes on as if Watch had not been pressed
+        throw;
+    }
+    watchTime_ = std::chrono::steady_clock::now();
+    runtime_.log().info("replay: watching the run of the record with " + std::to_string(kills) + " kills");
+}
+
+bool DesktopApp::stepWatch() {
+    // The replay moves every frame: one at each of the display's slots.
+    platform::FrameClock& clock = runtime_.clock();
+    window_->wait(FramePacer::waitMillis(pacer_.nextWake(true, std::nullopt), clock.current()));
+    pacer_.frameBegan(clock.current());
+    for (auto event = window_->poll(0); event; event = window_->poll(0)) {
+        loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
+        if (event->type == platform::WindowEvent::Type::quit) {
+            running_ = false;
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - watchTime_).count();
+    watchTime_ = now;
+    const bool checking = watch_->checking();
+    loop_.guard("the replay", [&] { watch_->update(elapsed); });
+    if (checking && watch_->player()) {
+        runtime_.log().info("replay: checked; the run plays (" + std::to_string(watch_->player()->frameCount()) +
+                            " frames)");
+    }
+    if (watch_->finished()) {
+        if (!watch_->failure().empty()) {
+            runtime_.log().info("replay: not played: " + watch_->failure());
+        }
+        // Back to the game as it was: the replay's scene goes first, then the game's comes back.
+        watch_.reset();
+        scene_->resume();
+        // The game's picture again, at once: the next frame must not sleep on the events first, or
+        // the replay's last picture stays until the player moves the mouse.
+        pacer_.invalidate();
+        repaint_ = true;
+        runtime_.log().info("replay: back to the game");
+        return running_;
+    }
+    watch_->draw(renderer_);
+    window_->present();
+    ++stats_.presents;
+    return running_;
 }
 
 DesktopApp::~DesktopApp() {
+    if (watch_) {
+        watch_.reset();
+        scene_->resume();
+    }
     runtime_.mainThread().setWaker(nullptr);
     // The scene goes before the window it was drawn in, as close() does it.
     loop_.setScene(nullptr);
@@ -88,10 +185,18 @@ bool DesktopApp::adShowing() const {
 bool DesktopApp::busy() const {
     // A playing ad counts down; posted work runs at the next frame; a clip moves every frame. The
     // routines are waited for by their deadlines, input by the event wait.
-    return !presented_ || adShowing() || runtime_.mainThread().pending() > 0 || scene_->scene().animating();
+    return !presented_ || repaint_ || adShowing() || runtime_.mainThread().pending() > 0 ||
+           scene_->scene().animating();
 }
 
 bool DesktopApp::step() {
+    if (watchRequest_ && !watch_) {
+        const std::size_t record = *std::exchange(watchRequest_, std::nullopt);
+        loop_.guard("starting a replay", [&] { startWatch(record); });
+    }
+    if (watch_) {
+        return stepWatch();
+    }
     platform::FrameClock& clock = runtime_.clock();
     window_->wait(
         FramePacer::waitMillis(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()), clock.current()));
@@ -119,6 +224,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     using Type = platform::WindowEvent::Type;
     // While the ad covers the screen, the pointer and keys reach only its close button.
     platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
+    if (!adShowing) {
+        recordInput(runtime_.recorder(), event);  // the ad's own input is not the game's
+    }
     switch (event.type) {
         case Type::redraw:
             pacer_.invalidate();
@@ -163,6 +271,7 @@ void DesktopApp::draw(bool overlay) {
     }
     window_->present();
     ++stats_.presents;
+    repaint_ = false;
     if (!presented_) {
         presented_ = true;
         // The readiness signal a driving process waits for (the window test, FirstFrameBench):
@@ -177,6 +286,10 @@ void DesktopApp::draw(bool overlay) {
 }
 
 int DesktopApp::close() {
+    if (watch_) {
+        watch_.reset();
+        scene_->resume();
+    }
     loop_.setScene(nullptr);
     scene_.reset();
     if (const auto message = runtime_.saveAtExit()) {

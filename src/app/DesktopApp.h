@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/AdOverlay.h"
 #include "app/FramePacer.h"
 #include "app/GameLoop.h"
 #include "app/GameScene.h"
 #include "app/KeyboardControl.h"
+#include "app/replay/ReplayWatch.h"
 #include "app/Runtime.h"
 #include "platform/FrameClock.h"
 #include "backends/sdl/SceneRenderer.h"
@@ -61,6 +64,9 @@ private:
     bool adShowing() const;
     /// Whether the next frame is due at its slot, whatever the events and routines.
     bool busy() const;
+    /// Watching a kill record's replay: the game's scene steps aside until it ends.
+    void startWatch(std::size_t record);
+    bool stepWatch();
 
     Runtime& runtime_;
     std::unique_ptr<GameScene> scene_;
@@ -74,8 +80,13 @@ private:
     platform::SceneRenderer renderer_;
     FramePacer pacer_;
 
+    std::unique_ptr<ReplayWatch> watch_;
+    std::optional<std::size_t> watchRequest_;
+    std::chrono::steady_clock::time_point watchTime_;
+
     bool running_ = true;
     bool presented_ = false;
+    bool repaint_ = false;  // a watched replay covered the game's picture: draw it without waiting
     Stats stats_;
 };
 

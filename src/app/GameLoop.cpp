@@ -19,6 +19,9 @@ bool GameLoop::guard(const char* what, const std::function<void()>& step) {
 
 void GameLoop::beginFrame() {
     runtime_.clock().beginFrame();
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->frameBegun(runtime_.clock().now());
+    }
     // The queue logs each failing task itself and never throws.
     runtime_.mainThread().drain();
 }
@@ -39,6 +42,9 @@ void GameLoop::endFrame() {
         // After the routines, so that what they played this frame shows in this frame's picture.
         scene_->scene().animate();
         scene_->scene().collectGarbage();
+    }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->frameEnded();  // its writes go with the frame's
     }
     runtime_.store().commitFrame();
 }

@@ -449,6 +449,7 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     b.bindAll(skills, kSkillListBtnNodes);
     onPress(screens_.SkillBtn, skills, &SkillListBtn::OnClick);
     auto& records = controllers_.add<RecordListBtn>(services_, screens_);
+    recordList_ = &records;
     b.bindAll(records, kRecordListBtnNodes);
     onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
     onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);

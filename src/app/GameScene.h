@@ -14,6 +14,7 @@
 
 namespace deepdeck {
 
+class RecordListBtn;
 class SwipeManager;
 class Swipeable;
 
@@ -50,6 +51,11 @@ public:
     void start();
     /// The per-frame step, called once per frame by the main loop.
     void update();
+    /// Takes every controller off its `instance` while another scene lives (a replay being
+    /// watched), and puts them back. Call resume() after the other scene is gone, and before this
+    /// one is destroyed.
+    void suspend() { controllers_.setRegistered(false); }
+    void resume() { controllers_.setRegistered(true); }
 
     const platform::Services& services() const { return services_; }
     platform::Scene& scene() { return scene_; }
@@ -58,6 +64,8 @@ public:
     Swipeable* swipeable(std::string_view card) const;
     /// Whether any draggable card is flying out, sliding back or handing its swipe over.
     bool swipeInFlight() const;
+    /// The records button, whose rows offer the replays of their runs.
+    RecordListBtn* recordList() const { return recordList_; }
 
 private:
     void addCatalogsAndSound();
@@ -77,6 +85,7 @@ private:
     static constexpr std::size_t kSwipeCards = 5;
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
+    RecordListBtn* recordList_ = nullptr;
 };
 
 }  // namespace deepdeck

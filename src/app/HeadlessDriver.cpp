@@ -10,12 +10,17 @@
 
 #include "app/KeyboardControl.h"
 #include "app/LogExport.h"
+#include "app/replay/Replay.h"
+#include "app/replay/ReplayKeys.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
 #include "platform/Utf8.h"
+#include "ui/hud/RecordListBtn.h"
 
 namespace deepdeck {
 
@@ -159,12 +164,20 @@ HeadlessDriver::HeadlessDriver(Runtime& runtime, std::ostream& out) : runtime_(r
 HeadlessDriver::~HeadlessDriver() { loop_.setScene(nullptr); }
 
 bool HeadlessDriver::open(std::string& error) {
+    runtime_.openingScene();
     try {
         scene_ = std::make_unique<GameScene>(runtime_.services(), runtime_.assetFile(platform::assetfile::scene));
     } catch (const std::exception& e) {
         scene_.reset();
         error = e.what();
         return false;
+    }
+    runtime_.sceneOpened();
+    // The rows whose record kept a replay offer Watch, as in the window, so that a run recorded here
+    // and its replay show the same box (a key's focus passes the same buttons); pressed here it does
+    // nothing (`replay record N FILE` writes the replay out).
+    if (RecordListBtn* records = scene_->recordList()) {
+        ReplayRecorder::offerKept(*records, runtime_.store());
     }
     // As on the desktop: a start step that fails is logged and the game goes on.
     loop_.guard("the scene's start", [this] { scene_->start(); });
@@ -250,6 +263,9 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     if (cmd == "restart") {
         return restart();
     }
+    if (cmd == "replay") {
+        return replay(words, line);
+    }
     if (!scene_) {
         return Answer::fail("no scene is open");
     }
@@ -288,7 +304,7 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     }
     return Answer::fail("unknown command \"" + cmd +
                         "\" (commands: rolls, tap, drag, swipe, slide, scroll, key, advance, frames, dump, get, "
-                        "store, ad, clipboard, restart, screenshot, quit)");
+                        "store, ad, clipboard, restart, replay, screenshot, quit)");
 }
 
 platform::Node* HeadlessDriver::node(const std::string& path, std::string& error) {
@@ -341,6 +357,9 @@ HeadlessDriver::Answer HeadlessDriver::rolls(const std::vector<std::string>& wor
     for (int v : values) {
         runtime_.scriptedRandom().push(v);
     }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->rolls(values);
+    }
     return Answer::ok();
 }
 
@@ -361,9 +380,16 @@ HeadlessDriver::Answer HeadlessDriver::tap(const std::vector<std::string>& words
     if (!reachable(*n, "tap")) {
         return Answer::ok();
     }
+    ReplayRecorder* recorder = runtime_.recorder();
     if (button) {
+        if (recorder) {
+            recorder->press(n->path());
+        }
         button->press();  // a button that is not interactable ignores the press, as on screen
     } else {
+        if (recorder) {
+            recorder->tap(n->path(), n->screenPosition());
+        }
         n->tap(n->screenPosition());
     }
     return Answer::ok();
@@ -389,10 +415,21 @@ HeadlessDriver::Answer HeadlessDriver::drag(const std::vector<std::string>& word
     if (!reachable(*n, "drag")) {
         return Answer::ok();
     }
+    ReplayRecorder* recorder = runtime_.recorder();
+    const std::string path = n->path();
+    if (recorder) {
+        recorder->drag('b', path, points.front());
+    }
     n->beginDrag(points.front());
     for (std::size_t i = 1; i < points.size(); ++i) {
+        if (recorder) {
+            recorder->drag('m', path, points[i]);
+        }
         n->dragTo(points[i]);
         loop_.frame();
+    }
+    if (recorder) {
+        recorder->drag('e', path, points.back());
     }
     n->endDrag(points.back());
     return Answer::ok();
@@ -413,12 +450,24 @@ HeadlessDriver::Answer HeadlessDriver::swipe(const std::vector<std::string>& wor
     const platform::Vec2 from = n->screenPosition();
     const float width = scene_->scene().layoutSize().x;
     const platform::Vec2 to{(words[2] == "left" ? 0.05f : 0.95f) * width, from.y};
+    ReplayRecorder* recorder = runtime_.recorder();
+    const std::string path = n->path();
+    if (recorder) {
+        recorder->drag('b', path, from);
+    }
     n->beginDrag(from);
     constexpr int kSteps = 10;
     for (int i = 1; i <= kSteps; ++i) {
         const float f = static_cast<float>(i) / kSteps;
-        n->dragTo({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        const platform::Vec2 at{from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f};
+        if (recorder) {
+            recorder->drag('m', path, at);
+        }
+        n->dragTo(at);
         loop_.frame();
+    }
+    if (recorder) {
+        recorder->drag('e', path, to);
     }
     n->endDrag(to);
     return Answer::ok();
@@ -437,6 +486,9 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
     if (!reachable(*slider, "slide")) {
         return Answer::ok();
     }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->slide(slider->path(), static_cast<float>(value));
+    }
     slider->setValue(static_cast<float>(value));
     return Answer::ok();
 }
@@ -451,6 +503,9 @@ HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words
         const std::string what = words.size() == 2 ? "key: \"" + words[1] + "\" is not a key the window maps"
                                                    : std::string("usage: key NAME");
         return Answer::fail(what + " (keys: " + names + ")");
+    }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->key(replayKeyName(*pressed));
     }
     keys_->press(*pressed);
     return Answer::ok();
@@ -471,6 +526,9 @@ HeadlessDriver::Answer HeadlessDriver::scroll(const std::vector<std::string>& wo
     }
     if (!reachable(*grid, "scroll")) {
         return Answer::ok();
+    }
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->scroll(grid->path(), static_cast<float>(notches));
     }
     grid->wheel(static_cast<float>(notches));
     return Answer::ok();
@@ -542,7 +600,11 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
         }
         return Answer::value({{"frame", runtime_.clock().frame()}});
     }
+    ReplayRecorder* recorder = runtime_.recorder();
     if (words.size() == 3 && words[1] == "del") {
+        if (recorder) {
+            recorder->storeDelete(words[2]);
+        }
         s.deleteKey(words[2]);
         return Answer::ok();
     }
@@ -551,6 +613,9 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
         const std::string& type = words[3];
         const std::string value = restAfter(line, 4);
         if (type == "string") {
+            if (recorder) {
+                recorder->storeWrite(key, value);
+            }
             s.setString(key, value);
             return Answer::ok();
         }
@@ -559,6 +624,9 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
             if (!parseInt(value, v) || v < INT32_MIN || v > INT32_MAX) {
                 return Answer::fail("store set: \"" + value + "\" is not a 32-bit integer");
             }
+            if (recorder) {
+                recorder->storeWrite(key, static_cast<int>(v));
+            }
             s.setInt(key, static_cast<int>(v));
             return Answer::ok();
         }
@@ -566,6 +634,9 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
             double v = 0;
             if (!parseFloat(value, v)) {
                 return Answer::fail("store set: \"" + value + "\" is not a number");
+            }
+            if (recorder) {
+                recorder->storeWrite(key, static_cast<float>(v));
             }
             s.setFloat(key, static_cast<float>(v));
             return Answer::ok();
@@ -611,6 +682,9 @@ HeadlessDriver::Answer HeadlessDriver::restart() {
     loop_.setScene(nullptr);
     keys_.reset();
     scene_.reset();
+    if (ReplayRecorder* recorder = runtime_.recorder()) {
+        recorder->endSession();
+    }
     const auto failure = runtime_.store().save();
     std::string error;
     if (!open(error)) {
@@ -618,6 +692,40 @@ HeadlessDriver::Answer HeadlessDriver::restart() {
     }
     if (failure) {
         return Answer::fail("restart: store: " + *failure + "; the game goes on and tries again every frame");
+    }
+    return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::replay(const std::vector<std::string>& words, std::string_view line) {
+    const char* usage = "usage: replay save FILE (the run in progress) or replay record N FILE (the replay of the "
+                        "N-th kill record, 0 the best)";
+    ReplayRecorder* recorder = runtime_.recorder();
+    std::string text;
+    std::string path;
+    if (words.size() >= 3 && words[1] == "save") {
+        if (!recorder || !recorder->active()) {
+            return Answer::fail("replay save: this run is not being recorded");
+        }
+        text = recorder->liveText();
+        path = restAfter(line, 2);
+    } else if (words.size() >= 4 && words[1] == "record") {
+        long long n = 0;
+        if (!parseInt(words[2], n) || n < 0) {
+            return Answer::fail(usage);
+        }
+        const auto kept = ReplayRecorder::keptReplay(runtime_.store(), platform::instanceOf<Player>().recordList,
+                                                     static_cast<std::size_t>(n));
+        if (!kept) {
+            return Answer::fail("replay record: record " + words[2] + " has no replay");
+        }
+        text = *kept;
+        path = restAfter(line, 3);
+    } else {
+        return Answer::fail(usage);
+    }
+    std::string error;
+    if (!writeReplayFile(path, text, error)) {
+        return Answer::fail(error);
     }
     return Answer::ok();
 }
@@ -656,7 +764,10 @@ json HeadlessDriver::dump() {
     scene_->scene().walk([&nodes](const std::string& path, const platform::Node& n) { nodes[path] = n.toJson(); });
     json store = json::object();
     for (const auto& entry : runtime_.store().entries()) {
-        store[entry.key] = storedJson(entry.value);
+        // The recording of the run is not the game's state (`store get` reads it).
+        if (!isReplayKey(entry.key)) {
+            store[entry.key] = storedJson(entry.value);
+        }
     }
     const platform::HeadlessMusicSource& music = runtime_.music();
     const platform::Vec2 layout = scene_->scene().layoutSize();

@@ -46,7 +46,8 @@ public:
     GameScene* scene() { return scene_.get(); }
     KeyboardControl* keys() { return keys_.get(); }
 
-    /// The state object of `dump`: nodes, store, sounds, music, ads, log and routines.
+    /// The state object of `dump`: nodes, store (without the replays' own "replay." keys), sounds,
+    /// music, ads, log and routines.
     nlohmann::json dump();
 
 private:
@@ -67,6 +68,7 @@ private:
     Answer store(const std::vector<std::string>& words, std::string_view line);
     Answer ad(const std::vector<std::string>& words, std::string_view line);
     Answer restart();
+    Answer replay(const std::vector<std::string>& words, std::string_view line);
     Answer screenshot(const std::vector<std::string>& words, std::string_view line);
 
     platform::Node* node(const std::string& path, std::string& error);

@@ -24,6 +24,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
+    cli.add_option("--replay", o.replayPath,
+                   "Play the replay FILE (a .ddr the game exported) in the window; with --headless, play it "
+                   "to its end and print the end state (the driver's dump)")
+        ->type_name("FILE");
+    cli.add_flag("--record", o.record,
+                 "With --headless: record the run as a replay in the store, as the window always does "
+                 "(the driver's 'replay save FILE' writes it out)");
     cli.add_flag("--log-commands", o.logCommands,
                  "Also write the driver's lines about single commands to deepdeck.log (they always go to "
                  "standard error and the dump)");
@@ -37,6 +44,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         parsed.exitCode = 2;
         parsed.message = std::string("deepdeck: ") + e.what() + "\nRun 'deepdeck --help' for the flags.";
+        return parsed;
+    }
+    if (o.replayPath && o.scriptPath) {
+        parsed.exitCode = 2;
+        parsed.message = "deepdeck: --replay and --script cannot go together\nRun 'deepdeck --help' for the flags.";
         return parsed;
     }
     if ((o.render || o.scriptPath) && !o.headless) {

@@ -9,7 +9,12 @@
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlClipboard.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
+#include "game/flow/IntroPage.h"
+#include "game/records/RecordCon.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
 #include "platform/AssetFolder.h"
+#include "RulesFingerprint.h"
 
 namespace deepdeck {
 
@@ -27,8 +32,10 @@ std::unique_ptr<platform::FrameClock> makeClock(bool headless) {
 Runtime::Runtime(const Config& config, platform::Log& log)
     : config_(config),
       log_(log),
-      clock_(makeClock(config.headless)),
+      ownClock_(config.clock ? nullptr : makeClock(config.headless)),
+      clock_(config.clock ? config.clock : ownClock_.get()),
       routines_(*clock_, log),
+      seed_(config.seed),
       seeded_(config.seed),
       scripted_(seeded_),
       sprites_(log),
@@ -95,10 +102,62 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     if (!rt->sprites_.loadManifest(rt->assetFile(platform::assetfile::sprites), error)) {
         return nullptr;
     }
+    const bool record = config.recording == Config::Recording::on ||
+                        (config.recording == Config::Recording::automatic && !config.headless);
+    if (record) {
+        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint);
+        platform::AdService& ads = rt->localAds_ ? static_cast<platform::AdService&>(*rt->localAds_) : rt->ads_;
+        rt->recordedAds_ = std::make_unique<RecordingAdService>(ads, *rt->recorder_);
+        rt->recordedDate_ = std::make_unique<RecordingDateTime>(rt->dateTime_, *rt->recorder_);
+    }
     return rt;
 }
 
+void Runtime::openingScene() {
+    if (!recorder_) {
+        return;
+    }
+    const auto* virtualClock = dynamic_cast<const platform::VirtualFrameClock*>(clock_);
+    // Made whole rather than assigned field by field: GCC 12's optimiser takes the assignment of a
+    // short literal to the new string for a read of it (-Wmaybe-uninitialized).
+    const ReplayRecorder::SessionStart start{
+        .seed = seed_,
+        .used = seeded_.consumed(),
+        .language = std::string(config_.language == platform::Language::korean ? "ko" : "en"),
+        .virtualFps = virtualClock ? virtualClock->framesPerSecond() : 0,
+        .frame = clock_->frame(),
+        .time = clock_->now(),
+        .rolls = scripted_.queued(),
+    };
+    recorder_->beginSession(start);
+}
+
+void Runtime::sceneOpened() {
+    if (!recorder_) {
+        return;
+    }
+    ReplayRecorder* recorder = recorder_.get();
+    if (IntroPage::instance) {
+        IntroPage::instance->newRunStarted.add([recorder] { recorder->runStarted(); });
+    }
+    if (RecordCon::instance) {
+        RecordCon::instance->recordFiled.add([recorder](const Record& record) {
+            const Player& player = platform::instanceOf<Player>();
+            recorder->recordFiled(record, player.playerLevel(), player.recordList);
+        });
+    }
+}
+
+void Runtime::reseed(std::uint64_t seed, std::uint64_t used) {
+    seed_ = seed;
+    seeded_ = platform::SeededRandom(seed);
+    seeded_.skip(used);
+}
+
 std::optional<std::string> Runtime::saveAtExit() {
+    if (recorder_) {
+        recorder_->endSession();
+    }
     const std::optional<std::string> failure = store_->save();
     store_->flush();
     if (!failure) {
@@ -149,11 +208,17 @@ Runtime::Exported Runtime::exportBattleLog(const std::string& text) {
 }
 
 platform::Services Runtime::services() {
-    platform::AdService& ads = localAds_ ? static_cast<platform::AdService&>(*localAds_) : ads_;
+    platform::AdService& ads = recordedAds_   ? static_cast<platform::AdService&>(*recordedAds_)
+                               : localAds_ ? static_cast<platform::AdService&>(*localAds_)
+                                           : ads_;
+    const platform::LocalDateTime& dateTime =
+        recordedDate_      ? static_cast<const platform::LocalDateTime&>(*recordedDate_)
+        : config_.dateTime ? *config_.dateTime
+                           : static_cast<const platform::LocalDateTime&>(dateTime_);
     platform::EffectSource& effects = audio_ ? audio_->effects() : static_cast<platform::EffectSource&>(effects_);
     platform::MusicSource& music = audio_ ? audio_->music() : static_cast<platform::MusicSource&>(music_);
     return platform::Services{*store_, *clock_, routines_, scripted_, sprites_, effects,
-                              music,   ads,     dateTime_, log_,      config_.language};
+                              music,   ads,     dateTime,  log_,      config_.language};
 }
 
 }  // namespace deepdeck

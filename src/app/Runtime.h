@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/replay/ReplayRecorder.h"
 #include "audio/SoundBankClips.h"
 #include "backends/headless/HeadlessSound.h"
 #include "backends/headless/RecordingClipboard.h"
@@ -44,6 +45,16 @@ public:
         /// LocalAdService::pump() and the music is prepared by SdlAudio::renderSlice(), both called by
         /// the front-end's frames.
         bool threads = true;
+        /// Whether the runs played on this runtime are recorded as replays (ReplayRecorder):
+        /// automatic records the game in a window and not a headless one (scripts and soaks that play
+        /// flat out for hours; `--record` turns it on). The runtime a replay plays on records nothing.
+        enum class Recording { automatic, on, off };
+        Recording recording = Recording::automatic;
+        /// A clock to use instead of the runtime's own (the replay's, which gives the recorded
+        /// frame times); it must outlive the runtime.
+        platform::FrameClock* clock = nullptr;
+        /// Likewise a local date and time to give the game instead of the system's.
+        const platform::LocalDateTime* dateTime = nullptr;
         /// Whether an exported battle log is also written as a file beside a file store (the
         /// desktop); the web page only copies it.
         bool exportFiles = true;
@@ -71,6 +82,18 @@ public:
     std::optional<std::string> saveAtExit();
 
     platform::Services services();
+
+    /// A scene is about to open on the store: the recorder starts its session (seed, clock, store).
+    /// Front ends call it before they make each scene.
+    void openingScene();
+    /// The scene just made: the recorder hears of its new runs and kill records.
+    void sceneOpened();
+    /// The recorder of this runtime's runs, or null when it records none.
+    ReplayRecorder* recorder() { return recorder_.get(); }
+    /// Draws from now on come from this seed, after `used` outputs of it (a replay's next session).
+    void reseed(std::uint64_t seed, std::uint64_t used);
+    /// The seed the draws come from.
+    std::uint64_t seed() const { return seed_; }
 
     platform::PreferenceStore& store() { return *store_; }
     platform::FrameClock& clock() { return *clock_; }
@@ -114,8 +137,10 @@ private:
     platform::Log& log_;
     std::unique_ptr<platform::PreferenceStore> store_;
     std::string storeLocation_;
-    std::unique_ptr<platform::FrameClock> clock_;
+    std::unique_ptr<platform::FrameClock> ownClock_;
+    platform::FrameClock* clock_;
     platform::RoutineScheduler routines_;
+    std::uint64_t seed_;
     platform::SeededRandom seeded_;
     platform::ScriptedRandom scripted_;
     platform::SpriteLibrary sprites_;
@@ -128,6 +153,10 @@ private:
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
     std::unique_ptr<platform::Clipboard> clipboard_;
+    // The recorder and its taps on the ads and the date, when recording.
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<RecordingAdService> recordedAds_;
+    std::unique_ptr<RecordingDateTime> recordedDate_;
 };
 
 }  // namespace deepdeck

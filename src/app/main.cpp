@@ -8,6 +8,8 @@
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayWatch.h"
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;
+    if (options.record) {
+        config.recording = Runtime::Config::Recording::on;
+    }
     config.language = platform::detectLanguage(options.language);
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -45,6 +50,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     config.assetsDir = assets->folder();
+    if (options.replayPath && options.headless) {
+        // A replay plays on a runtime of its own: no store, no window, no sound device.
+        std::optional<Replay> replay = readReplayFile(*options.replayPath, error);
+        std::unique_ptr<ReplayPlayer> player =
+            replay ? ReplayPlayer::open(std::move(*replay), config.assetsDir, error) : nullptr;
+        if (!player) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 1;
+        }
+        player->playToEnd();
+        if (!player->divergence().empty()) {
+            std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
+            return 1;
+        }
+        std::cout << player->dump().dump() << '\n';
+        return 0;
+    }
+    if (options.replayPath) {
+        return watchReplayFile(*options.replayPath, config.assetsDir, log);
+    }
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
         std::cerr << "deepdeck: " << error << '\n';

@@ -10,12 +10,14 @@ namespace {
 
 // Rejection sampling keeps every value equally likely: draws at or above the largest multiple of the
 // span are drawn again.
+// Counts each draw from the engine, so a replay can say how far into the sequence a run got.
 template <std::uint64_t Span>
-std::uint64_t below(std::mt19937_64& engine) {
+std::uint64_t below(std::mt19937_64& engine, std::uint64_t& consumed) {
     constexpr std::uint64_t limit = UINT64_MAX - (UINT64_MAX % Span);
     std::uint64_t r;
     do {
         r = engine();
+        ++consumed;
     } while (r >= limit);
     return r % Span;
 }
@@ -32,24 +34,30 @@ int SeededRandom::range(int min, int max) {
     std::uint64_t offset;
     switch (span) {
         case 2:
-            offset = below<2>(engine_);
+            offset = below<2>(engine_, consumed_);
             break;
         case 3:
-            offset = below<3>(engine_);
+            offset = below<3>(engine_, consumed_);
             break;
         case 6:
-            offset = below<6>(engine_);
+            offset = below<6>(engine_, consumed_);
             break;
         default: {
             const std::uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
             std::uint64_t r;
             do {
                 r = engine_();
+                ++consumed_;
             } while (r >= limit);
             offset = r % span;
         }
     }
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(offset));
+}
+
+void SeededRandom::skip(std::uint64_t n) {
+    engine_.discard(n);
+    consumed_ += n;
 }
 
 int ScriptedRandom::range(int min, int max) {

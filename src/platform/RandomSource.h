@@ -23,8 +23,15 @@ public:
     explicit SeededRandom(std::uint64_t seed);
     int range(int min, int max) override;
 
+    /// Outputs of the engine used so far: with the seed, the place in the stream (a replay of a
+    /// later session starts there).
+    std::uint64_t consumed() const { return consumed_; }
+    /// Moves on by n outputs, as if that many had been used.
+    void skip(std::uint64_t n);
+
 private:
     std::mt19937_64 engine_;
+    std::uint64_t consumed_ = 0;
 };
 
 /// A queue of scripted values in front of a fallback generator. Each draw takes the next queued
@@ -36,6 +43,10 @@ public:
 
     void push(int value) { queue_.push_back(value); }
     std::size_t pending() const { return queue_.size(); }
+    /// The values still queued, next first.
+    std::vector<int> queued() const { return {queue_.begin(), queue_.end()}; }
+    /// Drops every queued value.
+    void clearQueue() { queue_.clear(); }
     /// Draws answered by the fallback because the queue was empty.
     std::size_t unscripted() const { return unscripted_; }
     int range(int min, int max) override;

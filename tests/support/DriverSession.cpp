@@ -6,12 +6,16 @@
 
 namespace deepdeck::test {
 
-DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed, platform::Language language) {
+DriverSession::DriverSession(std::optional<std::string> storePath, std::uint64_t seed, platform::Language language,
+                             bool record) {
     Runtime::Config config;
     config.headless = true;
     config.seed = seed;
     config.language = language;
     config.storePath = std::move(storePath);
+    if (record) {
+        config.recording = Runtime::Config::Recording::on;
+    }
     config.assetsDir = test::assets().folder();
     std::string error;
     runtime_ = Runtime::create(config, log_, error);

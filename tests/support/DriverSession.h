@@ -18,8 +18,9 @@ namespace deepdeck::test {
 /// command lines from a test. Every line must succeed unless run through `answer`.
 class DriverSession {
 public:
+    /// record: the runtime records replays, as `--record` makes it.
     explicit DriverSession(std::optional<std::string> storePath = std::nullopt, std::uint64_t seed = 1,
-                           platform::Language language = platform::Language::english);
+                           platform::Language language = platform::Language::english, bool record = false);
 
     /// Runs the lines of a script (one command per line, '#' comments and blank lines skipped);
     /// a failing command fails the test, naming the line.

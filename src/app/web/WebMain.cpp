@@ -42,6 +42,8 @@ int main() {
     config.headless = false;
     config.threads = false;
     config.exportFiles = false;  // a page's files are its own; the player gets the log on the clipboard
+    // No Watch and no file to export a replay to on a page: a recording would only fill its store.
+    config.recording = Runtime::Config::Recording::off;
     config.storePath = web::WebHost::saveFolder() + "store.sqlite";
     config.language = web::WebHost::language();
     config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());

@@ -67,6 +67,7 @@ void IntroPage::SetNewGame() {
     instanceOf<PanelController>().ClearCardChecks();
     battle.ResetBattle();
     allDisplay();
+    newRunStarted.raise();
 }
 
 void IntroPage::NewGame() {

@@ -26,6 +26,8 @@ public:
     /// Resets the run in the store and in memory (the kill records and volumes stay); changes no
     /// panel.
     void SetNewGame();
+    /// Raised at the end of each SetNewGame: a new run starts (its replay starts with it).
+    platform::Event<> newRunStarted;
     /// The new-game button: a fresh run on the main page.
     void NewGame();
     /// The load button: the stored run continues on the main page, or a new one starts when the

@@ -17,7 +17,8 @@ RecordCon::RecordCon(const platform::Services& services) : services_(services) {
 
 void RecordCon::InsertRecord() {
     Record record{instanceOf<Player>().killCount(), services_.dateTime.format("yyyy/MM/dd HH:mm:ss")};
-    const rules::Filing filed = rules::fileRecord(instanceOf<Player>().recordList, std::move(record));
+    // A copy is filed: the listeners hear of the record itself.
+    const rules::Filing filed = rules::fileRecord(instanceOf<Player>().recordList, record);
     highestScore = highestScore || filed.highest;
     if (filed.changed || insertRecordCheck) {
         if (!filed.changed) {
@@ -29,6 +30,7 @@ void RecordCon::InsertRecord() {
         instanceOf<DbController>().SaveRecord();
         insertRecordCheck = false;
     }
+    recordFiled.raise(record);
 }
 
 void RecordCon::listValueCheck(int _id, Record _record) {

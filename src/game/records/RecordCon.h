@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/records/Record.h"
+#include "platform/Event.h"
 #include "platform/Services.h"
 
 namespace deepdeck {
@@ -23,6 +24,9 @@ public:
 
     /// Set when an inserted record beats every earlier one; the defeat message reads and clears it.
     bool highestScore = false;
+    /// Raised after each filing with the record filed, whether the list kept it or not (the replay
+    /// of the run is kept with its record).
+    platform::Event<const Record&> recordFiled;
 
 private:
     const platform::Services& services_;

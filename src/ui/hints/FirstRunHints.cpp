@@ -10,7 +10,7 @@ FirstRunHints* FirstRunHints::instance = nullptr;
 using Hint = GameOptions::Hint;
 
 FirstRunHints::FirstRunHints(const platform::Services& services, const Screens& screens)
-    : services_(services), screens_(screens), options_(services.store, services.log) {}
+    : screens_(screens), options_(services.store, services.log) {}
 
 void FirstRunHints::CardTapped() {
     options_.markHintDone(Hint::tapToOpen);

@@ -40,7 +40,6 @@ private:
     bool covered() const;
     void show(const std::string* text);
 
-    const platform::Services& services_;
     const Screens& screens_;
     GameOptions options_;
 };

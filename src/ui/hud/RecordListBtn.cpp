@@ -22,13 +22,16 @@ void RecordListBtn::OnClick() {
     // A defeat since the last opening filed its record in the store: read them all again.
     instanceOf<DbController>().LoadRecord();
     RecordGridBox->setShown(true);
-    for (const Record& record : instanceOf<Player>().recordList) {
+    const std::vector<Record>& records = instanceOf<Player>().recordList;
+    for (std::size_t i = 0; i < records.size(); ++i) {
         auto slot = MenuFrame::addRow<RecordSlot>(*RecordSlotTemplate, *RecordGrid, services_.log);
         if (!slot) {
             continue;
         }
-        slot->KillCount->setText(std::to_string(record.killCount));
-        slot->RecordDate->setText(record.recordDate);
+        slot->KillCount->setText(std::to_string(records[i].killCount));
+        slot->RecordDate->setText(records[i].recordDate);
+        slot->WatchBtn->setShown(replayAvailable && replayAvailable(i));
+        slot->WatchBtn->onPress([this, i] { watchRequested.raise(i); });
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "game/flow/Screens.h"
 #include "platform/ButtonNode.h"
+#include "platform/Event.h"
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
@@ -34,6 +38,12 @@ public:
     platform::Node* RecordSlotTemplate = nullptr;
     /// The row container; its first child belongs to the scene.
     platform::GridNode* RecordGrid = nullptr;
+
+    /// Whether the record at this index of the list has a replay to watch (set by the front end
+    /// that can play one); the row's Watch button shows only then.
+    std::function<bool(std::size_t)> replayAvailable;
+    /// Raised by a row's Watch button with the record's index in the list.
+    platform::Event<std::size_t> watchRequested;
 
 private:
     const platform::Services& services_;

@@ -9,6 +9,7 @@ RecordSlot RecordSlot::bind(platform::SceneBinder& binder, const std::string& pr
     RecordSlot slot;
     slot.KillCount = binder.bind<platform::TextNode>(at("KillCount"));
     slot.RecordDate = binder.bind<platform::TextNode>(at("RecordDate"));
+    slot.WatchBtn = binder.bind<platform::ButtonNode>(at("WatchBtn"));
     return slot;
 }
 

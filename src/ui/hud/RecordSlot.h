@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ButtonNode.h"
 #include "platform/SceneBinder.h"
 #include "platform/TextNode.h"
 
@@ -11,6 +12,8 @@ namespace deepdeck {
 struct RecordSlot {
     platform::TextNode* KillCount = nullptr;
     platform::TextNode* RecordDate = nullptr;
+    /// Plays the run's replay; shown only for a record that has one.
+    platform::ButtonNode* WatchBtn = nullptr;
 
     /// Binds the fields at prefix + "/" + field name (the field name alone for an empty prefix);
     /// each failure is recorded in the binder and leaves its field null.

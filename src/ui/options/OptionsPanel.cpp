@@ -25,7 +25,7 @@ void light(platform::ButtonNode* button, bool chosen) {
 }  // namespace
 
 OptionsPanel::OptionsPanel(const platform::Services& services)
-    : services_(services), options_(services.store, services.log) {}
+    : options_(services.store, services.log) {}
 
 void OptionsPanel::Start() {
     for (std::size_t i = 0; i < SpeedBtns.size(); ++i) {

@@ -41,7 +41,6 @@ public:
     std::function<void(float)> applyTextScale;
 
 private:
-    const platform::Services& services_;
     GameOptions options_;
 };
 

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/PreferenceStore.h"
+
+namespace deepdeck {
+
+/// A recorded stretch of play: the sessions of the game (each a scene opened on the store) with the
+/// store as it was when each opened, the seed of its draws and every input, each in its place among
+/// the frames. Played on a fresh scene with the same rules, it gives the same game, frame by frame.
+///
+/// The text form (what the store keeps and a .ddr file holds) is one item a line, fields separated
+/// by one space; texts are escaped (see escape()) so that they hold neither spaces nor line breaks:
+///
+///     deepdeck-replay 1 FINGERPRINT      format version and rules fingerprint, before each session
+///     S SEED USED LANG CLOCK FRAME TIME ROLLS   a session: seed, engine outputs already used, en|ko,
+///                                        v60 (virtual, 60 a second) or r (real: each frame has its
+///                                        delta), the clock's frame and time (us) when it opened,
+///                                        the scripted draws still queued (comma list or -)
+///     K KEY i|f|s VALUE                  the store when the session opened, one entry a line
+///     B [DELTA] / E                      a frame begins (real clock: DELTA us after the last) / ends
+///     F N  /  T DELTAS                   N whole frames with no input / frames with these deltas
+///                                        (appendFrameDelta() writes them)
+///     P d|m|u X Y                        a pointer press, move or release in the window
+///     w X Y NOTCHES                      the mouse wheel turned over a point of the window
+///     k NAME                             a key
+///     t PATH X Y / G b|m|e PATH X Y      a tap / a drag's begin, step or end on a node
+///     g PATH NOTCHES                     a scrolling list turned by the wheel from outside the window
+///     p PATH / s PATH VALUE              a button pressed / a slider set; a PATH is written in full
+///                                        the first time in its session, then as @N (the N-th path
+///                                        of the session, from 0)
+///     A l|o|c / A f|x MESSAGE / A e TYPE AMOUNT   an ad event reaching the game: loaded, opening,
+///                                        closed / failed to load, failed to show / reward earned
+///     r V1,V2,...                        scripted draws queued
+///     W KEY i|f|s VALUE / D KEY          a store entry written or deleted from outside the game
+///     d TEXT                             the local date and time the game was given
+///     R HASH                             a new run starts (HASH: the store's, see storeHash())
+///     X KILLS LEVEL HASH                 a kill record is filed: the run ends
+///
+/// Floats are written with nine significant digits, which read back to the same float.
+struct Replay {
+    /// The format this build writes and reads.
+    static constexpr int kFormatVersion = 1;
+    static constexpr std::string_view kMagic = "deepdeck-replay";
+
+    struct Item {
+        char type = 0;
+        /// The fields after the type, unescaped where they are texts.
+        std::vector<std::string> fields;
+    };
+
+    struct Session {
+        std::uint64_t seed = 0;
+        std::uint64_t used = 0;
+        std::string language;  // "en" or "ko"
+        int virtualFps = 0;    // 0: a real clock, whose frames carry their deltas
+        std::uint64_t frame = 0;
+        std::int64_t time = 0;
+        std::vector<int> rolls;
+        std::vector<platform::StoredEntry> store;
+        /// The items of the session, in order (session and store lines excluded).
+        std::vector<Item> items;
+    };
+
+    std::string fingerprint;
+    std::vector<Session> sessions;
+
+    /// Reads the text form. nullopt and a message naming the line and what is wrong with it when the
+    /// text is not a replay, is cut short inside a line's fields or holds an item this version cannot
+    /// read; an older or newer format version says so by itself.
+    static std::optional<Replay> parse(std::string_view text, std::string& error);
+
+    /// The number of frames the replay plays.
+    std::uint64_t frameCount() const;
+};
+
+/// The text form of a byte string: bytes outside '!'..'~' and '%', '~' and '@' as %XX; the empty
+/// text as "~". Never holds a space or a line break, nor starts with '@' (a path already named).
+std::string escapeReplayText(std::string_view text);
+/// The inverse of escapeReplayText(); nullopt for a malformed escape.
+std::optional<std::string> unescapeReplayText(std::string_view text);
+/// A float with nine significant digits.
+std::string replayFloat(float value);
+
+/// Appends a frame's delta (us) to a "T" run: its difference from the previous delta of the run (0
+/// before the first), zigzag-coded, in base 32 with the low digits first, each digit but the last one
+/// of a number from "ABCDEFGHIJKLMNOPQRSTUVWXYZwxyz!#" and the last from "0123456789abcdefghijklmnopqrstuv".
+/// A steady frame rate costs one or two characters a frame.
+void appendFrameDelta(std::string& run, std::int64_t previous, std::int64_t delta);
+/// The deltas of a "T" run; nullopt for a malformed one.
+std::optional<std::vector<std::int64_t>> frameDeltas(std::string_view run);
+
+/// A 64-bit FNV-1a hash of the store's entries (keys, types and values, in key order), leaving out
+/// the replays' own "replay." keys: what a replay checks it has reached the same state by.
+std::uint64_t storeHash(const platform::PreferenceStore& store);
+/// The hash as 16 hex digits.
+std::string hexHash(std::uint64_t hash);
+
+/// Whether a store key belongs to the replays ("replay." prefix), not to the game.
+bool isReplayKey(std::string_view key);
+
+/// The message for a replay that no longer plays the same run.
+inline constexpr std::string_view kReplayOtherVersion =
+    "this replay was made by another version of the game and no longer plays the same run";
+
+}  // namespace deepdeck
+
+namespace deepdeck {
+
+/// Reads and checks a replay file: nullopt and one line for the player ("replay: FILE is damaged
+/// (line 3: ...) and cannot be played") when it cannot be read or is not a whole replay.
+std::optional<Replay> readReplayFile(const std::string& path, std::string& error);
+/// The file name of an exported replay: "replay-<kills>-<date digits>.ddr".
+std::string replayFileName(int killCount, std::string_view recordDate);
+/// Writes a replay's text to the file; false with the reason.
+bool writeReplayFile(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace deepdeck

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "backends/sdl/SdlWindow.h"
+
+namespace deepdeck {
+
+/// The game key's name in a replay ("confirm", "left", "right", "back", "next", and the list's "up",
+/// "down", "pageUp", "pageDown", "home", "end"): the key as the game took it, whichever key or button
+/// of the device gave it.
+inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
+    using Key = platform::WindowEvent::Key;
+    switch (key) {
+        case Key::confirm: return "confirm";
+        case Key::left: return "left";
+        case Key::right: return "right";
+        case Key::back: return "back";
+        case Key::next: return "next";
+        case Key::up: return "up";
+        case Key::down: return "down";
+        case Key::pageUp: return "pageUp";
+        case Key::pageDown: return "pageDown";
+        case Key::home: return "home";
+        case Key::end: return "end";
+        case Key::none: break;
+    }
+    return "none";
+}
+
+/// The key a replay names; nullopt for a name it never writes.
+inline std::optional<platform::WindowEvent::Key> replayKeyNamed(std::string_view name) {
+    using Key = platform::WindowEvent::Key;
+    for (Key key : {Key::confirm, Key::left, Key::right, Key::back, Key::next, Key::up, Key::down, Key::pageUp,
+                    Key::pageDown, Key::home, Key::end}) {
+        if (replayKeyName(key) == name) {
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace deepdeck

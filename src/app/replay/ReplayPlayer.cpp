@@ -1,0 +1,431 @@
+#include "app/replay/ReplayPlayer.h"
+
+#include <cstdlib>
+
+#include "app/KeyboardControl.h"
+#include "app/replay/ReplayKeys.h"
+#include "game/flow/IntroPage.h"
+#include "game/records/RecordCon.h"
+#include "game/state/Player.h"
+#include "platform/Instance.h"
+#include "platform/ButtonNode.h"
+#include "platform/GridNode.h"
+#include "platform/SliderNode.h"
+#include "RulesFingerprint.h"
+
+namespace deepdeck {
+
+namespace {
+
+platform::Vec2 pointOf(const std::string& x, const std::string& y) {
+    return {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr)};
+}
+
+std::vector<int> intList(const std::string& text) {
+    std::vector<int> values;
+    if (text == "-") {
+        return values;
+    }
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        values.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        start = comma + 1;
+    }
+    return values;
+}
+
+bool sameEntries(const std::vector<platform::StoredEntry>& recorded, const platform::PreferenceStore& store,
+                 std::string& firstDifference) {
+    std::vector<platform::StoredEntry> now;
+    for (auto& entry : store.entries()) {
+        if (!isReplayKey(entry.key)) {
+            now.push_back(std::move(entry));
+        }
+    }
+    std::vector<platform::StoredEntry> want;
+    for (const auto& entry : recorded) {
+        if (!isReplayKey(entry.key)) {
+            want.push_back(entry);
+        }
+    }
+    std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    for (std::size_t i = 0; i < std::max(want.size(), now.size()); ++i) {
+        if (i >= want.size() || i >= now.size() || want[i].key != now[i].key || want[i].value != now[i].value) {
+            firstDifference = i < want.size() ? want[i].key : now[i].key;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReplayClock::reset(std::uint64_t frame, platform::Micros time, int virtualFps) {
+    frame_ = frame;
+    now_ = time;
+    fps_ = virtualFps;
+    delta_ = 0;
+}
+
+void ReplayClock::beginFrame() {
+    ++frame_;
+    // As VirtualFrameClock: the time from the frame number, never summed.
+    now_ = fps_ > 0 ? static_cast<platform::Micros>(frame_) * 1'000'000 / fps_ : now_ + delta_;
+}
+
+std::string ReplayDateTime::format(std::string_view) const {
+    if (answers_.empty()) {
+        overrun_ = true;
+        return "0000/00/00 00:00:00";
+    }
+    std::string text = std::move(answers_.front());
+    answers_.pop_front();
+    return text;
+}
+
+ReplayPlayer::ReplayPlayer(Replay replay, std::unique_ptr<platform::Log> log)
+    : replay_(std::move(replay)), log_(std::move(log)) {}
+
+ReplayPlayer::~ReplayPlayer() {
+    pointer_.reset();
+    driver_.reset();
+}
+
+std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::string& assetsDir, std::string& error) {
+    if (replay.fingerprint != kRulesFingerprint) {
+        error = std::string(kReplayOtherVersion) + " (its rules fingerprint is " + replay.fingerprint +
+                ", this game's " + kRulesFingerprint + ")";
+        return nullptr;
+    }
+    // The replay's own log: what its game logs is not the player's.
+    std::unique_ptr<ReplayPlayer> player(new ReplayPlayer(std::move(replay), std::make_unique<platform::Log>(false)));
+    const Replay::Session& first = player->replay_.sessions.front();
+    Runtime::Config config;
+    config.headless = true;
+    config.recording = Runtime::Config::Recording::off;
+    config.clock = &player->clock_;
+    config.dateTime = &player->date_;
+    config.seed = first.seed;
+    config.language = first.language == "ko" ? platform::Language::korean : platform::Language::english;
+    config.assetsDir = assetsDir;
+    player->runtime_ = Runtime::create(config, *player->log_, error);
+    if (!player->runtime_) {
+        return nullptr;
+    }
+    for (const Replay::Session& s : player->replay_.sessions) {
+        for (const Replay::Item& item : s.items) {
+            if (item.type == 'd') {
+                player->date_.push(item.fields[0]);
+            } else if (item.type == 'R' || item.type == 'X') {
+                player->checks_.push_back(&item);
+                player->hasRunStart_ = player->hasRunStart_ || item.type == 'R';
+            }
+        }
+    }
+    player->frameCount_ = player->replay_.frameCount();
+    for (const auto& entry : first.store) {
+        if (const int* i = std::get_if<int>(&entry.value)) {
+            player->runtime_->store().setInt(entry.key, *i);
+        } else if (const float* f = std::get_if<float>(&entry.value)) {
+            player->runtime_->store().setFloat(entry.key, *f);
+        } else {
+            player->runtime_->store().setString(entry.key, std::get<std::string>(entry.value));
+        }
+    }
+    player->driver_ = std::make_unique<HeadlessDriver>(*player->runtime_, player->out_);
+    if (!player->openSession(0, error)) {
+        return nullptr;
+    }
+    return player;
+}
+
+bool ReplayPlayer::openSession(std::size_t index, std::string& error) {
+    const Replay::Session& s = replay_.sessions[index];
+    runtime_->reseed(s.seed, s.used);
+    runtime_->scriptedRandom().clearQueue();
+    for (int v : s.rolls) {
+        runtime_->scriptedRandom().push(v);
+    }
+    clock_.reset(s.frame, s.time, s.virtualFps);
+    pointer_.reset();
+    if (index == 0) {
+        if (!driver_->open(error)) {
+            return false;
+        }
+    } else {
+        std::string difference;
+        if (!sameEntries(s.store, runtime_->store(), difference)) {
+            diverge("when session " + std::to_string(index + 1) + " opens, the store's \"" +
+                    escapeReplayText(difference) + "\" is not as recorded");
+            return false;
+        }
+        // The kept replays the session opened with, by their keys: the rows that offer Watch.
+        platform::PreferenceStore& store = runtime_->store();
+        for (const auto& entry : store.entries()) {
+            if (isReplayKey(entry.key)) {
+                store.deleteKey(entry.key);
+            }
+        }
+        for (const auto& entry : s.store) {
+            if (isReplayKey(entry.key)) {
+                store.setString(entry.key, "");
+            }
+        }
+        // As closing and opening the game again.
+        const std::string answer = driver_->execute("restart");
+        if (answer != "ok") {
+            error = answer;
+            return false;
+        }
+    }
+    pointer_ = std::make_unique<platform::PointerRouter>(driver_->scene()->scene().root());
+    watchScene();
+    return true;
+}
+
+void ReplayPlayer::watchScene() {
+    // The game's own moments the recording checks: a new run and a kill record.
+    if (IntroPage::instance) {
+        IntroPage::instance->newRunStarted.add([this] {
+            runStarted_ = true;
+            const Replay::Item* check = nextCheck('R');
+            if (check && check->fields[0] != hexHash(storeHash(runtime_->store()))) {
+                diverge("a new run starts from another state");
+            }
+        });
+    }
+    if (RecordCon::instance) {
+        RecordCon::instance->recordFiled.add([this](const Record& record) {
+            // The records box offers Watch on the rows the recorded game's did.
+            const std::string kept =
+                ReplayRecorder::pruneKept(runtime_->store(), record, platform::instanceOf<Player>().recordList);
+            if (!kept.empty()) {
+                runtime_->store().setString(kept, "");
+            }
+            const Replay::Item* check = nextCheck('X');
+            if (check && (check->fields[0] != std::to_string(record.killCount) ||
+                          check->fields[2] != hexHash(storeHash(runtime_->store())))) {
+                diverge("the run ends with " + std::to_string(record.killCount) + " kills, and the recorded one with " +
+                        check->fields[0]);
+            }
+        });
+    }
+}
+
+const Replay::Item* ReplayPlayer::nextCheck(char type) {
+    if (checked_ >= checks_.size() || checks_[checked_]->type != type) {
+        diverge(std::string(type == 'R' ? "a new run starts" : "a kill record is filed") + " where the recording has none");
+        return nullptr;
+    }
+    return checks_[checked_++];
+}
+
+void ReplayPlayer::diverge(const std::string& what) {
+    if (divergence_.empty()) {
+        divergence_ = std::string(kReplayOtherVersion) + " (at frame " + std::to_string(clock_.frame()) + ": " +
+                      what + ")";
+    }
+}
+
+platform::Node* ReplayPlayer::node(const std::string& path) {
+    platform::Node* n = driver_->scene()->scene().find(path);
+    if (!n) {
+        diverge("the recording acts on \"" + escapeReplayText(path) + "\", which is not there");
+    }
+    return n;
+}
+
+void ReplayPlayer::beginFrame() {
+    driver_->loop().beginFrame();
+    frameOpen_ = true;
+}
+
+void ReplayPlayer::endFrame() {
+    driver_->loop().endFrame();
+    frameOpen_ = false;
+    ++framesPlayed_;
+    if (date_.overrun()) {
+        diverge("the game asked for the date more often than it did");
+    }
+}
+
+void ReplayPlayer::deliver(const Replay::Item& item) {
+    GameLoop& loop = driver_->loop();
+    KeyboardControl& keys = *driver_->keys();
+    const auto& f = item.fields;
+    switch (item.type) {
+        case 'P': {
+            const platform::Vec2 at = pointOf(f[1], f[2]);
+            if (f[0] == "d") {
+                keys.clearFocus();
+                loop.guard("a pointer press", [&] { pointer_->pointerDown(at); });
+            } else if (f[0] == "m") {
+                loop.guard("a pointer move", [&] { pointer_->pointerMove(at); });
+            } else {
+                loop.guard("a pointer release", [&] { pointer_->pointerUp(at); });
+            }
+            break;
+        }
+        case 'w': {
+            const platform::Vec2 at = pointOf(f[0], f[1]);
+            const float notches = std::strtof(f[2].c_str(), nullptr);
+            loop.guard("a wheel turn", [&] { pointer_->wheel(at, notches); });
+            break;
+        }
+        case 'k':
+            if (auto key = replayKeyNamed(f[0])) {
+                loop.guard("a key press", [&] { keys.press(*key); });
+            }
+            break;
+        case 't':
+        case 'G':
+        case 'p':
+        case 's':
+        case 'g': {
+            if (item.type != 'g') {
+                keys.clearFocus();  // a pointer gesture, as the driver's (its scroll keeps the focus)
+            }
+            platform::Node* n = node(item.type == 'G' ? f[1] : f[0]);
+            if (!n) {
+                return;
+            }
+            loop.guard("a replayed gesture", [&] {
+                if (item.type == 't') {
+                    n->tap(pointOf(f[1], f[2]));
+                } else if (item.type == 'G') {
+                    const platform::Vec2 at = pointOf(f[2], f[3]);
+                    if (f[0] == "b") {
+                        n->beginDrag(at);
+                    } else if (f[0] == "m") {
+                        n->dragTo(at);
+                    } else {
+                        n->endDrag(at);
+                    }
+                } else if (item.type == 'p') {
+                    if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
+                        button->press();
+                    }
+                } else if (item.type == 'g') {
+                    if (auto* grid = dynamic_cast<platform::GridNode*>(n)) {
+                        grid->wheel(std::strtof(f[1].c_str(), nullptr));
+                    }
+                } else if (auto* slider = dynamic_cast<platform::SliderNode*>(n)) {
+                    slider->setValue(std::strtof(f[1].c_str(), nullptr));
+                }
+            });
+            break;
+        }
+        case 'A': {
+            platform::ScriptedAdService& ads = runtime_->scriptedAds();
+            bool delivered = false;
+            const char event = f[0][0];
+            if (event == 'l') {
+                delivered = ads.raiseLoaded();
+            } else if (event == 'f') {
+                delivered = ads.raiseFailedToLoad(f[1]);
+            } else if (event == 'o') {
+                delivered = ads.raiseOpening();
+            } else if (event == 'x') {
+                delivered = ads.raiseFailedToShow(f[1]);
+            } else if (event == 'e') {
+                delivered = ads.raiseUserEarnedReward(f[1], std::strtod(f[2].c_str(), nullptr));
+            } else {
+                delivered = ads.raiseClosed();
+            }
+            if (!delivered) {
+                diverge("an ad event comes while the game holds no ad");
+            }
+            // Delivered where the recording had it: in this frame's drain.
+            runtime_->mainThread().drain();
+            break;
+        }
+        case 'r':
+            for (int v : intList(f[0])) {
+                runtime_->scriptedRandom().push(v);
+            }
+            break;
+        case 'W':
+            if (f[1] == "i") {
+                runtime_->store().setInt(f[0], std::atoi(f[2].c_str()));
+            } else if (f[1] == "f") {
+                runtime_->store().setFloat(f[0], std::strtof(f[2].c_str(), nullptr));
+            } else {
+                runtime_->store().setString(f[0], f[2]);
+            }
+            break;
+        case 'D':
+            runtime_->store().deleteKey(f[0]);
+            break;
+        default:
+            // 'd', 'R' and 'X' are what the game did, checked when it does them again.
+            break;
+    }
+    // Scripted draws out of range belong to the original's answers, not the replay's.
+    runtime_->scriptedRandom().takeErrors();
+}
+
+bool ReplayPlayer::step() {
+    while (!ended_ && divergence_.empty()) {
+        if (pendingFrames_ > 0) {
+            --pendingFrames_;
+            if (!pendingDeltas_.empty()) {
+                clock_.setNextDelta(pendingDeltas_.front());
+                pendingDeltas_.pop_front();
+            }
+            beginFrame();
+            endFrame();
+            return true;
+        }
+        const std::vector<Replay::Item>& items = replay_.sessions[session_].items;
+        if (item_ >= items.size()) {
+            if (frameOpen_) {
+                // A kept replay ends inside the frame that filed its record: finish that frame.
+                endFrame();
+                ended_ = true;
+                return true;
+            }
+            if (session_ + 1 >= replay_.sessions.size()) {
+                ended_ = true;
+                break;
+            }
+            ++session_;
+            item_ = 0;
+            std::string error;
+            if (!openSession(session_, error) && divergence_.empty()) {
+                diverge(error);
+            }
+            continue;
+        }
+        const Replay::Item& item = items[item_++];
+        switch (item.type) {
+            case 'B':
+                clock_.setNextDelta(item.fields.empty() ? 0 : std::atoll(item.fields[0].c_str()));
+                beginFrame();
+                break;
+            case 'E':
+                endFrame();
+                return true;
+            case 'F':
+                pendingFrames_ = std::strtoull(item.fields[0].c_str(), nullptr, 10);
+                break;
+            case 'T':
+                // Checked when the replay was read.
+                if (const auto deltas = frameDeltas(item.fields[0])) {
+                    pendingDeltas_.insert(pendingDeltas_.end(), deltas->begin(), deltas->end());
+                }
+                pendingFrames_ = pendingDeltas_.size();
+                break;
+            default:
+                deliver(item);
+        }
+    }
+    return false;
+}
+
+void ReplayPlayer::playToEnd() {
+    while (step()) {
+    }
+}
+
+}  // namespace deepdeck

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/replay/ReplayPlayer.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/SdlWindow.h"
+#include "platform/ButtonNode.h"
+#include "platform/PointerRouter.h"
+#include "platform/Scene.h"
+#include "platform/TextNode.h"
+
+namespace deepdeck {
+
+/// A replay watched in the window: the recorded run plays on its own scene at 1x, 2x or 4x (the
+/// speed button while it plays), under a bar with the speed, Export (when the replay came from a
+/// record) and Back. What the recording holds before the run's start (the end of an earlier run in
+/// the same session) goes by at once; at the run's end the last frame stays a moment, then the
+/// watch is over. The game's own scene steps aside meanwhile and is left exactly as it was.
+///
+/// Before a frame of it is shown, the replay is played through once out of sight, a slice of each
+/// window frame, to check that it still plays the recorded run: one made by a build whose rules
+/// differ in a way its fingerprint does not cover is refused with a message then, instead of
+/// showing a different run that would only be found out at its end.
+///
+///     ReplayWatch watch(text, assetsDir, exportPath);   // after the game's scene->suspend()
+///     while (!watch.finished()) { deliver events; watch.update(seconds); watch.draw(renderer); }
+class ReplayWatch {
+public:
+    /// text: the replay. exportPath: where Export writes it, or empty for no Export button.
+    ReplayWatch(const std::string& text, const std::string& assetsDir, std::string exportPath);
+    ~ReplayWatch();
+    ReplayWatch(const ReplayWatch&) = delete;
+    ReplayWatch& operator=(const ReplayWatch&) = delete;
+
+    /// A window event while watching: the bar's buttons, and Escape (back) for Back.
+    void deliver(const platform::WindowEvent& event);
+    /// Plays on by the wall time since the last call, at the chosen speed.
+    void update(double elapsedSeconds);
+    void draw(platform::SceneRenderer& renderer);
+    /// True while the replay is being checked (nothing of it shows yet).
+    bool checking() const { return checker_ != nullptr; }
+    /// True once Back was pressed, or a while after the run's end.
+    bool finished() const { return finished_; }
+    /// The message shown when the replay could not be played ("" otherwise).
+    const std::string& failure() const { return failure_; }
+    int speed() const { return speed_; }
+    /// The bar drawn over the replay (Band/SpeedBtn, Band/ExportBtn, Band/BackBtn, Status).
+    const platform::Scene& bar() const { return bar_; }
+    /// The replay being shown, or null while it is checked or when it cannot be played.
+    const ReplayPlayer* player() const { return player_.get(); }
+    ReplayPlayer* player() { return player_.get(); }
+
+    /// How long the run's last frame stays before the watch ends by itself.
+    static constexpr double kHoldSeconds = 2.5;
+    /// The wall time the check takes of each window frame.
+    static constexpr std::chrono::milliseconds kCheckSlice{8};
+
+private:
+    void showStatus(const std::string& text);
+    void fail(const std::string& why);
+    // Plays the check on for a slice of wall time; opens the shown replay when it passed.
+    void check();
+    void nextSpeed();
+    void exportReplay();
+
+    std::string text_;
+    std::string assetsDir_;
+    std::string exportPath_;
+    std::optional<Replay> replay_;  // for the shown player, once the check passed
+    std::unique_ptr<ReplayPlayer> checker_;
+    std::unique_ptr<ReplayPlayer> player_;
+    platform::Scene bar_;
+    platform::PointerRouter barPointer_;
+    platform::ButtonNode* speedBtn_ = nullptr;
+    platform::TextNode* speedText_ = nullptr;
+    platform::ButtonNode* exportBtn_ = nullptr;
+    platform::ButtonNode* backBtn_ = nullptr;
+    platform::TextNode* status_ = nullptr;
+    std::string failure_;
+    int speed_ = 1;
+    double framesOwed_ = 0;
+    double heldFor_ = 0;
+    bool finished_ = false;
+};
+
+/// `deepdeck --replay FILE` in a window: plays the file to its end (or Back, or the window closed)
+/// and returns the exit status: 0, or 1 after saying why the file cannot be played. Opens no store.
+int watchReplayFile(const std::string& path, const std::string& assetsDir, platform::Log& log);
+
+}  // namespace deepdeck

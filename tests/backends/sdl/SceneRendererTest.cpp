@@ -66,7 +66,8 @@ protected:
                 const Pixel got = pixels[static_cast<std::size_t>(y) * width + x];
                 if (got != (inside ? kWhite : kLetterbox)) {
                     if (wrong++ == 0) {
-                        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                        // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "(" + std::string.
+                        first = std::string("(").append(std::to_string(x)) + ", " + std::to_string(y) + ") is " +
                                 std::to_string(got.r) + "," + std::to_string(got.g) + "," +
                                 std::to_string(got.b) + (inside ? " inside" : " outside");
                     }

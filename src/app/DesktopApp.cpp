@@ -1,6 +1,7 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,10 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
       pacer_(window_->refreshRate()) {
     // Work another thread hands over (an ad's events) wakes the loop asleep on its events.
     runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });
+    // The window keeps its picture and redraws only what changed; DEEPDECK_FULL_REDRAW=1 redraws the
+    // whole picture on every present, for telling a driver's fault from the game's.
+    const char* full = std::getenv("DEEPDECK_FULL_REDRAW");
+    renderer_.setRedrawChangesOnly(!full || std::string(full).empty() || std::string(full) == "0");
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     connectLogExport(runtime_);
@@ -112,7 +117,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
     switch (event.type) {
         case Type::redraw:
+            // Drawn whole: the window may have lost its picture, or the device the kept one.
             pacer_.invalidate();
+            renderer_.invalidate();
             break;
         case Type::quit:
             running_ = false;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "backends/sdl/FontMetrics.h"
 #include "platform/FrameClock.h"
@@ -15,6 +18,8 @@
 #include "platform/TextNode.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
 
 namespace deepdeck::platform {
@@ -26,6 +31,12 @@ namespace deepdeck::platform {
 ///
 /// Coordinates: the layout's reference units (y up) map to the renderer's output scaled to fit and
 /// letterboxed, so the picture is the same at any window size.
+///
+/// Each draw first lists what the scene draws (fills, shapes, texture copies, each with the pixels
+/// it may touch), then replays the list. Redrawing changes only (see setRedrawChangesOnly), the
+/// picture is kept in a texture between draws, and a draw replays only the parts of the list that
+/// fall in the rectangles the scene's changes touched, old places and new, then copies the kept
+/// picture to the output.
 class SceneRenderer {
 public:
     /// renderer: the window's or the canvas's; it must outlive this. fontFile: a TrueType font with Hangul (the asset folder's
@@ -36,25 +47,69 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Draws every visible node of the scene at the frame clock's time.
-    void draw(const Scene& scene, const FrameClock& clock);
-    /// Draws a second scene over the last one drawn (an overlay), without clearing.
+    /// Draws every visible node of the scene at the frame clock's time. Redrawing changes only, it
+    /// takes the scene's changes (Scene::takeChanges): one such renderer per scene.
+    void draw(Scene& scene, const FrameClock& clock);
+    /// Draws a second scene over the last one drawn (an overlay), without clearing. The overlay is
+    /// drawn whole on the output, never into the kept picture.
     void drawOver(const Scene& scene, const FrameClock& clock);
     /// Highlights one node (the keyboard focus) with a frame.
     void setFocus(const Node* node) { focus_ = node; }
 
+    /// On: keep the picture between draws and redraw only what changed; the picture is the one a
+    /// whole redraw gives. The whole picture is still redrawn on the first draw, after a resize or
+    /// invalidate(), a new tree or text size, and when the changes cover most of it. Off (the
+    /// default): every draw draws the whole scene. A renderer that cannot draw into a texture
+    /// logs it once and redraws whole.
+    void setRedrawChangesOnly(bool on);
+    bool redrawsChangesOnly() const { return changesOnly_; }
+    /// The next draw redraws the whole picture (the output lost what was kept, its device reset).
+    void invalidate() { kept_ = false; }
+
+    /// What the last draw() redrew: the whole picture, or `rects` rectangles of `pixels` pixels
+    /// in all (0 when nothing changed).
+    struct Redrawn {
+        bool whole = true;
+        int rects = 0;
+        long long pixels = 0;
+    };
+    const Redrawn& lastRedrawn() const { return redrawn_; }
+
+    /// A rectangle of output pixels, x0 <= x < x1 and y0 <= y < y1; empty when either side is 0.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+        Box unite(const Box& o) const;
+        Box meet(const Box& o) const;
+        bool contains(const Box& o) const { return o.empty() || (o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1); }
+        bool overlaps(const Box& o) const { return !meet(o).empty(); }
+    };
+
 private:
     struct Frame;  // the transform from reference units to output pixels
     struct Texture;
+    struct Command;  // one entry of the list a draw replays
 
     Frame fit(Vec2 layout) const;
+    // Lists what the scene draws; recording, it also notes where each node drew (drawn_).
+    void list(const Scene& scene, bool background, bool recording);
+    void replay(const Command& c, const Box* damage);
+    void setClip(const Box* clip);
+    // The rectangles the changes touched, ready to redraw; false when the whole picture is to be.
+    bool damage(const Scene::Changes& changes, std::vector<Box>& rects) const;
+    bool ensureTarget(int width, int height);
     void drawNode(const Node& node, const Frame& parent);
+    void drawContent(const Node& node, const Frame& f);
     void drawStyle(const Node& node, const Frame& f);
     void drawText(const Node& node, const Frame& f);
     void drawImage(const Node& node, const Frame& f);
     void drawButton(const Node& node, const Frame& f);
     void drawSlider(const Node& node, const Frame& f);
     void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
+    void copy(Texture* t, Color c, float x, float y, float w, float h, float angle);
+    // Appends a command that touches the pixels of `box` (before the clip), and notes them.
+    void add(Command c, Box box);
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
     _TTF_Font* font(int pixels);
@@ -69,6 +124,36 @@ private:
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
     const Node* focus_ = nullptr;
+
+    // The list being drawn: its commands, the shapes' vertices and indices, the clipping nodes'
+    // rectangles (each within its parent's), and the clip and node box being filled.
+    std::vector<Command> commands_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Box> clips_;
+    int clip_ = -1;
+    Box box_;
+    Box output_;
+    std::uint64_t focusId_ = 0;  // the node the focus frame was listed on, 0 for none
+    bool recording_ = false;
+    // Where each node's subtree drew, by node id: on this draw and on the one before.
+    std::unordered_map<std::uint64_t, Box> drawn_;
+    std::unordered_map<std::uint64_t, Box> previous_;
+    // The clip set on the renderer while replaying (-2: unknown).
+    Box clipNow_;
+    int clipState_ = -2;
+
+    // The kept picture and what it shows.
+    bool changesOnly_ = false;
+    bool kept_ = false;
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0;
+    int targetH_ = 0;
+    const Scene* keptScene_ = nullptr;
+    std::uint64_t keptTake_ = 0;
+    std::uint64_t keptFocus_ = 0;
+    float keptTextScale_ = 1;
+    Redrawn redrawn_;
     // The text size of the scene being drawn, and the fitted sizes it gave, by text, size and box.
     float textScale_ = 1;
     std::unique_ptr<FontMetrics> metrics_;

@@ -279,6 +279,10 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
                 return out;
             }
             return std::nullopt;
+        case SDL_RENDER_TARGETS_RESET:
+            // The textures drawn into (the kept picture) lost their pixels: drawn again, whole.
+            out.type = WindowEvent::Type::redraw;
+            return out;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers report their buttons; the handle lives until the program ends.
             SDL_GameControllerOpen(e.cdevice.which);

@@ -61,6 +61,7 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
     // whole picture on every present, for telling a driver's fault from the game's.
     const char* full = std::getenv("DEEPDECK_FULL_REDRAW");
     renderer_.setRedrawChangesOnly(!full || std::string(full).empty() || std::string(full) == "0");
+    renderer_.setOutputKeepsPicture(window_->keepsPicture());
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     connectLogExport(runtime_);
@@ -159,7 +160,7 @@ void DesktopApp::draw(bool overlay) {
     if (overlay) {
         renderer_.drawOver(ad_->scene, runtime_.clock());
     }
-    window_->present();
+    window_->present(renderer_.lastRedrawn().boxes);
     ++stats_.presents;
     if (!presented_) {
         presented_ = true;

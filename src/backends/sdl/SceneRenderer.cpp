@@ -94,20 +94,6 @@ Uint32 keptFormat(SDL_Renderer* renderer) {
 
 }  // namespace
 
-Box SceneRenderer::Box::unite(const Box& o) const {
-    if (empty()) {
-        return o;
-    }
-    if (o.empty()) {
-        return *this;
-    }
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
-Box SceneRenderer::Box::meet(const Box& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
-
 struct SceneRenderer::Command {
     enum class Kind : std::uint8_t { clear, fill, shape, copy };
     Kind kind = Kind::fill;
@@ -181,6 +167,9 @@ struct SceneRenderer::Frame {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
     : renderer_(renderer), log_(log), fontFile_(fontFile) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    blendMode_ = static_cast<int>(mode);
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("cannot start the font system: ") + TTF_GetError() + "; texts are not drawn");
     }
@@ -312,7 +301,24 @@ void SceneRenderer::setRedrawChangesOnly(bool on) {
     }
 }
 
+void SceneRenderer::setOutputKeepsPicture(bool keeps) {
+    outputKeeps_ = keeps;
+    kept_ = false;
+    if (keeps && target_) {
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+}
+
 bool SceneRenderer::ensureTarget(int width, int height) {
+    if (outputKeeps_) {
+        // The output is the kept picture; a new size leaves nothing of it.
+        const bool same = targetW_ == width && targetH_ == height;
+        targetW_ = width;
+        targetH_ = height;
+        kept_ = kept_ && same;
+        return width > 0 && height > 0;
+    }
     if (target_ && targetW_ == width && targetH_ == height) {
         return true;
     }
@@ -422,23 +428,31 @@ void SceneRenderer::replay(const Command& c, const Box* damage) {
             SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
             if (damage) {
                 // A clear ignores the clip: the rectangle is filled instead, replacing what it held.
-                SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-                SDL_GetRenderDrawBlendMode(renderer_, &mode);
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 const SDL_Rect r = sdlRect(*damage);
                 SDL_RenderFillRect(renderer_, &r);
-                SDL_SetRenderDrawBlendMode(renderer_, mode);
+                SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendMode_));
             } else {
                 SDL_RenderClear(renderer_);
             }
             break;
         case Command::Kind::fill:
-            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRectF(renderer_, &c.rect);
-            break;
         case Command::Kind::shape:
-            SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.firstVertex, c.vertexCount,
-                               indices_.data() + c.firstIndex, c.indexCount);
+            // An opaque colour replaces what is under it, blended or not: unblended, a software
+            // GL need not read the pixels under it (the same picture, for less).
+            if (c.color.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            }
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            if (c.kind == Command::Kind::fill) {
+                SDL_RenderFillRectF(renderer_, &c.rect);
+            } else {
+                SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.firstVertex, c.vertexCount,
+                                   indices_.data() + c.firstIndex, c.indexCount);
+            }
+            if (c.color.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendMode_));
+            }
             break;
         case Command::Kind::copy:
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
@@ -493,7 +507,7 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
             replay(c, nullptr);
         }
         setClip(nullptr);
-        redrawn_ = {true, 1, output_.area()};
+        redrawn_ = {true, 1, output_.area(), {output_}};
         return;
     }
     Scene::Changes changes = scene.takeChanges();
@@ -504,15 +518,17 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
     std::vector<Box> rects;
     const bool whole = !kept_ || changes.all || &scene != keptScene_ || changes.take != keptTake_ + 1 ||
                        scene.textScale() != keptTextScale_ || !damage(changes, rects);
-    SDL_SetRenderTarget(renderer_, target_);
+    if (!outputKeeps_) {
+        SDL_SetRenderTarget(renderer_, target_);
+    }
     clipState_ = -2;
     if (whole) {
         for (const Command& c : commands_) {
             replay(c, nullptr);
         }
-        redrawn_ = {true, 1, output_.area()};
+        redrawn_ = {true, 1, output_.area(), {output_}};
     } else {
-        redrawn_ = {false, static_cast<int>(rects.size()), 0};
+        redrawn_ = {false, static_cast<int>(rects.size()), 0, rects};
         for (const Box& d : rects) {
             redrawn_.pixels += d.area();
             for (const Command& c : commands_) {
@@ -523,8 +539,10 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
         }
     }
     setClip(nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    if (!outputKeeps_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
     kept_ = true;
     keptScene_ = &scene;
     keptTake_ = changes.take;
@@ -540,6 +558,11 @@ void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
         replay(c, nullptr);
     }
     setClip(nullptr);
+    if (outputKeeps_) {
+        kept_ = false;  // the overlay is in the picture now
+    }
+    // Whatever the overlay covers is new on the output.
+    redrawn_ = {true, 1, output_.area(), {output_}};
 }
 
 void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
@@ -640,7 +663,10 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         add(c, pixelsAround(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, 2));
         return;
     }
-    // A fan around the centre through the corner arcs, in reference units, then transformed.
+    // The outline through the corner arcs, in reference units, then transformed. The inside is the
+    // rectangle between the arcs' centres, a strip along each side and a fan in each corner: large
+    // triangles, which a software GL fills a block at a time, where a fan from the middle gives thin
+    // ones it fills pixel by pixel.
     std::vector<Vec2> ring;
     const int arcSteps = radius > 0 ? 6 : 0;
     const Vec2 corners[4] = {{centre.x + size.x / 2 - radius, centre.y + size.y / 2 - radius},
@@ -671,11 +697,28 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         y1 = std::max(y1, q.y);
     }
     const int n = static_cast<int>(ring.size());
-    for (int i = 0; i < n; ++i) {
-        indices_.insert(indices_.end(), {0, 1 + i, 1 + (i + 1) % n});
+    if (arcSteps == 0) {
+        indices_.insert(indices_.end(), {1, 2, 3, 1, 3, 4});  // a turned rectangle
+    } else {
+        for (const Vec2& k : corners) {
+            const Vec2 q = f.apply(k);
+            vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
+        }
+        auto onRing = [arcSteps](int corner, int step) { return 1 + (corner % 4) * (arcSteps + 1) + step; };
+        auto arcCentre = [n](int corner) { return n + 1 + corner % 4; };
+        indices_.insert(indices_.end(),
+                        {arcCentre(0), arcCentre(1), arcCentre(2), arcCentre(0), arcCentre(2), arcCentre(3)});
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < arcSteps; ++i) {
+                indices_.insert(indices_.end(), {arcCentre(k), onRing(k, i), onRing(k, i + 1)});
+            }
+            // The side from this corner's arc to the next one's.
+            indices_.insert(indices_.end(), {arcCentre(k), onRing(k, arcSteps), onRing(k + 1, 0), arcCentre(k),
+                                             onRing(k + 1, 0), arcCentre(k + 1)});
+        }
     }
-    c.vertexCount = n + 1;
-    c.indexCount = 3 * n;
+    c.vertexCount = static_cast<int>(vertices_.size()) - c.firstVertex;
+    c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
     add(c, pixelsAround(x0, y0, x1, y1, 2));
 }
 

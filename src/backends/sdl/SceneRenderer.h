@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/sdl/FontMetrics.h"
+#include "backends/sdl/PixelBox.h"
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
@@ -66,25 +67,23 @@ public:
     /// The next draw redraws the whole picture (the output lost what was kept, its device reset).
     void invalidate() { kept_ = false; }
 
+    /// The output keeps what was drawn on it from one present to the next (SdlWindow::keepsPicture):
+    /// redrawing changes only, the renderer then draws them straight onto it instead of into a
+    /// texture of its own. An overlay (drawOver) then lands in the kept picture: the next draw is
+    /// whole.
+    void setOutputKeepsPicture(bool keeps);
+
     /// What the last draw() redrew: the whole picture, or `rects` rectangles of `pixels` pixels
-    /// in all (0 when nothing changed).
+    /// in all (0 when nothing changed), which `boxes` lists (the whole output when whole).
     struct Redrawn {
         bool whole = true;
         int rects = 0;
         long long pixels = 0;
+        std::vector<PixelBox> boxes;
     };
     const Redrawn& lastRedrawn() const { return redrawn_; }
 
-    /// A rectangle of output pixels, x0 <= x < x1 and y0 <= y < y1; empty when either side is 0.
-    struct Box {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const { return x1 <= x0 || y1 <= y0; }
-        long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
-        Box unite(const Box& o) const;
-        Box meet(const Box& o) const;
-        bool contains(const Box& o) const { return o.empty() || (o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1); }
-        bool overlaps(const Box& o) const { return !meet(o).empty(); }
-    };
+    using Box = PixelBox;
 
 private:
     struct Frame;  // the transform from reference units to output pixels
@@ -117,6 +116,7 @@ private:
     float fittedSize(const TextNode& label);
 
     SDL_Renderer* renderer_;
+    int blendMode_ = 0;  // the renderer's SDL_BlendMode as given, put back after an unblended fill
     Log& log_;
     std::string fontFile_;
     std::map<std::string, std::string, std::less<>> iconBodies_;
@@ -145,6 +145,7 @@ private:
 
     // The kept picture and what it shows.
     bool changesOnly_ = false;
+    bool outputKeeps_ = false;
     bool kept_ = false;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;

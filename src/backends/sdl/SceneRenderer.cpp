@@ -48,6 +48,18 @@ Box pixelsAround(float x0, float y0, float x1, float y1, int margin) {
             static_cast<int>(std::ceil(held(x1))) + margin, static_cast<int>(std::ceil(held(y1))) + margin};
 }
 
+// The whole pixels surely inside x0..x1, y0..y1 however a renderer rounds its edges: a GPU fills
+// the pixels whose centres are inside, the software renderer cuts position and size to whole pixels.
+// `margin` more on every side for the rounding of a triangle's edges.
+Box pixelsInside(float x0, float y0, float x1, float y1, int margin) {
+    const float left = held(x0);
+    const float top = held(y0);
+    const auto cut = [](float v) { return static_cast<int>(v); };
+    return {static_cast<int>(std::ceil(left)) + margin, static_cast<int>(std::ceil(top)) + margin,
+            std::min(static_cast<int>(std::floor(held(x1))), cut(left) + cut(held(x1 - x0))) - margin,
+            std::min(static_cast<int>(std::floor(held(y1))), cut(top) + cut(held(y1 - y0))) - margin};
+}
+
 SDL_Rect sdlRect(const Box& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
 
 // Joins rectangles whose union costs hardly more to redraw than the two apart, and all of them
@@ -102,6 +114,10 @@ struct SceneRenderer::Command {
     bool whole = false;
     int clip = -1;  // the clipping nodes' rectangle it is drawn in (clips_), or -1
     Box bounds;     // the pixels it may touch, within its clip and the output
+    // Pixels it paints over whole with an opaque colour (two boxes: a rounded rectangle's cross),
+    // within its clip: a rectangle inside one of them shows nothing drawn before.
+    Box cover;
+    Box cover2;
     Color color;    // fill and shape colour; a copy's colour and alpha mods
     SDL_FRect rect{};  // fill: the rectangle; copy: where
     float angle = 0;   // copy: degrees clockwise
@@ -376,6 +392,7 @@ void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
         Command clear;
         clear.kind = Command::Kind::clear;
         clear.color = {10, 9, 14, 255};
+        clear.cover = output_;
         add(clear, output_);
         roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
     }
@@ -392,6 +409,9 @@ void SceneRenderer::add(Command c, Box box) {
     }
     c.clip = clip_;
     c.bounds = box;
+    for (Box* cover : {&c.cover, &c.cover2}) {
+        *cover = cover->meet(box);
+    }
     commands_.push_back(c);
     box_ = box_.unite(box);
 }
@@ -460,6 +480,15 @@ void SceneRenderer::replay(const Command& c, const Box* damage) {
             SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr, SDL_FLIP_NONE);
             break;
     }
+}
+
+std::size_t SceneRenderer::firstShown(const Box& d) const {
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        if (commands_[i].cover.contains(d) || commands_[i].cover2.contains(d)) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 bool SceneRenderer::damage(const Scene::Changes& changes, std::vector<Box>& rects) const {
@@ -531,9 +560,9 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
         redrawn_ = {false, static_cast<int>(rects.size()), 0, rects};
         for (const Box& d : rects) {
             redrawn_.pixels += d.area();
-            for (const Command& c : commands_) {
-                if (c.bounds.overlaps(d)) {
-                    replay(c, &d);
+            for (std::size_t i = firstShown(d); i < commands_.size(); ++i) {
+                if (commands_[i].bounds.overlaps(d)) {
+                    replay(commands_[i], &d);
                 }
             }
         }
@@ -660,6 +689,9 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         c.kind = Command::Kind::fill;
         c.color = color;
         c.rect = {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
+        if (color.a == 255) {
+            c.cover = pixelsInside(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, 0);
+        }
         add(c, pixelsAround(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, 2));
         return;
     }
@@ -700,9 +732,19 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     if (arcSteps == 0) {
         indices_.insert(indices_.end(), {1, 2, 3, 1, 3, 4});  // a turned rectangle
     } else {
+        float cx0 = x1, cy0 = y1, cx1 = x0, cy1 = y0;  // the arcs' centres, in pixels
         for (const Vec2& k : corners) {
             const Vec2 q = f.apply(k);
             vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
+            cx0 = std::min(cx0, q.x);
+            cy0 = std::min(cy0, q.y);
+            cx1 = std::max(cx1, q.x);
+            cy1 = std::max(cy1, q.y);
+        }
+        if (color.a == 255 && f.b == 0 && f.c == 0) {
+            // Unturned, the bands between the arcs reach the sides: the shape's cross.
+            c.cover = pixelsInside(x0, cy0, x1, cy1, 1);
+            c.cover2 = pixelsInside(cx0, y0, cx1, y1, 1);
         }
         auto onRing = [arcSteps](int corner, int step) { return 1 + (corner % 4) * (arcSteps + 1) + step; };
         auto arcCentre = [n](int corner) { return n + 1 + corner % 4; };

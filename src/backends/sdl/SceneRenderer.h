@@ -109,6 +109,8 @@ private:
     void copy(Texture* t, Color c, float x, float y, float w, float h, float angle);
     // Appends a command that touches the pixels of `box` (before the clip), and notes them.
     void add(Command c, Box box);
+    // Where a rectangle's redraw starts: the last command that paints all of it in an opaque colour.
+    std::size_t firstShown(const Box& d) const;
     Texture* icon(const std::string& name, int pixels);
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
     _TTF_Font* font(int pixels);

@@ -62,8 +62,8 @@ Node* panel(Node& parent, const std::string& name, Vec2 at, Vec2 size, Color fil
     return p;
 }
 
-// A board with a title, a card with its hit points, a clipping log of rows and a hidden box; one
-// renderer keeps its picture, the other draws whole.
+// A board with a title, a card with its hit points and a badge on a corner, a clipping log of rows
+// and a hidden box; one renderer keeps its picture, the other draws whole.
 struct Fixture {
     Fixture() {
         std::string error;
@@ -78,8 +78,11 @@ struct Fixture {
         Node& root = scene.root();
         board = panel(root, "Board", {0, 0}, {560, 1000}, {50, 44, 60, 255});
         title = label(*board, "Title", "Deepdeck", {0, 420}, {400, 70});
-        card = panel(*board, "Card", {-130, 120}, {220, 320}, {150, 40, 40, 255}, 18);
+        card = panel(*board, "Card", {-130, 120}, {220, 320}, {150, 40, 40, 255}, 60);
         hp = label(*card, "Hp", "12", {0, -100}, {120, 60});
+        // In the card's box but off its rounded corner: the board shows around it.
+        badge = label(*card, "Badge", "7", {-96, 146}, {24, 24});
+        badge->setFontSize(22);
         log_ = board->add<GridNode>("Log");
         log_->setPosition({120, -330, 0});
         log_->setSize({280, 200});
@@ -120,6 +123,7 @@ struct Fixture {
     TextNode* title = nullptr;
     Node* card = nullptr;
     TextNode* hp = nullptr;
+    TextNode* badge = nullptr;
     GridNode* log_ = nullptr;
     Node* box = nullptr;
     TextNode* boxLabel = nullptr;
@@ -138,6 +142,7 @@ TEST(KeptPicture, EachChangeRedrawsAPartOrTheWholeAndGivesTheWholePicture) {
         {"nothing", [](Fixture&) {}, Redraw::none},
         {"a new text", [](Fixture& f) { f.hp->setText("7"); }, Redraw::part},
         {"a longer text", [](Fixture& f) { f.title->setText("Deepdeck, the dungeon of cards"); }, Redraw::part},
+        {"a text off a rounded corner", [](Fixture& f) { f.badge->setText("9"); }, Redraw::part},
         {"a text recoloured", [](Fixture& f) { f.hp->setColor({255, 220, 120, 255}); }, Redraw::part},
         {"a card moved, its text with it", [](Fixture& f) { f.card->setPosition({-100, 60, 0}); }, Redraw::part},
         {"a card turned", [](Fixture& f) { f.card->setRotation(12); }, Redraw::part},

@@ -32,8 +32,9 @@ std::vector<std::uint32_t> readPixels(SDL_Renderer* renderer, int width, int hei
 }
 
 // Both renderers on one game. Half the layout's size, as PresentRenderTest: the scale is not a
-// whole number, so every rounding of the rectangles shows.
-class KeptPictureRenderTest : public ::testing::Test {
+// whole number, so every rounding of the rectangles shows. The parameter: the picture is kept in
+// the output (the canvas keeps its pixels, as a window on a software GL), not in a texture.
+class KeptPictureRenderTest : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 640;
@@ -56,6 +57,7 @@ protected:
         kept_ = std::make_unique<platform::SceneRenderer>(keptCanvas_->renderer(), font, icons, runtime_->log());
         whole_ = std::make_unique<platform::SceneRenderer>(wholeCanvas_->renderer(), font, icons, runtime_->log());
         kept_->setRedrawChangesOnly(true);
+        kept_->setOutputKeepsPicture(GetParam());
         ASSERT_TRUE(kept_->redrawsChangesOnly()) << "the software renderer draws into textures";
     }
 
@@ -114,7 +116,7 @@ protected:
     long long partialPixels_ = 0;
 };
 
-TEST_F(KeptPictureRenderTest, ABattleFromTheFlipToTheLogIsTheWholePictureOnEveryFrame) {
+TEST_P(KeptPictureRenderTest, ABattleFromTheFlipToTheLogIsTheWholePictureOnEveryFrame) {
     run("tap NewGameBtn");
     frames(30, "the first card is dealt");
     // A Troll the hero beats (as the render test's battle): the card flips open.
@@ -165,7 +167,7 @@ TEST_F(KeptPictureRenderTest, ABattleFromTheFlipToTheLogIsTheWholePictureOnEvery
     EXPECT_GT(partial_, 0);
 }
 
-TEST_F(KeptPictureRenderTest, BoxesFocusAndTextSizeAreTheWholePictureOnEveryFrame) {
+TEST_P(KeptPictureRenderTest, BoxesFocusAndTextSizeAreTheWholePictureOnEveryFrame) {
     run("tap NewGameBtn");
     frames(30, "the main page");
     // Boxes open over the page and give way to one another.
@@ -199,6 +201,9 @@ TEST_F(KeptPictureRenderTest, BoxesFocusAndTextSizeAreTheWholePictureOnEveryFram
     frames(40, "the next card");
     EXPECT_GT(partial_, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptIn, KeptPictureRenderTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Output" : "Texture"; });
 
 }  // namespace
 }  // namespace deepdeck

@@ -35,9 +35,10 @@ namespace deepdeck::platform {
 ///
 /// Each draw first lists what the scene draws (fills, shapes, texture copies, each with the pixels
 /// it may touch), then replays the list. Redrawing changes only (see setRedrawChangesOnly), the
-/// picture is kept in a texture between draws, and a draw replays only the parts of the list that
-/// fall in the rectangles the scene's changes touched, old places and new, then copies the kept
-/// picture to the output.
+/// picture is kept between draws, in a texture (then copied to the output) or in the output itself
+/// where it keeps what was drawn, and a draw replays, clipped to each rectangle the scene's changes
+/// touched (old places and new), what the list draws there: from the last command that paints the
+/// whole rectangle in an opaque colour on.
 class SceneRenderer {
 public:
     /// renderer: the window's or the canvas's; it must outlive this. fontFile: a TrueType font with Hangul (the asset folder's
@@ -52,7 +53,7 @@ public:
     /// takes the scene's changes (Scene::takeChanges): one such renderer per scene.
     void draw(Scene& scene, const FrameClock& clock);
     /// Draws a second scene over the last one drawn (an overlay), without clearing. The overlay is
-    /// drawn whole on the output, never into the kept picture.
+    /// drawn whole on the output, never into a texture's kept picture.
     void drawOver(const Scene& scene, const FrameClock& clock);
     /// Highlights one node (the keyboard focus) with a frame.
     void setFocus(const Node* node) { focus_ = node; }

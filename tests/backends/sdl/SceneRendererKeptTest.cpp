@@ -1,7 +1,9 @@
 // A renderer that keeps its picture and redraws only what changed, on a small scene built in code,
 // beside one that draws the whole scene: after each kind of change the two pictures are the same,
 // pixel for pixel, and the kept one redrew a part of the picture, or the whole of it where a part
-// cannot do.
+// cannot do. Each both ways the picture can be kept: in a texture of the renderer's, and in the
+// output itself (an offscreen canvas keeps its pixels from one draw to the next, as a window on a
+// software GL does).
 
 #include <SDL.h>
 
@@ -65,7 +67,7 @@ Node* panel(Node& parent, const std::string& name, Vec2 at, Vec2 size, Color fil
 // A board with a title, a card with its hit points and a badge on a corner, a clipping log of rows
 // and a hidden box; one renderer keeps its picture, the other draws whole.
 struct Fixture {
-    Fixture() {
+    explicit Fixture(bool inOutput) {
         std::string error;
         keptCanvas = OffscreenCanvas::create(kWidth, kHeight, error);
         wholeCanvas = OffscreenCanvas::create(kWidth, kHeight, error);
@@ -74,6 +76,7 @@ struct Fixture {
         kept = std::make_unique<SceneRenderer>(keptCanvas->renderer(), font, icons, log);
         whole = std::make_unique<SceneRenderer>(wholeCanvas->renderer(), font, icons, log);
         kept->setRedrawChangesOnly(true);
+        kept->setOutputKeepsPicture(inOutput);
 
         Node& root = scene.root();
         board = panel(root, "Board", {0, 0}, {560, 1000}, {50, 44, 60, 255});
@@ -175,9 +178,10 @@ TEST(KeptPicture, EachChangeRedrawsAPartOrTheWholeAndGivesTheWholePicture) {
         {"a new tree", [](Fixture& f) { f.scene.setRoot(std::make_unique<Node>("Other")); }, Redraw::whole},
         {"the renderer told its output was lost", [](Fixture& f) { f.kept->invalidate(); }, Redraw::whole},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Fixture f;
+    for (const bool inOutput : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (inOutput ? ", kept in the output" : ", kept in a texture"));
+        Fixture f(inOutput);
         ASSERT_EQ(f.draw(), 0u) << "the first draw";
         EXPECT_TRUE(f.kept->lastRedrawn().whole);
         c.change(f);
@@ -197,11 +201,12 @@ TEST(KeptPicture, EachChangeRedrawsAPartOrTheWholeAndGivesTheWholePicture) {
                 EXPECT_TRUE(r.whole);
                 break;
         }
+      }
     }
 }
 
 TEST(KeptPicture, TheFocusFrameMovingLeavesNothingWhereItWas) {
-    Fixture f;
+    Fixture f(false);
     f.focus(f.card);
     ASSERT_EQ(f.draw(), 0u);
     f.focus(f.title);
@@ -212,24 +217,32 @@ TEST(KeptPicture, TheFocusFrameMovingLeavesNothingWhereItWas) {
     EXPECT_FALSE(f.kept->lastRedrawn().whole);
 }
 
-TEST(KeptPicture, AnOverlayIsDrawnOverThePictureButNeverKeptInIt) {
-    Fixture f;
-    Scene overlay;
-    panel(overlay.root(), "Ad", {0, 0}, {500, 700}, {0, 0, 0, 200}, 30);
-    ASSERT_EQ(f.draw(), 0u);
-    f.hp->setText("3");
-    f.kept->draw(f.scene, f.clock);
-    f.kept->drawOver(overlay, f.clock);
-    f.whole->draw(f.scene, f.clock);
-    f.whole->drawOver(overlay, f.clock);
-    EXPECT_EQ(differing(readPixels(f.keptCanvas->renderer()), readPixels(f.wholeCanvas->renderer())), 0u);
-    // The overlay gone, nothing else changed: the kept picture has no trace of it.
-    EXPECT_EQ(f.draw(), 0u);
-    EXPECT_EQ(f.kept->lastRedrawn().pixels, 0);
+TEST(KeptPicture, AnOverlayIsDrawnOverThePictureButLeavesNoTraceInIt) {
+    for (const bool inOutput : {false, true}) {
+        SCOPED_TRACE(inOutput ? "kept in the output" : "kept in a texture");
+        Fixture f(inOutput);
+        Scene overlay;
+        panel(overlay.root(), "Ad", {0, 0}, {500, 700}, {0, 0, 0, 200}, 30);
+        ASSERT_EQ(f.draw(), 0u);
+        f.hp->setText("3");
+        f.kept->draw(f.scene, f.clock);
+        f.kept->drawOver(overlay, f.clock);
+        f.whole->draw(f.scene, f.clock);
+        f.whole->drawOver(overlay, f.clock);
+        EXPECT_EQ(differing(readPixels(f.keptCanvas->renderer()), readPixels(f.wholeCanvas->renderer())), 0u);
+        EXPECT_TRUE(f.kept->lastRedrawn().whole) << "the overlay is new on the whole output";
+        // The overlay gone, nothing else changed: no trace of it. A texture kept the picture without
+        // it; an output that keeps its picture holds the overlay, and is drawn whole.
+        EXPECT_EQ(f.draw(), 0u);
+        EXPECT_EQ(f.kept->lastRedrawn().whole, inOutput);
+        if (!inOutput) {
+            EXPECT_EQ(f.kept->lastRedrawn().pixels, 0);
+        }
+    }
 }
 
 TEST(KeptPicture, ChangesTakenByAnotherRendererMakeTheNextDrawWhole) {
-    Fixture f;
+    Fixture f(false);
     std::string error;
     auto otherCanvas = OffscreenCanvas::create(kWidth, kHeight, error);
     ASSERT_TRUE(otherCanvas) << error;

@@ -10,13 +10,18 @@
 // - then, as benchmarks, the CPU time of one frame on the main page with an open monster card and
 //   during a whole battle: the frame step alone ("step"), and the step with the draw, offscreen with
 //   SDL's software renderer as the headless driver's screenshots ("offscreen") or in a window with
-//   the renderer SDL picks ("window"). Process CPU time, so a GL driver's own threads count.
+//   the renderer SDL picks ("window"). Process CPU time, so a GL driver's own threads count;
+// - the CPU per presented frame of a battle in the window, the renderer redrawing the whole picture
+//   for every present and keeping it to redraw only what changed, each against a bare program's
+//   clear and present in the same window; and whether the two give the same pictures.
 //
 // The window figures need a display: run under Xvfb where there is none (make bench does, through
 // tools/on-display.sh). --offscreen-only leaves them out. The sound goes to SDL's dummy device unless
 // SDL_AUDIODRIVER says otherwise, so a machine without a sound card measures the same work.
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -343,7 +348,11 @@ const char* targetName(Target t) {
 // A game on the headless driver's virtual clock, drawn on the target after every frame.
 class BenchGame {
 public:
-    explicit BenchGame(Target target) {
+    // keep: the renderer keeps its picture and redraws only what changed, and the window presents
+    // only that where it can, as the desktop game does; otherwise the whole picture is drawn and
+    // presented (as before). A window target opens a second window of the same size for the bare
+    // program's frames, as the game's window may keep its picture between presents.
+    explicit BenchGame(Target target, bool keep = false) : keep_(keep) {
         Runtime::Config config;
         config.seed = 5;
         config.assetsDir = kAssets.folder();
@@ -363,6 +372,20 @@ public:
         } else if (target == Target::window) {
             window_ = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
             sdlRenderer = window_ ? window_->renderer() : nullptr;
+            if (window_) {
+                bareWindow_ = platform::SdlWindow::open("Bare", platform::kReferenceLayout, error);
+                if (!bareWindow_) {
+                    throw std::runtime_error(error);
+                }
+                // Side by side: a window under another presents to nothing, and costs less.
+                int w = 0;
+                int h = 0;
+                SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+                SDL_SetWindowPosition(window_->sdlWindow(), 0, 0);
+                SDL_SetWindowPosition(bareWindow_->sdlWindow(), w + 20, 0);
+                while (window_->poll(0) || bareWindow_->poll(0)) {
+                }
+            }
         }
         if (target != Target::none && !sdlRenderer) {
             throw std::runtime_error(error);
@@ -370,6 +393,8 @@ public:
         if (sdlRenderer) {
             renderer_ = std::make_unique<platform::SceneRenderer>(
                 sdlRenderer, kFont, kIcons, runtime_->log());
+            renderer_->setRedrawChangesOnly(keep);
+            renderer_->setOutputKeepsPicture(keep && window_ && window_->keepsPicture());
         }
     }
 
@@ -387,13 +412,7 @@ public:
             return;
         }
         renderer_->draw(driver_->scene()->scene(), runtime_->clock());
-        if (window_) {
-            while (window_->poll(0)) {
-            }
-            window_->present();
-        } else {
-            SDL_RenderFlush(static_cast<SDL_Renderer*>(canvas_->renderer()));
-        }
+        presentNow();
     }
     // The battle's outcome card shows when the battle is over.
     bool battleOver() { return driver_->scene()->scene().find("SecondCardPanel")->visible(); }
@@ -413,24 +432,112 @@ public:
         pacer.presented(key);
         return processCpuMicros() - t0;
     }
-    // The bare program's frame in the same window: clear and present.
+    // The bare program's frame in a window like the game's: clear and present (as BareWindow).
     double bareFrame() {
         const double t0 = processCpuMicros();
-        SDL_Renderer* r = window_ ? window_->renderer() : canvas_->renderer();
+        SDL_Renderer* r = bareWindow_->renderer();
         SDL_SetRenderDrawColor(r, 10, 9, 14, 255);
         SDL_RenderClear(r);
-        presentNow();
+        while (bareWindow_->poll(0)) {
+        }
+        SDL_RenderPresent(r);
         return processCpuMicros() - t0;
     }
-    // A hash of the picture drawn last (offscreen only).
+    // As pacedFrame, untimed, with a hash of the picture read back before it is presented.
+    // whole: the kept picture is redrawn whole, as on the first frame.
+    std::optional<std::uint64_t> pacedFrameHash(FramePacer& pacer, bool whole) {
+        driver_->loop().frame();
+        const PictureKey key{driver_->scene()->scene().revision(), false, 0, driver_->keys()->focus()};
+        if (!pacer.needsDraw(key)) {
+            return std::nullopt;
+        }
+        if (whole) {
+            renderer_->invalidate();
+        }
+        renderer_->draw(driver_->scene()->scene(), runtime_->clock());
+        const std::uint64_t h = pictureHash();
+        presentNow();
+        pacer.presented(key);
+        if (checkScreen_) {
+            const std::vector<std::uint32_t> shown = screenPixels();
+            if (shown.empty()) {
+                checkScreen_ = false;
+            } else {
+                ++screensChecked_;
+                for (std::size_t i = 0; i < shown.size() && i < lastPixels_.size(); ++i) {
+                    // The screen's 0x00RRGGBB against the picture's R, G, B bytes.
+                    const std::uint32_t p = lastPixels_[i];
+                    const std::uint32_t rgb = ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+                    if ((shown[i] & 0xffffff) != rgb) {
+                        ++screensWrong_;
+                        break;
+                    }
+                }
+            }
+        }
+        return h;
+    }
+    // After each pacedFrameHash, read the window back from the X server and compare it with the
+    // picture drawn: what the screen shows, whatever the window presented of it.
+    void checkScreen() { checkScreen_ = true; }
+    int screensChecked() const { return screensChecked_; }
+    int screensWrong() const { return screensWrong_; }
+    // The share of the picture the last draw redrew.
+    double redrawnShare() const {
+        const platform::SceneRenderer::Redrawn& r = renderer_->lastRedrawn();
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(window_ ? window_->renderer() : canvas_->renderer(), &w, &h);
+        return r.whole ? 1.0 : static_cast<double>(r.pixels) / std::max(1.0, static_cast<double>(w) * h);
+    }
+    // Whether the window presents only what changed (it keeps its picture).
+    bool presentsParts() const { return keep_ && window_ && window_->keepsPicture(); }
+    // A hash of the picture drawn last, read from the renderer's output.
     std::uint64_t pictureHash() {
-        std::vector<std::uint32_t> pixels(720 * 1280);
-        SDL_RenderReadPixels(canvas_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 720 * 4);
+        SDL_Renderer* r = window_ ? window_->renderer() : canvas_->renderer();
+        SDL_GetRendererOutputSize(r, &outputW_, &outputH_);
+        std::vector<std::uint32_t>& pixels = lastPixels_;
+        pixels.resize(static_cast<std::size_t>(outputW_) * outputH_);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), outputW_ * 4);
         std::uint64_t h = 1469598103934665603ull;
         for (std::uint32_t p : pixels) {
             h = (h ^ p) * 1099511628211ull;
         }
         return h;
+    }
+    // The window's pixels as the X server holds them (0x00RRGGBB, rows from the top), through the
+    // libX11 SDL has loaded; empty where there is no X11 window.
+    std::vector<std::uint32_t> screenPixels() const {
+        std::vector<std::uint32_t> out;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window_ || SDL_GetWindowWMInfo(window_->sdlWindow(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+            return out;
+        }
+        static void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        using GetImage = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int);
+        using Sync = int (*)(Display*, Bool);
+        auto getImage = x11 ? reinterpret_cast<GetImage>(dlsym(x11, "XGetImage")) : nullptr;
+        auto sync = x11 ? reinterpret_cast<Sync>(dlsym(x11, "XSync")) : nullptr;
+        if (!getImage || !sync) {
+            return out;
+        }
+        sync(info.info.x11.display, False);
+        XImage* image = getImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(outputW_),
+                                 static_cast<unsigned>(outputH_), ~0UL, ZPixmap);
+        if (!image) {
+            return out;
+        }
+        out.reserve(static_cast<std::size_t>(outputW_) * outputH_);
+        for (int y = 0; y < outputH_; ++y) {
+            for (int x = 0; x < outputW_; ++x) {
+                out.push_back(static_cast<std::uint32_t>(image->f.get_pixel(image, x, y)));
+            }
+        }
+        image->f.destroy_image(image);
+#endif
+        return out;
     }
     double seconds() const { return runtime_->clock().seconds(); }
 
@@ -439,7 +546,11 @@ private:
         if (window_) {
             while (window_->poll(0)) {
             }
-            window_->present();
+            if (keep_) {
+                window_->present(renderer_->lastRedrawn().boxes);
+            } else {
+                SDL_RenderPresent(window_->renderer());
+            }
         } else {
             SDL_RenderFlush(canvas_->renderer());
         }
@@ -454,7 +565,15 @@ private:
     std::unique_ptr<HeadlessDriver> driver_;
     std::unique_ptr<platform::OffscreenCanvas> canvas_;
     std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<platform::SdlWindow> bareWindow_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
+    bool keep_ = false;
+    bool checkScreen_ = false;
+    int screensChecked_ = 0;
+    int screensWrong_ = 0;
+    std::vector<std::uint32_t> lastPixels_;
+    int outputW_ = 720;
+    int outputH_ = 1280;
 };
 
 // An open monster card on the main page: the card type's two draws, then a Troll.
@@ -463,63 +582,126 @@ const std::vector<std::string> kMonsterCard = {"tap NewGameBtn", "advance 0.5", 
 
 // A battle as the desktop loop presents it: offscreen, every frame's picture hashed to count the
 // presents that repeat the picture on screen; in a window, the CPU per presented frame against the
-// bare program's clear and present in the same window, one after the other, round by round.
+// bare program's clear and present in the same window, one after the other, round by round, with
+// the whole picture redrawn for every present and with the picture kept, the two alternating.
 void measurePresents(bool window, int rounds) {
-    std::vector<double> ratios;
-    std::vector<double> gameAll;
-    std::vector<double> bareAll;
+    struct Figures {
+        std::vector<double> ratios;
+        std::vector<double> game;
+        std::vector<double> bare;
+        double redrawn = 0;
+        int presents = 0;
+    };
+    Figures modes[2];  // 0: whole, 1: kept
     for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < (window ? 2 : 1); ++step) {
+            const int mode = window ? (round + step) % 2 : 0;
+            Figures& fig = modes[mode];
+            try {
+                BenchGame game(window ? Target::window : Target::offscreen, mode == 1);
+                game.run(kMonsterCard);
+                game.run({"swipe MainOpenCard right"});
+                FramePacer pacer(60);
+                for (int i = 0; i < 60 && !game.battleRunning(); ++i) {
+                    game.pacedFrame(pacer);
+                }
+                const double start = game.seconds();
+                int frames = 0;
+                int presents = 0;
+                int identical = 0;
+                std::uint64_t onScreen = 0;
+                std::vector<double> gameCpu;
+                std::vector<double> bareCpu;
+                for (int i = 0; i < 60 * 60 && !game.battleOver(); ++i) {
+                    const auto cpu = game.pacedFrame(pacer);
+                    ++frames;
+                    if (!cpu) {
+                        continue;
+                    }
+                    ++presents;
+                    if (window) {
+                        gameCpu.push_back(*cpu);
+                        fig.redrawn += game.redrawnShare();
+                        ++fig.presents;
+                        bareCpu.push_back(game.bareFrame());
+                    } else {
+                        const std::uint64_t h = game.pictureHash();
+                        identical += h == onScreen ? 1 : 0;
+                        onScreen = h;
+                    }
+                }
+                const double turns = (game.seconds() - start) / 0.4;
+                if (!window) {
+                    std::printf("desktop: battle offscreen, %d frames, %.0f turns: %d presents (%.2f a turn), %d "
+                                "identical to the picture on screen\n",
+                                frames, turns, presents, presents / std::max(1.0, turns), identical);
+                    return;
+                }
+                fig.game.insert(fig.game.end(), gameCpu.begin(), gameCpu.end());
+                fig.bare.insert(fig.bare.end(), bareCpu.begin(), bareCpu.end());
+                fig.ratios.push_back(percentile(gameCpu, 0.99) / std::max(1.0, percentile(bareCpu, 0.99)));
+            } catch (const std::exception& e) {
+                std::printf("desktop: presents: %s\n", e.what());
+                return;
+            }
+        }
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        Figures& fig = modes[mode];
+        if (fig.ratios.empty()) {
+            continue;
+        }
+        std::sort(fig.ratios.begin(), fig.ratios.end());
+        std::printf("desktop: battle in a window, %s, CPU per presented frame p50 %.0f us, p99 %.0f us; bare clear "
+                    "and present p50 %.0f us, p99 %.0f us; p99 ratio %.2fx (rounds %zu, from %.2fx to %.2fx); %.0f %% "
+                    "of the picture redrawn on average\n",
+                    mode == 0 ? "whole picture redrawn" : "picture kept", percentile(fig.game, 0.5),
+                    percentile(fig.game, 0.99), percentile(fig.bare, 0.5), percentile(fig.bare, 0.99),
+                    fig.ratios[fig.ratios.size() / 2], fig.ratios.size(), fig.ratios.front(), fig.ratios.back(),
+                    100 * fig.redrawn / std::max(1, fig.presents));
+    }
+}
+
+// The battle in the window three times: drawn whole as before, kept but redrawn whole on every
+// frame, and kept; the pictures presented, read back before each present, must be the same.
+void comparePictures() {
+    std::vector<std::uint64_t> hashes[3];
+    bool parts = false;
+    int checked = 0;
+    int wrong = 0;
+    for (int mode = 0; mode < 3; ++mode) {
         try {
-            BenchGame game(window ? Target::window : Target::offscreen);
+            BenchGame game(Target::window, mode > 0);
+            parts = parts || game.presentsParts();
+            if (mode == 2) {
+                game.checkScreen();
+            }
             game.run(kMonsterCard);
             game.run({"swipe MainOpenCard right"});
             FramePacer pacer(60);
-            for (int i = 0; i < 60 && !game.battleRunning(); ++i) {
-                game.pacedFrame(pacer);
-            }
-            const double start = game.seconds();
-            int frames = 0;
-            int presents = 0;
-            int identical = 0;
-            std::uint64_t onScreen = 0;
-            std::vector<double> gameCpu;
-            std::vector<double> bareCpu;
             for (int i = 0; i < 60 * 60 && !game.battleOver(); ++i) {
-                const auto cpu = game.pacedFrame(pacer);
-                ++frames;
-                if (!cpu) {
-                    continue;
-                }
-                ++presents;
-                if (window) {
-                    gameCpu.push_back(*cpu);
-                    bareCpu.push_back(game.bareFrame());
-                } else {
-                    const std::uint64_t h = game.pictureHash();
-                    identical += h == onScreen ? 1 : 0;
-                    onScreen = h;
+                if (const auto h = game.pacedFrameHash(pacer, mode == 1)) {
+                    hashes[mode].push_back(*h);
                 }
             }
-            const double turns = (game.seconds() - start) / 0.4;
-            if (!window) {
-                std::printf("desktop: battle offscreen, %d frames, %.0f turns: %d presents (%.2f a turn), %d identical "
-                            "to the picture on screen\n",
-                            frames, turns, presents, presents / std::max(1.0, turns), identical);
-                return;
-            }
-            gameAll.insert(gameAll.end(), gameCpu.begin(), gameCpu.end());
-            bareAll.insert(bareAll.end(), bareCpu.begin(), bareCpu.end());
-            ratios.push_back(percentile(gameCpu, 0.99) / std::max(1.0, percentile(bareCpu, 0.99)));
+            checked += game.screensChecked();
+            wrong += game.screensWrong();
         } catch (const std::exception& e) {
-            std::printf("desktop: presents: %s\n", e.what());
+            std::printf("desktop: pictures: %s\n", e.what());
             return;
         }
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("desktop: battle in a window, CPU per presented frame p50 %.0f us, p99 %.0f us; bare clear and "
-                "present p50 %.0f us, p99 %.0f us; p99 ratio %.2fx (rounds %zu, from %.2fx to %.2fx)\n",
-                percentile(gameAll, 0.5), percentile(gameAll, 0.99), percentile(bareAll, 0.5),
-                percentile(bareAll, 0.99), ratios[ratios.size() / 2], ratios.size(), ratios.front(), ratios.back());
+    auto differing = [](const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+        std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size()) - std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            n += a[i] != b[i] ? 1 : 0;
+        }
+        return n;
+    };
+    std::printf("desktop: battle in a window (%s), %zu pictures presented: kept against redrawn whole %zu differ, "
+                "against drawn whole as before %zu differ; on the screen %d of %d checked differ from the picture\n",
+                parts ? "kept in the window, parts presented" : "kept in a texture",
+                hashes[2].size(), differing(hashes[2], hashes[1]), differing(hashes[2], hashes[0]), wrong, checked);
 }
 
 void MainPage(benchmark::State& state) {
@@ -592,6 +774,7 @@ int main(int argc, char** argv) {
         if (measureFirstFrame(start)) {
             measureIdle(3, 10);
             measurePresents(/*window=*/true, 5);
+            comparePictures();
         }
         std::printf("desktop: peak memory %.0f MB\n", peakMegabytes());
     }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -92,6 +93,11 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
       pacer_(window_->refreshRate()) {
     // Work another thread hands over (an ad's events) wakes the loop asleep on its events.
     runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });
+    // The window keeps its picture and redraws only what changed; DEEPDECK_FULL_REDRAW=1 redraws the
+    // whole picture on every present, for telling a driver's fault from the game's.
+    const char* full = std::getenv("DEEPDECK_FULL_REDRAW");
+    renderer_.setRedrawChangesOnly(!full || std::string(full).empty() || std::string(full) == "0");
+    renderer_.setOutputKeepsPicture(window_->keepsPicture());
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     connectLogExport(runtime_);
@@ -229,7 +235,9 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     }
     switch (event.type) {
         case Type::redraw:
+            // Drawn whole: the window may have lost its picture, or the device the kept one.
             pacer_.invalidate();
+            renderer_.invalidate();
             break;
         case Type::quit:
             running_ = false;
@@ -269,7 +277,7 @@ void DesktopApp::draw(bool overlay) {
     if (overlay) {
         renderer_.drawOver(ad_->scene, runtime_.clock());
     }
-    window_->present();
+    window_->present(renderer_.lastRedrawn().boxes);
     ++stats_.presents;
     repaint_ = false;
     if (!presented_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 
 #include <nlohmann/json.hpp>
@@ -153,6 +154,11 @@ Node::Node(const Node& other)
       animator_(other.animator_ ? std::make_unique<Animator>(*other.animator_, *this) : nullptr) {}
 
 Node::~Node() = default;
+
+std::uint64_t Node::nextId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 void Node::setName(std::string name) {
     name_ = std::move(name);
@@ -492,7 +498,7 @@ void Node::markChangedFrom(const Node* from) const {
         }
     }
     if (Scene* s = scene()) {
-        s->markChanged();
+        s->markChanged(*this);
     }
 }
 
@@ -515,8 +521,7 @@ Vec2 Node::screenPosition() const {
 
 void Node::setScreenPosition(Vec2 screen) {
     const Vec2 base = parent_ ? parent_->screenPosition() : origin_;
-    position_.x = screen.x - base.x;
-    position_.y = screen.y - base.y;
+    setPosition({screen.x - base.x, screen.y - base.y, position_.z});
 }
 
 Animator& Node::addAnimator() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +71,9 @@ public:
 
     /// What the node is.
     NodeKind kind() const { return kind_; }
+    /// A number no other node of the process has, copies included: what keeps a record of a node
+    /// (where a renderer drew it) apart from a later node made at the same address.
+    std::uint64_t id() const { return id_; }
     /// The name paths use.
     const std::string& name() const { return name_; }
     /// Renames the node. Sibling names should stay unique, or paths through them become ambiguous.
@@ -213,7 +217,8 @@ protected:
 
     /// Tells the owning scene that the picture may have changed, when this node is drawn (it and its
     /// ancestors shown, not a template, not faded out). Every setter of something drawn calls it
-    /// once its value really changed, so the picture's revision moves only when the picture does.
+    /// once its value really changed, so the picture's revision moves only when the picture does,
+    /// and the scene lists the node among its changes (what a renderer redraws).
     void markChanged() const { markChangedFrom(this); }
     /// As markChanged(), for a change that can show even while this node's own flag hides it (its
     /// shown flag, its alpha): only the ancestors must be drawn.
@@ -242,8 +247,8 @@ private:
     friend class Scene;
 
     std::unique_ptr<Node> cloneTree() const;
-    // Bumps the scene's revision if every node from `from` up is drawn; a null `from` (a root's
-    // parent) counts as drawn.
+    // Bumps the scene's revision and lists this node as changed if every node from `from` up is
+    // drawn; a null `from` (a root's parent) counts as drawn.
     void markChangedFrom(const Node* from) const;
     Node* top();
     const Node* top() const;
@@ -253,6 +258,12 @@ private:
     /// Frees what destroy() detached under this tree; returns how many subtrees it freed.
     std::size_t collectGarbage();
 
+    static std::uint64_t nextId();
+
+    std::uint64_t id_ = nextId();
+    // The scene's listing of changes this node was last put on, so that it is listed once however
+    // often it changes between two draws.
+    mutable std::uint64_t listedIn_ = 0;
     std::string name_;
     std::string madeFrom_;
     NodeKind kind_;

@@ -91,6 +91,43 @@ void Scene::animate() {
     });
 }
 
+void Scene::setTextScale(float scale) {
+    if (scale != textScale_) {
+        textScale_ = scale;
+        markChanged();
+    }
+}
+
+void Scene::markChanged() {
+    ++revision_;
+    changedAll_ = true;
+    changed_.clear();
+}
+
+void Scene::markChanged(const Node& node) {
+    ++revision_;
+    if (changedAll_ || node.listedIn_ == takes_ + 1) {
+        return;
+    }
+    // Past this many, listing costs more than redrawing everything would save.
+    constexpr std::size_t kMostListed = 4096;
+    if (changed_.size() >= kMostListed) {
+        markChanged();
+        return;
+    }
+    node.listedIn_ = takes_ + 1;
+    changed_.push_back(node.id());
+}
+
+Scene::Changes Scene::takeChanges() {
+    Changes out;
+    out.nodes.swap(changed_);
+    out.all = changedAll_;
+    out.take = ++takes_;
+    changedAll_ = false;
+    return out;
+}
+
 void Scene::walk(const std::function<void(const std::string& path, const Node& node)>& visit) const {
     std::function<void(const Node&, const std::string&)> step = [&](const Node& node,
                                                                     const std::string& prefix) {

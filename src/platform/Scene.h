@@ -66,9 +66,10 @@ public:
     std::size_t collectGarbage();
 
     /// The player's text size as a factor of every label's own font size (1, the default: as laid
-    /// out). The renderer draws each label at its fitted size (see fittedFontSize).
+    /// out). The renderer draws each label at its fitted size (see fittedFontSize). A new size
+    /// changes the whole picture.
     float textScale() const { return textScale_; }
-    void setTextScale(float scale) { textScale_ = scale; }
+    void setTextScale(float scale);
 
     /// The clock animators read when they start playing; none by default (they record time 0).
     void setClock(const FrameClock* clock) { clock_ = clock; }
@@ -89,8 +90,25 @@ public:
     /// moved, turned, faded, retexted, recoloured, added or destroyed while it is drawn), and
     /// only then. A front end that drew revision r need not draw again while it reads r.
     std::uint64_t revision() const { return revision_; }
-    /// Moves the revision on; nodes call it from their setters.
-    void markChanged() { ++revision_; }
+    /// Moves the revision on and takes the whole picture as changed (a new tree, a new text size).
+    void markChanged();
+    /// Moves the revision on and lists the node as changed; nodes call it from their setters.
+    void markChanged(const Node& node);
+
+    /// What changed in the picture between two takeChanges() calls: the ids of the nodes whose
+    /// drawn state changed (each once, destroyed ones included: their place must be drawn again),
+    /// or `all` when the whole picture counts as changed: the tree was replaced, the text size
+    /// changed, or more nodes changed than are worth listing. A change to a node inside a
+    /// subtree that is not drawn is not listed: showing the subtree lists its top.
+    struct Changes {
+        std::vector<std::uint64_t> nodes;
+        bool all = false;
+        /// The calls to takeChanges() so far, this one included: a renderer that finds one it did
+        /// not make (two consumers of one scene) must take the whole picture as changed.
+        std::uint64_t take = 0;
+    };
+    /// The changes since the previous call, for the one renderer that redraws only what changed.
+    Changes takeChanges();
 
 private:
     friend class Animator;
@@ -104,6 +122,11 @@ private:
     // Before root_: the tree's animators leave this list as the tree goes.
     std::vector<Animator*> playing_;
     std::uint64_t revision_ = 0;
+    // The nodes listed as changed since the last take, and the takes so far (a node's listedIn_
+    // holds the number of the listing it is on, takes_ + 1).
+    std::vector<std::uint64_t> changed_;
+    bool changedAll_ = true;
+    std::uint64_t takes_ = 0;
     std::unique_ptr<Node> root_;
     std::string source_ = "scene";
     Vec2 layout_ = kReferenceLayout;

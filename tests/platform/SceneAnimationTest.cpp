@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,43 +55,122 @@ struct RevisionScene {
 
 }  // namespace
 
-TEST(SceneRevision, MovesForEveryDrawnChangeAndForNothingElse) {
+// Each change gives the node the scene must list as changed, or null for a change nothing shows.
+TEST(SceneRevision, MovesAndListsTheNodeForEveryDrawnChangeAndForNothingElse) {
     struct Case {
         const char* what;
-        std::function<void(RevisionScene&)> change;
-        bool moves;
+        std::function<const Node*(RevisionScene&)> change;
     };
     const std::vector<Case> cases = {
-        {"a new text on show", [](RevisionScene& f) { f.label->setText("Gold"); }, true},
-        {"the same text again", [](RevisionScene& f) { f.label->setText(f.label->text()); }, false},
-        {"a recoloured label", [](RevisionScene& f) { f.label->setColor({1, 2, 3, 255}); }, true},
-        {"a label moved", [](RevisionScene& f) { f.label->setPosition({0, 10, 0}); }, true},
-        {"a label moved where it is", [](RevisionScene& f) { f.label->setPosition(f.label->position()); }, false},
-        {"a turned page", [](RevisionScene& f) { f.page->setRotation(5); }, true},
-        {"a resized page", [](RevisionScene& f) { f.page->setSize({50, 50}); }, true},
-        {"a page narrowed", [](RevisionScene& f) { f.page->setScaleX(0.5f); }, true},
-        {"a greyed-out button", [](RevisionScene& f) { f.button->setInteractable(false); }, true},
-        {"a slider moved", [](RevisionScene& f) { f.slider->setValue(0.5f); }, true},
-        {"a slider moved without its event", [](RevisionScene& f) { f.slider->setValueWithoutNotify(0.25f); }, true},
-        {"a label hidden", [](RevisionScene& f) { f.label->setShown(false); }, true},
-        {"a hidden page shown", [](RevisionScene& f) { f.hidden->setShown(true); }, true},
-        {"a child added on show", [](RevisionScene& f) { f.page->add<TextNode>("New"); }, true},
-        {"a label destroyed", [](RevisionScene& f) { f.label->destroy(); }, true},
-        {"the banner faded in", [](RevisionScene& f) { f.banner->setAlpha(1); }, true},
-        {"a text under a hidden page", [](RevisionScene& f) { f.hiddenLabel->setText("x"); }, false},
-        {"a label under a hidden page hidden", [](RevisionScene& f) { f.hiddenLabel->setShown(false); }, false},
-        {"a child added under a hidden page", [](RevisionScene& f) { f.hidden->add<TextNode>("New"); }, false},
-        {"a label under a hidden page destroyed", [](RevisionScene& f) { f.hiddenLabel->destroy(); }, false},
-        {"an icon on the faded-out banner", [](RevisionScene& f) { f.icon->setColor({1, 2, 3, 255}); }, false},
-        {"a renamed label", [](RevisionScene& f) { f.label->setName("Other"); }, false},
+        {"a new text on show", [](RevisionScene& f) { f.label->setText("Gold"); return f.label; }},
+        {"the same text again", [](RevisionScene& f) { f.label->setText(f.label->text()); return nullptr; }},
+        {"a recoloured label", [](RevisionScene& f) { f.label->setColor({1, 2, 3, 255}); return f.label; }},
+        {"a label moved", [](RevisionScene& f) { f.label->setPosition({0, 10, 0}); return f.label; }},
+        {"a label moved to a screen position",
+         [](RevisionScene& f) { f.label->setScreenPosition({100, 200}); return f.label; }},
+        {"a label moved where it is",
+         [](RevisionScene& f) { f.label->setPosition(f.label->position()); return nullptr; }},
+        {"a label moved to the screen position it has",
+         [](RevisionScene& f) { f.label->setScreenPosition(f.label->screenPosition()); return nullptr; }},
+        {"a turned page", [](RevisionScene& f) { f.page->setRotation(5); return f.page; }},
+        {"a resized page", [](RevisionScene& f) { f.page->setSize({50, 50}); return f.page; }},
+        {"a page narrowed", [](RevisionScene& f) { f.page->setScaleX(0.5f); return f.page; }},
+        {"a greyed-out button", [](RevisionScene& f) { f.button->setInteractable(false); return f.button; }},
+        {"a slider moved", [](RevisionScene& f) { f.slider->setValue(0.5f); return f.slider; }},
+        {"a slider moved without its event",
+         [](RevisionScene& f) { f.slider->setValueWithoutNotify(0.25f); return f.slider; }},
+        {"a label hidden", [](RevisionScene& f) { f.label->setShown(false); return f.label; }},
+        {"a hidden page shown", [](RevisionScene& f) { f.hidden->setShown(true); return f.hidden; }},
+        {"a child added on show", [](RevisionScene& f) -> const Node* { return f.page->add<TextNode>("New"); }},
+        {"a label destroyed", [](RevisionScene& f) { f.label->destroy(); return f.label; }},
+        {"the children of a page destroyed", [](RevisionScene& f) { f.page->destroyChildren(1); return f.page; }},
+        {"the banner faded in", [](RevisionScene& f) { f.banner->setAlpha(1); return f.banner; }},
+        {"a text under a hidden page", [](RevisionScene& f) { f.hiddenLabel->setText("x"); return nullptr; }},
+        {"a label under a hidden page hidden",
+         [](RevisionScene& f) { f.hiddenLabel->setShown(false); return nullptr; }},
+        {"a child added under a hidden page",
+         [](RevisionScene& f) { f.hidden->add<TextNode>("New"); return nullptr; }},
+        {"a label under a hidden page destroyed",
+         [](RevisionScene& f) { f.hiddenLabel->destroy(); return nullptr; }},
+        {"an icon on the faded-out banner", [](RevisionScene& f) { f.icon->setColor({1, 2, 3, 255}); return nullptr; }},
+        {"a renamed label", [](RevisionScene& f) { f.label->setName("Other"); return nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RevisionScene f;
+        f.scene.takeChanges();
         const auto before = f.scene.revision();
-        c.change(f);
-        EXPECT_EQ(f.scene.revision() != before, c.moves);
+        const Node* changed = c.change(f);
+        EXPECT_EQ(f.scene.revision() != before, changed != nullptr);
+        const Scene::Changes changes = f.scene.takeChanges();
+        EXPECT_FALSE(changes.all);
+        if (changed) {
+            EXPECT_THAT(changes.nodes, ::testing::ElementsAre(changed->id()));
+        } else {
+            EXPECT_THAT(changes.nodes, ::testing::IsEmpty());
+        }
     }
+}
+
+TEST(SceneChanges, ListEachChangedNodeOnceUntilTheyAreTaken) {
+    RevisionScene f;
+    const Scene::Changes first = f.scene.takeChanges();
+    EXPECT_TRUE(first.all) << "a new scene is all new";
+    for (int i = 0; i < 5; ++i) {
+        f.label->setText("hp " + std::to_string(i));
+        f.page->setRotation(static_cast<float>(i + 1));
+    }
+    const Scene::Changes second = f.scene.takeChanges();
+    EXPECT_FALSE(second.all);
+    EXPECT_THAT(second.nodes, ::testing::UnorderedElementsAre(f.label->id(), f.page->id()));
+    EXPECT_EQ(second.take, first.take + 1);
+    EXPECT_THAT(f.scene.takeChanges().nodes, ::testing::IsEmpty()) << "taken changes are gone";
+    // Changed again after a take, a node is listed again.
+    f.label->setText("hp 9");
+    EXPECT_THAT(f.scene.takeChanges().nodes, ::testing::ElementsAre(f.label->id()));
+}
+
+TEST(SceneChanges, ANewTreeATextSizeOrTooManyChangesChangeTheWholePicture) {
+    struct Case {
+        const char* what;
+        std::function<void(RevisionScene&)> change;
+        bool all;
+    };
+    const std::vector<Case> cases = {
+        {"a tree built in code", [](RevisionScene& f) { f.scene.setRoot(std::make_unique<Node>("Other")); }, true},
+        {"a larger text size", [](RevisionScene& f) { f.scene.setTextScale(1.25f); }, true},
+        {"the same text size", [](RevisionScene& f) { f.scene.setTextScale(f.scene.textScale()); }, false},
+        {"thousands of rows added",
+         [](RevisionScene& f) {
+             for (int i = 0; i < 5000; ++i) {
+                 f.page->add<TextNode>("Row" + std::to_string(i));
+             }
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RevisionScene f;
+        f.scene.takeChanges();
+        c.change(f);
+        const Scene::Changes changes = f.scene.takeChanges();
+        EXPECT_EQ(changes.all, c.all);
+        if (c.all) {
+            EXPECT_THAT(changes.nodes, ::testing::IsEmpty()) << "the whole picture needs no list";
+            EXPECT_FALSE(f.scene.takeChanges().all) << "and the next take starts afresh";
+        }
+    }
+}
+
+TEST(SceneChanges, EveryNodeHasAnIdOfItsOwnCopiesIncluded) {
+    RevisionScene f;
+    f.page->setTemplate(true);
+    const Node* copy = f.page->instantiate(f.scene.root());
+    std::vector<std::uint64_t> ids;
+    f.scene.walk([&ids](const std::string&, const Node& n) { ids.push_back(n.id()); });
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "two nodes share an id";
+    EXPECT_NE(copy->id(), f.page->id());
 }
 
 namespace {

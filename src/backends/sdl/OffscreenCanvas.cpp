@@ -5,9 +5,11 @@
 
 namespace deepdeck::platform {
 
+const std::uint32_t OffscreenCanvas::kPixelFormat = SDL_PIXELFORMAT_RGBA32;
+
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::create(int width, int height, std::string& error) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kPixelFormat);
     if (!surface) {
         error = std::string("cannot make an offscreen picture: ") + SDL_GetError();
         return nullptr;

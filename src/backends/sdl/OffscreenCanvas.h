@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace deepdeck::platform {
 /// A picture in memory with a software renderer, for screenshots without a window or display.
 class OffscreenCanvas {
 public:
+    /// The picture's pixel format (SDL_PIXELFORMAT_RGBA32).
+    static const std::uint32_t kPixelFormat;
+
     /// Null with a one-line error when the renderer cannot be made.
     static std::unique_ptr<OffscreenCanvas> create(int width, int height, std::string& error);
     ~OffscreenCanvas();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backends/sdl/OffscreenCanvas.h"
 #include "platform/ButtonNode.h"
 #include "platform/FileContents.h"
 #include "platform/ImageNode.h"
@@ -33,7 +34,99 @@ Color withAlpha(Color c, float alpha) {
     return c;
 }
 
+using Box = SceneRenderer::Box;
+
+// A pixel coordinate held where an int holds it (far-off or broken coordinates, NaN included).
+float held(float v) {
+    return std::fmin(std::fmax(v, -1e6f), 1e6f);
+}
+
+// The whole pixels that a shape spanning x0..x1, y0..y1 may touch, with a margin for the rounding
+// of each renderer.
+Box pixelsAround(float x0, float y0, float x1, float y1, int margin) {
+    return {static_cast<int>(std::floor(held(x0))) - margin, static_cast<int>(std::floor(held(y0))) - margin,
+            static_cast<int>(std::ceil(held(x1))) + margin, static_cast<int>(std::ceil(held(y1))) + margin};
+}
+
+// The whole pixels surely inside x0..x1, y0..y1 however a renderer rounds its edges: a GPU fills
+// the pixels whose centres are inside, the software renderer cuts position and size to whole pixels.
+// `margin` more on every side for the rounding of a triangle's edges.
+Box pixelsInside(float x0, float y0, float x1, float y1, int margin) {
+    const float left = held(x0);
+    const float top = held(y0);
+    const auto cut = [](float v) { return static_cast<int>(v); };
+    return {static_cast<int>(std::ceil(left)) + margin, static_cast<int>(std::ceil(top)) + margin,
+            std::min(static_cast<int>(std::floor(held(x1))), cut(left) + cut(held(x1 - x0))) - margin,
+            std::min(static_cast<int>(std::floor(held(y1))), cut(top) + cut(held(y1 - y0))) - margin};
+}
+
+SDL_Rect sdlRect(const Box& b) { return {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}; }
+
+// Joins rectangles whose union costs hardly more to redraw than the two apart, and all of them
+// when they are many (each costs a pass over the list).
+void mergeRects(std::vector<Box>& rects) {
+    std::erase_if(rects, [](const Box& b) { return b.empty(); });
+    constexpr long long kSlack = 32 * 32;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const Box u = rects[i].unite(rects[j]);
+                if (u.area() <= rects[i].area() + rects[j].area() + kSlack) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+    }
+    constexpr std::size_t kMostRects = 12;
+    if (rects.size() > kMostRects) {
+        Box all;
+        for (const Box& b : rects) {
+            all = all.unite(b);
+        }
+        rects.assign(1, all);
+    }
+}
+
+// The format of the kept picture. A software renderer blends each format with code of its own, so
+// it keeps the picture in its output's format (a window's, or the offscreen canvas's); a GPU blends
+// every format alike.
+Uint32 keptFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+            return SDL_GetWindowPixelFormat(window);
+        }
+        return OffscreenCanvas::kPixelFormat;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
+
+struct SceneRenderer::Command {
+    enum class Kind : std::uint8_t { clear, fill, shape, copy };
+    Kind kind = Kind::fill;
+    // A scaled or turned copy: a redrawn rectangle that cuts into it takes it whole, as a software
+    // renderer samples a clipped, scaled copy a little differently from the whole one.
+    bool whole = false;
+    int clip = -1;  // the clipping nodes' rectangle it is drawn in (clips_), or -1
+    Box bounds;     // the pixels it may touch, within its clip and the output
+    // Pixels it paints over whole with an opaque colour (two boxes: a rounded rectangle's cross),
+    // within its clip: a rectangle inside one of them shows nothing drawn before.
+    Box cover;
+    Box cover2;
+    Color color;    // fill and shape colour; a copy's colour and alpha mods
+    SDL_FRect rect{};  // fill: the rectangle; copy: where
+    float angle = 0;   // copy: degrees clockwise
+    SDL_Texture* texture = nullptr;
+    int firstVertex = 0;
+    int vertexCount = 0;
+    int firstIndex = 0;
+    int indexCount = 0;
+};
 
 struct SceneRenderer::Texture {
     SDL_Texture* texture = nullptr;
@@ -90,6 +183,9 @@ struct SceneRenderer::Frame {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
     : renderer_(renderer), log_(log), fontFile_(fontFile) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    blendMode_ = static_cast<int>(mode);
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("cannot start the font system: ") + TTF_GetError() + "; texts are not drawn");
     }
@@ -109,6 +205,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile
 }
 
 SceneRenderer::~SceneRenderer() {
+    if (target_) {
+        SDL_DestroyTexture(target_);
+    }
     icons_.clear();
     texts_.clear();
     for (auto& [size, f] : fonts_) {
@@ -182,9 +281,6 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     if (auto it = texts_.find(key); it != texts_.end()) {
         return it->second.get();
     }
-    if (texts_.size() > 800) {  // texts change every frame (the stat texts); keep the cache bounded
-        texts_.clear();
-    }
     TTF_Font* f = font(pixels);
     if (!f || s.empty()) {
         return nullptr;
@@ -221,39 +317,315 @@ SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
     return base;
 }
 
-void SceneRenderer::draw(const Scene& scene, const FrameClock&) {
+void SceneRenderer::setRedrawChangesOnly(bool on) {
+    changesOnly_ = on;
+    kept_ = false;
+    if (!on && target_) {
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+}
+
+void SceneRenderer::setOutputKeepsPicture(bool keeps) {
+    outputKeeps_ = keeps;
+    kept_ = false;
+    if (keeps && target_) {
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+}
+
+bool SceneRenderer::ensureTarget(int width, int height) {
+    if (outputKeeps_) {
+        // The output is the kept picture; a new size leaves nothing of it.
+        const bool same = targetW_ == width && targetH_ == height;
+        targetW_ = width;
+        targetH_ = height;
+        kept_ = kept_ && same;
+        return width > 0 && height > 0;
+    }
+    if (target_ && targetW_ == width && targetH_ == height) {
+        return true;
+    }
+    if (target_) {
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+    }
+    kept_ = false;
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    if (SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
+        target_ = SDL_CreateTexture(renderer_, keptFormat(renderer_), SDL_TEXTUREACCESS_TARGET, width, height);
+    }
+    if (!target_) {
+        log_.warning(std::string("cannot keep the picture in a texture (") +
+                     (SDL_RenderTargetSupported(renderer_) == SDL_TRUE ? SDL_GetError() : "the renderer draws into none") +
+                     "); every frame is drawn whole");
+        changesOnly_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+    targetW_ = width;
+    targetH_ = height;
+    return true;
+}
+
+void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
+    // Texts change every frame (the stat texts): the cache is bounded, emptied only between two
+    // lists, which point into it.
+    if (texts_.size() > 800) {
+        texts_.clear();
+    }
+    commands_.clear();
+    vertices_.clear();
+    indices_.clear();
+    clips_.clear();
+    clip_ = -1;
+    box_ = {};
+    focusId_ = 0;
+    recording_ = recording;
+    if (recording) {
+        drawn_.clear();
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    output_ = {0, 0, w, h};
     const Vec2 layout = scene.layoutSize();
     const Frame base = fit(layout);
     textScale_ = scene.textScale();
-    // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
-    SDL_SetRenderDrawColor(renderer_, 10, 9, 14, 255);
-    SDL_RenderClear(renderer_);
-    roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
-    drawClipped(scene.root(), base, layout);
-}
-
-void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
-    textScale_ = scene.textScale();
-    const Vec2 layout = scene.layoutSize();
-    drawClipped(scene.root(), fit(layout), layout);
-}
-
-void SceneRenderer::drawClipped(const Node& root, const Frame& base, Vec2 layout) {
+    if (background) {
+        // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
+        Command clear;
+        clear.kind = Command::Kind::clear;
+        clear.color = {10, 9, 14, 255};
+        clear.cover = output_;
+        add(clear, output_);
+        roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
+    }
     // Panels that run past the layout's edges (the header band, a card flying off) are cut there: a
     // window or a phone of another shape shows the letterbox, not the ends of boxes the layout hides.
     const Vec2 a = base.apply({0, layout.y});
     const Vec2 b = base.apply({layout.x, 0});
-    const SDL_Rect area{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
-                        static_cast<int>(std::lround(b.x - a.x)), static_cast<int>(std::lround(b.y - a.y))};
-    SDL_RenderSetClipRect(renderer_, &area);
-    drawNode(root, base);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clips_.push_back(Box{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
+                         static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y))});
+    clip_ = static_cast<int>(clips_.size()) - 1;
+    drawNode(scene.root(), base);
+    clip_ = -1;
+}
+
+void SceneRenderer::add(Command c, Box box) {
+    box = box.meet(output_);
+    if (clip_ >= 0) {
+        box = box.meet(clips_[static_cast<std::size_t>(clip_)]);
+    }
+    if (box.empty()) {
+        return;  // draws no pixel
+    }
+    c.clip = clip_;
+    c.bounds = box;
+    for (Box* cover : {&c.cover, &c.cover2}) {
+        *cover = cover->meet(box);
+    }
+    commands_.push_back(c);
+    box_ = box_.unite(box);
+}
+
+void SceneRenderer::setClip(const Box* clip) {
+    if (!clip) {
+        if (clipState_ != -1) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipState_ = -1;
+        }
+        return;
+    }
+    if (clipState_ == 1 && clipNow_.x0 == clip->x0 && clipNow_.y0 == clip->y0 && clipNow_.x1 == clip->x1 &&
+        clipNow_.y1 == clip->y1) {
+        return;
+    }
+    const SDL_Rect r = sdlRect(*clip);
+    SDL_RenderSetClipRect(renderer_, &r);
+    clipNow_ = *clip;
+    clipState_ = 1;
+}
+
+void SceneRenderer::replay(const Command& c, const Box* damage) {
+    const Box* own = c.clip >= 0 ? &clips_[static_cast<std::size_t>(c.clip)] : nullptr;
+    Box both;
+    if (damage) {
+        both = own ? own->meet(*damage) : *damage;
+        setClip(&both);
+    } else {
+        setClip(own);
+    }
+    switch (c.kind) {
+        case Command::Kind::clear:
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            if (damage) {
+                // A clear ignores the clip: the rectangle is filled instead, replacing what it held.
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                const SDL_Rect r = sdlRect(*damage);
+                SDL_RenderFillRect(renderer_, &r);
+                SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendMode_));
+            } else {
+                SDL_RenderClear(renderer_);
+            }
+            break;
+        case Command::Kind::fill:
+        case Command::Kind::shape:
+            // An opaque colour replaces what is under it, blended or not: unblended, a software
+            // GL need not read the pixels under it (the same picture, for less).
+            if (c.color.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            }
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            if (c.kind == Command::Kind::fill) {
+                SDL_RenderFillRectF(renderer_, &c.rect);
+            } else {
+                SDL_RenderGeometry(renderer_, nullptr, vertices_.data() + c.firstVertex, c.vertexCount,
+                                   indices_.data() + c.firstIndex, c.indexCount);
+            }
+            if (c.color.a == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(blendMode_));
+            }
+            break;
+        case Command::Kind::copy:
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr, SDL_FLIP_NONE);
+            break;
+    }
+}
+
+std::size_t SceneRenderer::firstShown(const Box& d) const {
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        if (commands_[i].cover.contains(d) || commands_[i].cover2.contains(d)) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+bool SceneRenderer::damage(const Scene::Changes& changes, std::vector<Box>& rects) const {
+    // A changed node's subtree is redrawn where it was and where it is.
+    for (const std::uint64_t id : changes.nodes) {
+        if (auto it = previous_.find(id); it != previous_.end()) {
+            rects.push_back(it->second);
+        }
+        if (auto it = drawn_.find(id); it != drawn_.end()) {
+            rects.push_back(it->second);
+        }
+    }
+    mergeRects(rects);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (Box& d : rects) {
+            for (const Command& c : commands_) {
+                if (c.whole && c.bounds.overlaps(d) && !d.contains(c.bounds)) {
+                    d = d.unite(c.bounds);
+                    grown = true;
+                }
+            }
+        }
+        if (grown) {
+            mergeRects(rects);
+        }
+    }
+    long long pixels = 0;
+    for (const Box& d : rects) {
+        pixels += d.area();
+    }
+    // Past this share of the picture, one whole redraw costs less than the rectangles.
+    return pixels * 10 <= output_.area() * 6;
+}
+
+void SceneRenderer::draw(Scene& scene, const FrameClock&) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool keep = changesOnly_ && ensureTarget(w, h);
+    list(scene, /*background=*/true, /*recording=*/keep);
+    if (!keep) {
+        clipState_ = -2;
+        for (const Command& c : commands_) {
+            replay(c, nullptr);
+        }
+        setClip(nullptr);
+        redrawn_ = {true, 1, output_.area(), {output_}};
+        return;
+    }
+    Scene::Changes changes = scene.takeChanges();
+    if (focusId_ != keptFocus_) {
+        changes.nodes.push_back(keptFocus_);
+        changes.nodes.push_back(focusId_);
+    }
+    std::vector<Box> rects;
+    const bool whole = !kept_ || changes.all || &scene != keptScene_ || changes.take != keptTake_ + 1 ||
+                       scene.textScale() != keptTextScale_ || !damage(changes, rects);
+    if (!outputKeeps_) {
+        SDL_SetRenderTarget(renderer_, target_);
+    }
+    clipState_ = -2;
+    if (whole) {
+        for (const Command& c : commands_) {
+            replay(c, nullptr);
+        }
+        redrawn_ = {true, 1, output_.area(), {output_}};
+    } else {
+        redrawn_ = {false, static_cast<int>(rects.size()), 0, rects};
+        for (const Box& d : rects) {
+            redrawn_.pixels += d.area();
+            for (std::size_t i = firstShown(d); i < commands_.size(); ++i) {
+                if (commands_[i].bounds.overlaps(d)) {
+                    replay(commands_[i], &d);
+                }
+            }
+        }
+    }
+    setClip(nullptr);
+    if (!outputKeeps_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    kept_ = true;
+    keptScene_ = &scene;
+    keptTake_ = changes.take;
+    keptFocus_ = focusId_;
+    keptTextScale_ = scene.textScale();
+    std::swap(previous_, drawn_);
+}
+
+void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
+    list(scene, /*background=*/false, /*recording=*/false);
+    clipState_ = -2;
+    for (const Command& c : commands_) {
+        replay(c, nullptr);
+    }
+    setClip(nullptr);
+    if (outputKeeps_) {
+        kept_ = false;  // the overlay is in the picture now
+    }
+    // Whatever the overlay covers is new on the output.
+    redrawn_ = {true, 1, output_.area(), {output_}};
 }
 
 void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
     if (!node.shown() || node.isTemplate() || node.drawnAlpha() <= 0) {
         return;
     }
+    // What the subtree draws, for the next draws' rectangles.
+    const Box outer = std::exchange(box_, Box{});
+    drawContent(node, parent);
+    if (recording_ && !box_.empty()) {
+        Box& mine = drawn_[node.id()];
+        mine = mine.unite(box_);
+    }
+    box_ = outer.unite(box_);
+}
+
+void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
     Frame f = parent;
     const Vec2 centre = node.screenPosition();
     if (node.rotation() != 0 || node.scaleX() != 1) {
@@ -285,29 +657,24 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
             break;
     }
     // A clipping node keeps its children inside its rectangle (a log scrolled to its newest rows).
-    SDL_Rect previous{};
-    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    const bool clip = node.style().clip;
-    if (clip) {
-        SDL_RenderGetClipRect(renderer_, &previous);
+    const int outerClip = clip_;
+    if (node.style().clip) {
         const Vec2 size = node.size();
         const Vec2 a = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
         const Vec2 b = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
-        SDL_Rect mine{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
-                      static_cast<int>(std::ceil(std::abs(b.x - a.x))), static_cast<int>(std::ceil(std::abs(b.y - a.y)))};
-        SDL_Rect both = mine;
-        if (hadClip) {
-            SDL_IntersectRect(&previous, &mine, &both);
-        }
-        SDL_RenderSetClipRect(renderer_, &both);
+        const int x = static_cast<int>(std::floor(held(std::min(a.x, b.x))));
+        const int y = static_cast<int>(std::floor(held(std::min(a.y, b.y))));
+        const Box mine{x, y, x + static_cast<int>(std::ceil(held(std::abs(b.x - a.x)))),
+                       y + static_cast<int>(std::ceil(held(std::abs(b.y - a.y))))};
+        clips_.push_back(outerClip >= 0 ? clips_[static_cast<std::size_t>(outerClip)].meet(mine) : mine);
+        clip_ = static_cast<int>(clips_.size()) - 1;
     }
     for (const Node* child : node.children()) {
         drawNode(*child, f);
     }
-    if (clip) {
-        SDL_RenderSetClipRect(renderer_, hadClip ? &previous : nullptr);
-    }
+    clip_ = outerClip;
     if (&node == focus_) {
+        focusId_ = node.id();
         // A frame just outside the node, over everything it draws: the keyboard's mark must not
         // hide a slider's knob or a button's caption, nor tint them.
         constexpr float kMargin = 9;
@@ -335,12 +702,20 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     if (radius <= 0 && f.b == 0 && f.c == 0) {
         const Vec2 p = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
         const Vec2 q = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
-        const SDL_FRect rect{std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer_, &rect);
+        Command c;
+        c.kind = Command::Kind::fill;
+        c.color = color;
+        c.rect = {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)};
+        if (color.a == 255) {
+            c.cover = pixelsInside(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, 0);
+        }
+        add(c, pixelsAround(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, 2));
         return;
     }
-    // A fan around the centre through the corner arcs, in reference units, then transformed.
+    // The outline through the corner arcs, in reference units, then transformed. The inside is the
+    // rectangle between the arcs' centres, a strip along each side and a fan in each corner: large
+    // triangles, which a software GL fills a block at a time, where a fan from the middle gives thin
+    // ones it fills pixel by pixel.
     std::vector<Vec2> ring;
     const int arcSteps = radius > 0 ? 6 : 0;
     const Vec2 corners[4] = {{centre.x + size.x / 2 - radius, centre.y + size.y / 2 - radius},
@@ -353,22 +728,78 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
             ring.push_back({corners[k].x + radius * std::cos(a), corners[k].y + radius * std::sin(a)});
         }
     }
-    std::vector<SDL_Vertex> v;
-    v.reserve(ring.size() + 1);
-    const SDL_Color c{color.r, color.g, color.b, color.a};
+    Command c;
+    c.kind = Command::Kind::shape;
+    c.color = color;
+    c.firstVertex = static_cast<int>(vertices_.size());
+    c.firstIndex = static_cast<int>(indices_.size());
+    const SDL_Color sc{color.r, color.g, color.b, color.a};
     const Vec2 mid = f.apply(centre);
-    v.push_back({{mid.x, mid.y}, c, {0, 0}});
+    float x0 = mid.x, y0 = mid.y, x1 = mid.x, y1 = mid.y;
+    vertices_.push_back({{mid.x, mid.y}, sc, {0, 0}});
     for (const Vec2& p : ring) {
         const Vec2 q = f.apply(p);
-        v.push_back({{q.x, q.y}, c, {0, 0}});
+        vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
     }
-    std::vector<int> idx;
     const int n = static_cast<int>(ring.size());
-    for (int i = 0; i < n; ++i) {
-        idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+    if (arcSteps == 0) {
+        indices_.insert(indices_.end(), {1, 2, 3, 1, 3, 4});  // a turned rectangle
+    } else {
+        float cx0 = x1, cy0 = y1, cx1 = x0, cy1 = y0;  // the arcs' centres, in pixels
+        for (const Vec2& k : corners) {
+            const Vec2 q = f.apply(k);
+            vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
+            cx0 = std::min(cx0, q.x);
+            cy0 = std::min(cy0, q.y);
+            cx1 = std::max(cx1, q.x);
+            cy1 = std::max(cy1, q.y);
+        }
+        if (color.a == 255 && f.b == 0 && f.c == 0) {
+            // Unturned, the bands between the arcs reach the sides: the shape's cross.
+            c.cover = pixelsInside(x0, cy0, x1, cy1, 1);
+            c.cover2 = pixelsInside(cx0, y0, cx1, y1, 1);
+        }
+        auto onRing = [arcSteps](int corner, int step) { return 1 + (corner % 4) * (arcSteps + 1) + step; };
+        auto arcCentre = [n](int corner) { return n + 1 + corner % 4; };
+        indices_.insert(indices_.end(),
+                        {arcCentre(0), arcCentre(1), arcCentre(2), arcCentre(0), arcCentre(2), arcCentre(3)});
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < arcSteps; ++i) {
+                indices_.insert(indices_.end(), {arcCentre(k), onRing(k, i), onRing(k, i + 1)});
+            }
+            // The side from this corner's arc to the next one's.
+            indices_.insert(indices_.end(), {arcCentre(k), onRing(k, arcSteps), onRing(k + 1, 0), arcCentre(k),
+                                             onRing(k + 1, 0), arcCentre(k + 1)});
+        }
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    c.vertexCount = static_cast<int>(vertices_.size()) - c.firstVertex;
+    c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
+    add(c, pixelsAround(x0, y0, x1, y1, 2));
+}
+
+void SceneRenderer::copy(Texture* t, Color color, float x, float y, float w, float h, float angle) {
+    Command c;
+    c.kind = Command::Kind::copy;
+    c.texture = t->texture;
+    c.color = color;
+    c.rect = {x, y, w, h};
+    c.angle = angle;
+    c.whole = angle != 0 || w != static_cast<float>(t->width) || h != static_cast<float>(t->height);
+    if (angle == 0) {
+        add(c, pixelsAround(x, y, x + w, y + h, 2));
+        return;
+    }
+    // Turned about its centre: the box around the turned rectangle.
+    const float r = angle * kPi / 180;
+    const float halfW = (std::abs(w * std::cos(r)) + std::abs(h * std::sin(r))) / 2;
+    const float halfH = (std::abs(w * std::sin(r)) + std::abs(h * std::cos(r))) / 2;
+    const float cx = x + w / 2;
+    const float cy = y + h / 2;
+    add(c, pixelsAround(cx - halfW, cy - halfH, cx + halfW, cy + halfH, 3));
 }
 
 void SceneRenderer::drawStyle(const Node& node, const Frame& f) {
@@ -402,8 +833,6 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
         return;
     }
     const Color c = withAlpha(label.color(), f.alpha);
-    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->texture, c.a);
     // Lines sit in the box as aligned: horizontally by the alignment, vertically centred.
     const float boxW = node.size().x * f.scale;
     const float w = static_cast<float>(t->width) * f.squeeze;
@@ -417,8 +846,7 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     // The offset runs along the rotated x axis.
     const float r = -f.angle * kPi / 180;
     const Vec2 mid = f.apply(node.screenPosition());
-    const SDL_FRect dst{mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h};
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+    copy(t, c, mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h, -f.angle);
 }
 
 float SceneRenderer::fittedSize(const TextNode& label) {
@@ -460,11 +888,8 @@ void SceneRenderer::drawImage(const Node& node, const Frame& f) {
         return;
     }
     const Color c = withAlpha(multiply(art->tint, image.color()), f.alpha);
-    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->texture, c.a);
     const Vec2 mid = f.apply(node.screenPosition());
-    const SDL_FRect dst{mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side};
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -f.angle, nullptr, SDL_FLIP_NONE);
+    copy(t, c, mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side, -f.angle);
 }
 
 void SceneRenderer::drawButton(const Node& node, const Frame& f) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace deepdeck::platform {
@@ -43,6 +45,19 @@ constexpr std::array<KeyBinding, 19> kKeyBindings{{
     {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
     {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
 }};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+using CopyParts = void (*)(Display*, ::Window, int, int, int, int);
+#endif
+
+// Copies a part of the drawing buffer to the screen through GLX.
+void copyPart(void (*copy)(), void* display, unsigned long drawable, int x, int y, int w, int h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    reinterpret_cast<CopyParts>(copy)(static_cast<Display*>(display), static_cast<::Window>(drawable), x, y, w, h);
+#else
+    (void)copy, (void)display, (void)drawable, (void)x, (void)y, (void)w, (void)h;
+#endif
+}
 
 // The event type wake() pushes, registered once the first window opens (0 before: nothing to wake).
 std::atomic<Uint32> wakeEventType{0};
@@ -108,6 +123,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(w->renderer_, SDL_BLENDMODE_BLEND);
+    w->findPartialPresent();
     return w;
 }
 
@@ -117,6 +133,48 @@ void SdlWindow::setLayout(Vec2 layout) {
     }
     layout_ = layout;
     SDL_SetWindowSize(window_, static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2));
+}
+
+void SdlWindow::findPartialPresent() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_RendererInfo renderer{};
+    if (SDL_GetRendererInfo(renderer_, &renderer) != 0 || std::string_view(renderer.name) != "opengl") {
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // The renderer's context is current once it is made.
+    void* context = SDL_GL_GetCurrentContext();
+    using GetString = const unsigned char* (*)(unsigned int);
+    using QueryExtensions = const char* (*)(Display*, int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto queryExtensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    if (!context || !getString || !queryExtensions) {
+        return;
+    }
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    const std::string_view gl = name ? name : "";
+    // A GPU draws and swaps for next to nothing: only a rasteriser on the CPU gains.
+    const bool software = gl.find("llvmpipe") != std::string_view::npos ||
+                          gl.find("softpipe") != std::string_view::npos ||
+                          gl.find("Software Rasterizer") != std::string_view::npos;
+    const char* extensions = queryExtensions(info.info.x11.display, DefaultScreen(info.info.x11.display));
+    if (!software || !extensions || !std::strstr(extensions, "GLX_MESA_copy_sub_buffer")) {
+        return;
+    }
+    auto copy = reinterpret_cast<CopyParts>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!copy) {
+        return;
+    }
+    copyParts_ = reinterpret_cast<void (*)()>(copy);
+    display_ = info.info.x11.display;
+    drawable_ = static_cast<unsigned long>(info.info.x11.window);
+    context_ = context;
+#endif
 }
 
 void SdlWindow::showError(const std::string& title, const std::string& message) {
@@ -287,6 +345,10 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
                 return out;
             }
             return std::nullopt;
+        case SDL_RENDER_TARGETS_RESET:
+            // The textures drawn into (the kept picture) lost their pixels: drawn again, whole.
+            out.type = WindowEvent::Type::redraw;
+            return out;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers report their buttons; the handle lives until the program ends.
             SDL_GameControllerOpen(e.cdevice.which);
@@ -302,7 +364,34 @@ void SdlWindow::clear() {
     SDL_RenderClear(renderer_);
 }
 
-void SdlWindow::present() { SDL_RenderPresent(renderer_); }
+void SdlWindow::present() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    present(std::vector<PixelBox>{{0, 0, w, h}});
+}
+
+void SdlWindow::present(const std::vector<PixelBox>& parts) {
+    if (!copyParts_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_RenderFlush(renderer_);
+    if (SDL_GL_GetCurrentContext() != context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PixelBox output{0, 0, w, h};
+    for (const PixelBox& part : parts) {
+        const PixelBox p = part.meet(output);
+        if (!p.empty()) {
+            // GLX counts rows from the bottom.
+            copyPart(copyParts_, display_, drawable_, p.x0, h - p.y1, p.x1 - p.x0, p.y1 - p.y0);
+        }
+    }
+}
 
 unsigned long SdlWindow::nativeId() const {
 #if defined(SDL_VIDEO_DRIVER_X11)

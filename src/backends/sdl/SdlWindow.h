@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/sdl/PixelBox.h"
 #include "platform/Math.h"
 
 struct SDL_Renderer;
@@ -58,6 +59,15 @@ public:
     /// Clears to the letterbox colour and presents the frame drawn since the last present.
     void clear();
     void present();
+    /// Presents these parts of the picture (output pixels, y down) where the window keeps its
+    /// picture; the whole picture otherwise.
+    void present(const std::vector<PixelBox>& parts);
+    /// Whether the picture drawn stays in the window's drawing buffer from one present to the next,
+    /// so that a frame need draw and present only what changed. So on X11 with a software OpenGL
+    /// (Mesa's llvmpipe), where every pixel presented costs the CPU: the window then presents by
+    /// copying the drawn parts to the screen, and never swaps its buffers. Elsewhere presents swap,
+    /// and the drawing buffer holds nothing afterwards.
+    bool keepsPicture() const { return copyParts_ != nullptr; }
 
     /// The renderer, for drawing backends of the platform (an SDL_Renderer*).
     SDL_Renderer* renderer() const { return renderer_; }
@@ -70,6 +80,8 @@ public:
     /// The window system's id of the window (an X11 window), or 0 where there is none: what a
     /// driving process (the window tests) acts on, instead of searching windows by title.
     unsigned long nativeId() const;
+    /// The SDL window, for tools that look at it from outside the game (the benchmarks).
+    SDL_Window* sdlWindow() const { return window_; }
 
 private:
     SdlWindow() = default;
@@ -80,6 +92,13 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Vec2 layout_;
+    // Where the window keeps its picture: GLX's copy of a part of the drawing buffer to the screen
+    // (glXCopySubBufferMESA), its display and drawable, and the renderer's GL context.
+    void (*copyParts_)() = nullptr;  // cast back to its own type to be called
+    void* display_ = nullptr;
+    unsigned long drawable_ = 0;
+    void* context_ = nullptr;
+    void findPartialPresent();
 };
 
 }  // namespace deepdeck::platform

@@ -13,7 +13,8 @@
 //   the renderer SDL picks ("window"). Process CPU time, so a GL driver's own threads count;
 // - the CPU per presented frame of a battle in the window, the renderer redrawing the whole picture
 //   for every present and keeping it to redraw only what changed, each against a bare program's
-//   clear and present in the same window; and whether the two give the same pictures.
+//   clear and present in a window beside it; and whether the two give the same pictures, and the
+//   X server's copy of the window the picture drawn.
 //
 // The window figures need a display: run under Xvfb where there is none (make bench does, through
 // tools/on-display.sh). --offscreen-only leaves them out. The sound goes to SDL's dummy device unless

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
@@ -25,6 +26,11 @@ int main(int argc, char** argv) {
         return *parsed.exitCode;
     }
     const Options& options = parsed.options;
+    // Before anything starts a thread (see EarlyVideo).
+    std::optional<platform::EarlyVideo> video;
+    if (!options.headless) {
+        video.emplace();
+    }
 
     platform::Log log;
     log.setTraceToFile(options.logCommands);

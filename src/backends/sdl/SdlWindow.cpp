@@ -90,6 +90,14 @@ std::optional<WindowEvent::Key> SdlWindow::keyNamed(std::string_view name) {
     return std::nullopt;
 }
 
+EarlyVideo::EarlyVideo() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+
+EarlyVideo::~EarlyVideo() {
+    if (started_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();

@@ -27,6 +27,22 @@ struct WindowEvent {
     float wheel = 0;
 };
 
+/// SDL's video and events started ahead of the window, kept started while this lives. Made first
+/// thing in a windowed program, while it still has one thread: X11's input method reads its compose
+/// table a character at a time through stdio, which takes a lock for every character once the
+/// process has ever had a second thread (about 20 ms of the start on a desktop). A failure is
+/// silent: SdlWindow::open() tries again and says why.
+class EarlyVideo {
+public:
+    EarlyVideo();
+    ~EarlyVideo();
+    EarlyVideo(const EarlyVideo&) = delete;
+    EarlyVideo& operator=(const EarlyVideo&) = delete;
+
+private:
+    bool started_ = false;
+};
+
 /// The desktop window: a portrait window that shows the layout's reference size scaled to fit and
 /// letterboxed, resizable and high-DPI aware, presented with vsync.
 class SdlWindow {

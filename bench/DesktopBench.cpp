@@ -4,8 +4,9 @@
 //   them (the desktop set of services, which makes no sound yet; the scene, built on a thread of its
 //   own while the window opens; the first draw; then the sound device), and the resident memory
 //   after each step;
-// - the CPU use of the real desktop loop while nothing moves (the title page, music playing), which
-//   sleeps on events instead of spinning, by thread;
+// - the CPU use of the real desktop loop while nothing moves (the title page, music playing; then
+//   with the sound muted, once the sound device has been closed), which sleeps on events instead of
+//   spinning, by thread;
 // - the peak memory of the process (ru_maxrss);
 // - then, as benchmarks, the CPU time of one frame on the main page with an open monster card and
 //   during a whole battle: the frame step alone ("step"), and the step with the draw, offscreen with
@@ -240,7 +241,8 @@ long long contextSwitches(pid_t tid) {
 // The real desktop loop on the title page: after the music has been made, nothing moves, and the
 // CPU it uses is the cost of waiting (music mixing included). The loop's own count of steps gives
 // its wake-ups: the watcher marks the start with one wake and ends with a quit, both left out.
-void measureIdle(double settleSeconds, double idleSeconds) {
+// Muted (both volumes 0 in the store), nothing sounds at all: the device is paused, then closed.
+void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
     ScratchStore store;
     platform::Log log(false);
     std::string error;
@@ -249,6 +251,11 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         std::printf("desktop: cannot start the services: %s\n", error.c_str());
         return;
     }
+    if (muted) {
+        runtime->store().setFloat("BgmVolume", 0);
+        runtime->store().setFloat("SoundEffectVolume", 0);
+    }
+    const char* page = muted ? "the title page with the sound muted" : "the title page";
     clockid_t mainClock{};
     pthread_getcpuclockid(pthread_self(), &mainClock);
     const pid_t mainTid = static_cast<pid_t>(::gettid());
@@ -259,17 +266,19 @@ void measureIdle(double settleSeconds, double idleSeconds) {
     std::map<std::string, double> threads;
     std::thread watcher([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-        const double p0 = processCpuSeconds();
-        const double m0 = threadCpuSeconds(mainClock);
         const auto t0 = cpuByThread();
         marked = true;
         platform::SdlWindow::wake();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the mark's own wake-up passes
         const long long s0 = contextSwitches(mainTid);
+        // The clocks last and first, so that reading /proc, which costs more than a quiet game, is
+        // left out of the figures.
+        const double p0 = processCpuSeconds();
+        const double m0 = threadCpuSeconds(mainClock);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        switches = contextSwitches(mainTid) - s0;
-        processCpu = processCpuSeconds() - p0;
         mainCpu = threadCpuSeconds(mainClock) - m0;
+        processCpu = processCpuSeconds() - p0;
+        switches = contextSwitches(mainTid) - s0;
         for (const auto& [name, seconds] : cpuByThread()) {
             const auto before = t0.find(name);
             threads[name] = seconds - (before == t0.end() ? 0 : before->second);
@@ -297,22 +306,28 @@ void measureIdle(double settleSeconds, double idleSeconds) {
         std::printf("desktop: the window did not run (status %d)\n", status);
         return;
     }
-    std::printf("desktop: idle on the title page for %.0f s: %.1f %% of one core for the process, %.1f %% for the "
+    std::printf("desktop: idle on %s for %.0f s: %.3f %% of one core for the process, %.3f %% for the "
                 "main loop\n",
-                idleSeconds, 100 * processCpu / idleSeconds, 100 * mainCpu / idleSeconds);
+                page, idleSeconds, 100 * processCpu / idleSeconds, 100 * mainCpu / idleSeconds);
+    if (muted) {
+        const bool open = runtime->audio() && runtime->audio()->deviceOpen();
+        std::printf("desktop: idle with the sound muted %.3f %% of one core (goal 0.02 %%): %s; the sound device %s\n",
+                    100 * processCpu / idleSeconds, 100 * processCpu / idleSeconds <= 0.02 ? "met" : "NOT MET",
+                    open ? "still open" : "closed");
+    }
     std::string busiest;
     for (const auto& [name, seconds] : threads) {
         if (seconds > 0) {
             char part[96];
-            std::snprintf(part, sizeof part, "%s%s %.1f %%", busiest.empty() ? "" : ", ", name.c_str(),
+            std::snprintf(part, sizeof part, "%s%s %.3f %%", busiest.empty() ? "" : ", ", name.c_str(),
                           100 * seconds / idleSeconds);
             busiest += part;
         }
     }
-    std::printf("desktop: idle CPU by thread: %s\n", busiest.empty() ? "none measurable" : busiest.c_str());
-    std::printf("desktop: idle for %.0f s: %lld frames presented, %lld wake-ups of the main loop, %lld context "
+    std::printf("desktop: idle CPU by thread (%s): %s\n", page, busiest.empty() ? "none measurable" : busiest.c_str());
+    std::printf("desktop: idle on %s for %.0f s: %lld frames presented, %lld wake-ups of the main loop, %lld context "
                 "switches of the main thread\n",
-                idleSeconds, atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
+                page, idleSeconds, atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
                 switches);
 }
 
@@ -773,7 +788,10 @@ int main(int argc, char** argv) {
     }
     if (desktop) {
         if (measureFirstFrame(start)) {
-            measureIdle(3, 10);
+            measureIdle(3, 10, /*muted=*/false);
+            // Past the time the device stays open after the last sound.
+            measureIdle(std::chrono::duration<double>(platform::SdlAudio::kCloseAfterSilence).count() + 2, 10,
+                        /*muted=*/true);
             measurePresents(/*window=*/true, 5);
             comparePictures();
         }

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,65 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-sho
 
 }  // namespace
 
-// The opened device: it calls the mixer from its own thread and is paused by it.
+// SDL's device behind the mixer. The mixer pauses it from inside its callback when nothing sounds
+// and resumes it from the thread that starts a sound. After `closeAfter` of pause a keeper thread
+// closes it, since SDL's thread goes on waking for a paused device, and opens it again when a sound
+// starts. SDL is never called holding `mutex_`: its callback takes `mutex_` under SDL's own lock.
+// Pauses and resumes strictly alternate (the mixer's state orders them), and a resume clears the
+// silence before it lets go of `mutex_`, so the keeper never closes a device being resumed.
 class SdlAudio::Device : public AudioOutput {
 public:
-    Device(SDL_AudioDeviceID id) : id_(id) {}
-    ~Device() override { SDL_CloseAudioDevice(id_); }
+    Device(Log& log, const SDL_AudioSpec& spec, SDL_AudioDeviceID id, std::optional<std::chrono::milliseconds> closeAfter)
+        : log_(log), spec_(spec), id_(id), silentSince_(std::chrono::steady_clock::now()), closeAfter_(closeAfter) {
+        // Opened paused: silent from now until the mixer resumes it.
+        if (closeAfter_) {
+            keeper_ = std::thread([this] { keep(); });
+        }
+    }
+    ~Device() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (keeper_.joinable()) {
+            keeper_.join();
+        }
+        if (id_ != 0) {
+            SDL_CloseAudioDevice(id_);
+        }
+    }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    void setPaused(bool paused) override { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+    void setPaused(bool paused) override {
+        if (paused) {
+            // On SDL's thread, inside the callback: the device is open and stays so until it returns.
+            SDL_PauseAudioDevice(id_, 1);
+            std::lock_guard lock(mutex_);
+            silentSince_ = std::chrono::steady_clock::now();
+        } else {
+            SDL_AudioDeviceID resume = 0;
+            {
+                std::lock_guard lock(mutex_);
+                silentSince_.reset();
+                if (id_ != 0 && !closing_) {
+                    resume = id_;
+                } else {
+                    wanted_ = true;  // closed or closing: the keeper opens it
+                }
+            }
+            if (resume != 0) {
+                SDL_PauseAudioDevice(resume, 0);
+            }
+        }
+        changed_.notify_all();
+    }
+
+    bool open() const {
+        std::lock_guard lock(mutex_);
+        return id_ != 0 && !closing_;
+    }
 
     static void SDLCALL callback(void* mixer, Uint8* stream, int bytes) {
         static_cast<SoundMixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
@@ -31,11 +84,68 @@ public:
     }
 
 private:
-    SDL_AudioDeviceID id_;
+    void keep() {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (wanted_) {
+                wanted_ = false;
+                if (id_ == 0) {
+                    lock.unlock();
+                    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &spec_, nullptr, 0);
+                    lock.lock();
+                    id_ = id;
+                    if (id == 0) {
+                        if (!reopenFailed_) {
+                            reopenFailed_ = true;
+                            log_.warning(std::string("sound: the audio device does not open again (") +
+                                         SDL_GetError() + "); the game goes on silent");
+                        }
+                        continue;
+                    }
+                }
+                silentSince_.reset();
+                const SDL_AudioDeviceID id = id_;
+                lock.unlock();
+                SDL_PauseAudioDevice(id, 0);
+                lock.lock();
+                continue;
+            }
+            if (id_ != 0 && silentSince_) {
+                const auto closeAt = *silentSince_ + *closeAfter_;
+                if (changed_.wait_until(lock, closeAt, [&] { return stopping_ || wanted_ || !silentSince_; })) {
+                    continue;
+                }
+                // Paused all that time: close it. A sound started meanwhile waits for the reopening.
+                closing_ = true;
+                const SDL_AudioDeviceID id = id_;
+                lock.unlock();
+                SDL_CloseAudioDevice(id);
+                lock.lock();
+                id_ = 0;
+                closing_ = false;
+                silentSince_.reset();
+                continue;
+            }
+            changed_.wait(lock, [&] { return stopping_ || wanted_ || (id_ != 0 && silentSince_); });
+        }
+    }
+
+    Log& log_;
+    const SDL_AudioSpec spec_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<SDL_AudioDeviceID> id_;  // 0 while closed; set by the keeper under `mutex_`
+    bool closing_ = false;
+    bool wanted_ = false;  // a sound started while the device was closed
+    bool reopenFailed_ = false;
+    bool stopping_ = false;
+    std::optional<std::chrono::steady_clock::time_point> silentSince_;
+    const std::optional<std::chrono::milliseconds> closeAfter_;
+    std::thread keeper_;  // last: it starts after everything it touches exists
 };
 
-SdlAudio::SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering)
-    : log_(log), sounds_(sounds), rendering_(rendering), mixer_(log, sounds) {
+SdlAudio::SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering, std::chrono::milliseconds closeAfterSilence)
+    : log_(log), sounds_(sounds), rendering_(rendering), closeAfterSilence_(closeAfterSilence), mixer_(log, sounds) {
     mixer_.effects().setVolume(1.0f);
 }
 
@@ -80,7 +190,11 @@ bool SdlAudio::start() {
         return false;
     }
     // Opened paused; the mixer resumes it when something sounds (the title page's music, at once).
-    device_ = std::make_unique<Device>(id);
+    // Without threads there is no keeper to close it.
+    device_ = std::make_unique<Device>(log_, want, id,
+                                       rendering_ == Rendering::worker
+                                           ? std::optional<std::chrono::milliseconds>(closeAfterSilence_)
+                                           : std::nullopt);
     mixer_.connect(device_.get());
     if (rendering_ == Rendering::worker) {
         worker_ = std::thread([this] {
@@ -101,6 +215,10 @@ bool SdlAudio::start() {
         });
     }
     return true;
+}
+
+bool SdlAudio::deviceOpen() const {
+    return device_ && device_->open();
 }
 
 void SdlAudio::prepare(std::size_t index) {

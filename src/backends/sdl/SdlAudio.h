@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -15,7 +16,9 @@ namespace deepdeck::platform {
 /// The desktop sound: the game's own mixer (SoundMixer) on SDL's default audio device, 16-bit stereo
 /// at the clips' rate. The sources exist from construction, so the scene can be built and its first
 /// frame drawn before any device is asked for; start() opens the device afterwards, so a slow or
-/// missing device never holds up the window. The device is paused while nothing sounds.
+/// missing device never holds up the window. The device is paused while nothing sounds, and closed
+/// once nothing has sounded for a while (SDL's audio thread keeps waking for a paused device); the
+/// next sound opens it again on a thread of its own and starts as soon as it is open.
 ///
 /// The effects are made when first played; the music is streamed as it plays, once its piece has
 /// been prepared (one pass over it) on a worker thread that start() begins, or, for a program with
@@ -27,9 +30,13 @@ public:
     /// a piece per call of renderSlice() from the front-end's frames.
     enum class Rendering { worker, slices };
 
+    /// How long the device stays open, paused, after the last sound.
+    static constexpr std::chrono::milliseconds kCloseAfterSilence{5000};
+
     /// Opens nothing and synthesizes nothing. The log and the clips must outlive the audio, and only
-    /// one may exist at a time.
-    SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering);
+    /// one may exist at a time. With `slices` (no threads) the device is never closed.
+    SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering,
+             std::chrono::milliseconds closeAfterSilence = kCloseAfterSilence);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -54,6 +61,8 @@ public:
     bool musicReady() const { return ready_; }
     /// Whether the device is paused (or there is none).
     bool paused() const { return mixer_.paused(); }
+    /// Whether SDL's device is open now (closed before start(), after a silence, or with none).
+    bool deviceOpen() const;
 
 private:
     class Device;
@@ -62,6 +71,7 @@ private:
     Log& log_;
     const SoundClips& sounds_;
     const Rendering rendering_;
+    const std::chrono::milliseconds closeAfterSilence_;
     SoundMixer mixer_;
     std::unique_ptr<Device> device_;
     bool started_ = false;

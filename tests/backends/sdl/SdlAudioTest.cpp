@@ -129,6 +129,43 @@ TEST(SdlAudio, TheDeviceOpensAfterTheSceneAndPausesWhileNothingSounds) {
     EXPECT_TRUE(waitFor([&] { return audio.paused(); }));
 }
 
+// SDL's thread keeps waking for a paused device, so after a silence the device is closed; the next
+// sound opens it again and is heard whole, however a sound and a closing cross.
+TEST(SdlAudio, AfterASilenceTheDeviceClosesAndTheNextSoundOpensItAgain) {
+    AudioDriver driver("dummy");
+    Log log(false);
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::worker, std::chrono::milliseconds(0));
+    EXPECT_FALSE(audio.deviceOpen()) << "opened before start()";
+    if (!audio.start()) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    EXPECT_TRUE(waitFor([&] { return !audio.deviceOpen(); })) << "a device opened into silence stays open";
+    for (int i = 0; i < 3; ++i) {
+        audio.effects().playOneShot("coins1");
+        EXPECT_TRUE(waitFor([&] { return audio.effectsSounding() == 0; })) << "a one-shot after a close is never heard";
+        EXPECT_TRUE(waitFor([&] { return !audio.deviceOpen(); }));
+    }
+    // Sounds that start while the device is closing, or just after it opened again.
+    for (int i = 0; i < 12; ++i) {
+        audio.effects().playOneShot(i % 2 ? "coins1" : "hit1");
+        if (i % 3 == 0) {
+            ASSERT_TRUE(waitFor([&] { return audio.effectsSounding() == 0; }));
+        }
+    }
+    EXPECT_TRUE(waitFor([&] { return audio.effectsSounding() == 0; }));
+
+    MusicSource& music = audio.music();
+    music.setVolume(0.5f);
+    music.setClip("farmTown");
+    music.setLoop(true);
+    music.play();
+    EXPECT_TRUE(waitFor([&] { return music.position() > 0.1f; })) << "the music never started after a close";
+    EXPECT_TRUE(audio.deviceOpen()) << "closed while the music plays";
+    music.stop();
+    EXPECT_TRUE(waitFor([&] { return !audio.deviceOpen(); }));
+    EXPECT_EQ(linesNaming(log, "does not open again"), 0);
+}
+
 // Closing while the music is still being prepared stops the worker, neither waiting it out nor
 // leaving it writing into freed memory.
 TEST(SdlAudio, ClosesAtOnceWhileTheMusicIsStillBeingPrepared) {

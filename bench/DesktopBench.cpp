@@ -40,6 +40,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -157,25 +158,34 @@ Runtime::Config desktopConfig(const ScratchStore& store) {
 }
 
 // The steps the desktop front-end takes before its first frame, each timed from main(), overlapped
-// as DesktopApp::open() overlaps them; the sound device opens after the frame, as there.
+// as DesktopApp::open() overlaps them (SDL's video started first, then the services, the icon set
+// and the scene on a thread while the window opens); the sound device opens after the frame, as there.
 bool measureFirstFrame(Clock::time_point start) {
     ScratchStore store;
     platform::Log log(false);
     std::string error;
-    auto runtime = Runtime::create(desktopConfig(store), log, error);
-    if (!runtime) {
-        std::printf("desktop: cannot start the services: %s\n", error.c_str());
-        return false;
-    }
-    const double servicesMs = millisSince(start);
-    const double servicesMb = residentMegabytes();
-    double sceneMs = 0;  // written by the building thread, read once it is joined
-    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&] {
+    const double videoMs = millisSince(start);
+    std::unique_ptr<Runtime> runtime;
+    double servicesMs = 0;  // these written by the building thread, read once it is joined
+    double servicesMb = 0;
+    double iconsMs = 0;
+    double sceneMs = 0;
+    platform::SceneRenderer::IconBodies icons;
+    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&]() -> std::unique_ptr<GameScene> {
+        runtime = Runtime::create(desktopConfig(store), log, error);
+        servicesMs = millisSince(start);
+        servicesMb = residentMegabytes();
+        if (!runtime) {
+            return nullptr;
+        }
+        icons = platform::SceneRenderer::readIcons(kIcons, runtime->log());
+        iconsMs = millisSince(start);
         auto built = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
         sceneMs = millisSince(start);
         return built;
     });
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+    std::string windowError;
+    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
     const double windowMs = millisSince(start);
     std::unique_ptr<GameScene> scene;
     try {
@@ -184,9 +194,13 @@ bool measureFirstFrame(Clock::time_point start) {
         std::printf("desktop: cannot build the scene: %s\n", e.what());
         return false;
     }
+    if (!runtime) {
+        std::printf("desktop: cannot start the services: %s\n", error.c_str());
+        return false;
+    }
     if (!window) {
         std::printf("desktop: %s; the start-up and idle figures need a display (run under Xvfb)\n",
-                    error.c_str());
+                    windowError.c_str());
         return false;
     }
     window->setLayout(scene->scene().layoutSize());
@@ -195,8 +209,7 @@ bool measureFirstFrame(Clock::time_point start) {
     scene->start();
     GameLoop loop(*runtime);
     loop.setScene(scene.get());
-    platform::SceneRenderer renderer(window->renderer(), kFont, kIcons,
-                                     runtime->log());
+    platform::SceneRenderer renderer(window->renderer(), kFont, std::move(icons), runtime->log());
     loop.beginFrame();
     while (window->poll(0)) {
     }
@@ -212,10 +225,11 @@ bool measureFirstFrame(Clock::time_point start) {
     const char* audioDriver = sound ? SDL_GetCurrentAudioDriver() : nullptr;
     std::printf("desktop: video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), info.name,
                 audioDriver ? audioDriver : "none (silent)");
-    std::printf("desktop: start to first drawn frame %.0f ms (services %.0f, then the scene %.0f on its own thread "
-                "while the window opens %.0f, first frame %.0f); the sound device %.0f ms after it\n",
-                frameMs, servicesMs, sceneMs - servicesMs, windowMs - servicesMs, frameMs - bothMs,
-                soundMs - frameMs);
+    std::printf("desktop: start to first drawn frame %.0f ms (SDL's video started by %.0f; then on a thread the "
+                "services %.0f, the icon set %.0f and the scene %.0f while the window opens in %.0f; first frame "
+                "%.0f); the sound device %.0f ms after it\n",
+                frameMs, videoMs, servicesMs - videoMs, iconsMs - servicesMs, sceneMs - iconsMs, windowMs - videoMs,
+                frameMs - bothMs, soundMs - frameMs);
     std::printf("desktop: resident memory %.0f MB after the services, %.0f MB with the window and the scene, %.0f MB "
                 "after the first frame\n",
                 servicesMb, windowMb, residentMegabytes());
@@ -780,6 +794,11 @@ int main(int argc, char** argv) {
         } else {
             args.push_back(argv[i]);
         }
+    }
+    // First, as the game does: before anything starts a thread.
+    std::optional<platform::EarlyVideo> video;
+    if (desktop) {
+        video.emplace();
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/LogExport.h"
 #include "platform/AssetFolder.h"
@@ -49,38 +50,76 @@ void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
 
 }  // namespace
 
-std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
-    platform::Log& log = runtime.log();
-    // The scene is built on a thread of its own while the window opens: the window takes most of the
-    // start, mostly waiting on the display and the graphics driver, and neither needs the other
-    // until the first frame. Nothing else touches the services meanwhile. The replay notes where the
-    // session starts before the scene is built.
-    runtime.openingScene();
-    std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&runtime] {
-        return std::make_unique<GameScene>(runtime.services(), runtime.assetFile(platform::assetfile::scene));
-    });
-    std::string error;
-    // At the reference size until the scene says its own.
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+struct DesktopApp::Made {
+    std::unique_ptr<Runtime> owned;
+    Runtime* runtime = nullptr;
     std::unique_ptr<GameScene> scene;
+    platform::SceneRenderer::IconBodies icons;
+    std::string error;  // why the services did not start
+};
+
+std::unique_ptr<DesktopApp> DesktopApp::open(Runtime& runtime) {
+    std::string error;  // the services exist: what fails now is logged
+    return open(nullptr, &runtime, runtime.log(), error);
+}
+
+std::unique_ptr<DesktopApp> DesktopApp::open(const Runtime::Config& config, platform::Log& log, std::string& error) {
+    return open([&config, &log](std::string& why) { return Runtime::create(config, log, why); }, nullptr, log, error);
+}
+
+std::unique_ptr<DesktopApp> DesktopApp::open(const std::function<std::unique_ptr<Runtime>(std::string&)>& make,
+                                             Runtime* given, platform::Log& log, std::string& error) {
+    // The services, the icon set and the scene are made on a thread of their own while the window
+    // opens: the window takes most of the start, mostly waiting on the display and the graphics
+    // driver, and neither needs the other until the first frame. Nothing else touches the services
+    // meanwhile. The replay notes where the session starts before the scene is built.
+    std::future<Made> making = std::async(std::launch::async, [&make, given] {
+        Made made;
+        if (given) {
+            made.runtime = given;
+        } else {
+            made.owned = make(made.error);
+            made.runtime = made.owned.get();
+        }
+        if (!made.runtime) {
+            return made;
+        }
+        made.runtime->openingScene();
+        made.icons = platform::SceneRenderer::readIcons(made.runtime->assetFile(platform::assetfile::icons),
+                                                        made.runtime->log());
+        made.scene = std::make_unique<GameScene>(made.runtime->services(),
+                                                 made.runtime->assetFile(platform::assetfile::scene));
+        return made;
+    });
+    std::string windowError;
+    // At the reference size until the scene says its own.
+    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
+    Made made;
     try {
-        scene = building.get();
+        made = making.get();
     } catch (const SceneSetupError& e) {
         log.error(e.what());
         return nullptr;
     }
-    runtime.sceneOpened();
-    if (!window) {
-        log.error(error + " (the headless mode needs no display: deepdeck --headless)");
+    if (!made.runtime) {
+        error = made.error;
         return nullptr;
     }
-    window->setLayout(scene->scene().layoutSize());
-    return std::unique_ptr<DesktopApp>(new DesktopApp(runtime, std::move(scene), std::move(window)));
+    made.runtime->sceneOpened();
+    if (!window) {
+        log.error(windowError + " (the headless mode needs no display: deepdeck --headless)");
+        return nullptr;
+    }
+    window->setLayout(made.scene->scene().layoutSize());
+    Runtime& runtime = *made.runtime;
+    return std::unique_ptr<DesktopApp>(new DesktopApp(std::move(made.owned), runtime, std::move(made.scene),
+                                                      std::move(window), std::move(made.icons)));
 }
 
-DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
-                       std::unique_ptr<platform::SdlWindow> window)
-    : runtime_(runtime),
+DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
+                       std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons)
+    : owned_(std::move(owned)),
+      runtime_(runtime),
       scene_(std::move(scene)),
       window_(std::move(window)),
       loop_(runtime),
@@ -88,8 +127,7 @@ DesktopApp::DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
       keys_(*scene_),
       ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize())),
       adPointer_(ad_->scene.root()),
-      renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font),
-                runtime.assetFile(platform::assetfile::icons), runtime.log()),
+      renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font), std::move(icons), runtime.log()),
       pacer_(window_->refreshRate()) {
     // Work another thread hands over (an ad's events) wakes the loop asleep on its events.
     runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AdOverlay.h"
 #include "app/FramePacer.h"
@@ -36,6 +38,10 @@ public:
     /// Builds the scene, opens its window and starts the scene. Null, after logging why, when the
     /// scene file cannot be set up or no window opens.
     static std::unique_ptr<DesktopApp> open(Runtime& runtime);
+    /// As above, making the services as well, which the app then keeps. Null with `error` saying
+    /// why when the services cannot start (the player is to be told), or with `error` empty after
+    /// logging why the scene or the window failed.
+    static std::unique_ptr<DesktopApp> open(const Runtime::Config& config, platform::Log& log, std::string& error);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -56,8 +62,13 @@ public:
 
 private:
 
-    DesktopApp(Runtime& runtime, std::unique_ptr<GameScene> scene,
-               std::unique_ptr<platform::SdlWindow> window);
+    struct Made;
+    /// The services from `make` (the ones given, or new ones the app keeps) and the scene, made on a
+    /// thread of their own while the window opens.
+    static std::unique_ptr<DesktopApp> open(const std::function<std::unique_ptr<Runtime>(std::string&)>& make,
+                                            Runtime* given, platform::Log& log, std::string& error);
+    DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
+               std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons);
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
     void deliver(const platform::WindowEvent& event, bool adShowing);
     void draw(bool overlay);
@@ -68,6 +79,7 @@ private:
     void startWatch(std::size_t record);
     bool stepWatch();
 
+    std::unique_ptr<Runtime> owned_;  // first: the services outlive everything on them
     Runtime& runtime_;
     std::unique_ptr<GameScene> scene_;
     std::unique_ptr<platform::SdlWindow> window_;

@@ -76,26 +76,29 @@ int main(int argc, char** argv) {
     if (options.replayPath) {
         return watchReplayFile(*options.replayPath, config.assetsDir, log);
     }
-    std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
-    if (!runtime) {
-        std::cerr << "deepdeck: " << error << '\n';
-        if (!options.headless) {
-            // Started from a desktop menu, the player never sees standard error.
-            platform::SdlWindow::showError("Deepdeck", error);
-        }
-        return 1;
-    }
-    log.info("assets: " + assets->folder());
-
     if (!options.headless) {
-        std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime);
+        // The services are made while the window opens.
+        std::unique_ptr<DesktopApp> app = DesktopApp::open(config, log, error);
         if (!app) {
+            if (!error.empty()) {
+                std::cerr << "deepdeck: " << error << '\n';
+                // Started from a desktop menu, the player never sees standard error.
+                platform::SdlWindow::showError("Deepdeck", error);
+            }
             return 1;
         }
+        log.info("assets: " + assets->folder());
         while (app->step()) {
         }
         return app->close();
     }
+
+    std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
+    if (!runtime) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+    log.info("assets: " + assets->folder());
 
     HeadlessDriver driver(*runtime, std::cout);
     if (!driver.open(error)) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,26 +24,34 @@ namespace deepdeck::platform {
 using namespace renderparts;
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
-    : renderer_(renderer), log_(log), fontFile_(fontFile) {
+    : SceneRenderer(renderer, fontFile, readIcons(iconsFile, log), log) {}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, Log& log)
+    : renderer_(renderer), log_(log), fontFile_(fontFile), iconBodies_(std::move(icons)) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer_, &mode);
     blendMode_ = static_cast<int>(mode);
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log_.error(std::string("cannot start the font system: ") + TTF_GetError() + "; texts are not drawn");
     }
+}
+
+SceneRenderer::IconBodies SceneRenderer::readIcons(const std::string& iconsFile, Log& log) {
     std::string why = "not JSON with an \"icons\" object";
     const std::optional<std::string> text = readFile(iconsFile, why);
     nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    IconBodies bodies;
     if (!doc.is_object() || !doc.contains("icons") || !doc["icons"].is_object()) {
-        log_.error("cannot read the icon set " + iconsFile + " (" + why +
-                   "); pictures are not drawn. The build makes it beside the program (make play)");
-        return;
+        log.error("cannot read the icon set " + iconsFile + " (" + why +
+                  "); pictures are not drawn. The build makes it beside the program (make play)");
+        return bodies;
     }
     for (const auto& [name, entry] : doc["icons"].items()) {
         if (entry.is_object() && entry.contains("body") && entry["body"].is_string()) {
-            iconBodies_.emplace(name, entry["body"].get<std::string>());
+            bodies.emplace(name, entry["body"].get<std::string>());
         }
     }
+    return bodies;
 }
 
 SceneRenderer::~SceneRenderer() {

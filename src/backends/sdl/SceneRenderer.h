@@ -46,6 +46,13 @@ public:
     /// font.ttf). iconsFile: the icons in the art set's JSON form (the asset folder's icons.json).
     /// A missing font or icon set is logged; text or icons are then not drawn, and the game goes on.
     SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
+    /// The icons of an icon set by name (their SVG bodies), read from its file; none, after logging
+    /// why, when it cannot be read. Touches no SDL, so a front end may read them on another thread
+    /// while its window opens.
+    using IconBodies = std::map<std::string, std::string, std::less<>>;
+    static IconBodies readIcons(const std::string& iconsFile, Log& log);
+    /// As above, with the icon set already read.
+    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, Log& log);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -124,7 +131,7 @@ private:
     Log& log_;
     std::string fontFile_;
     std::optional<std::string> fontBytes_;  // the font file, read at the first text; the fonts read from it
-    std::map<std::string, std::string, std::less<>> iconBodies_;
+    IconBodies iconBodies_;
     std::map<int, _TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;

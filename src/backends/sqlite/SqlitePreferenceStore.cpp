@@ -273,18 +273,37 @@ void SqlitePreferenceStore::commitFrame() {
     }
     // A checkpoint under way holds the gate through its syncs; the frame goes on without waiting and
     // its changes go with the next frame's.
-    std::unique_lock gate(writeGate_, std::try_to_lock);
-    if (gate.owns_lock()) {
+    {
+        std::unique_lock gate(writeGate_, std::try_to_lock);
+        if (!gate.owns_lock()) {
+            return;
+        }
         writePending();
     }
+    wakeIdleCheckpointer();
 }
 
 std::optional<std::string> SqlitePreferenceStore::save() {
     if (!pending_.empty()) {
-        std::lock_guard gate(writeGate_);
-        writePending();
+        {
+            std::lock_guard gate(writeGate_);
+            writePending();
+        }
+        wakeIdleCheckpointer();
     }
     return saveFailure();
+}
+
+void SqlitePreferenceStore::wakeIdleCheckpointer() {
+    // The checkpointer sleeps with no timeout while nothing is new (or is about to, holding its lock
+    // for a moment only): the first commit after a pause wakes it. The counter is raised before the
+    // flag is read here and the flag raised before the counter is read there, all sequentially
+    // consistent, so one side sees the other. Outside the gate, which the checkpointer takes under
+    // its own lock.
+    if (idle_.load()) {
+        std::lock_guard lock(checkpointMutex_);
+        wake_.notify_one();
+    }
 }
 
 std::optional<std::string> SqlitePreferenceStore::saveFailure() const {
@@ -333,7 +352,7 @@ void SqlitePreferenceStore::writePending() {
         log_.info("store: saving to " + path_ + " works again; every change so far is saved");
         failure_.reset();
     }
-    commits_.fetch_add(1, std::memory_order_relaxed);
+    commits_.fetch_add(1);
     if (pagesSinceWake_ >= kCheckpointPages) {
         pagesSinceWake_ = 0;
         if (checkpoints_ == Checkpoints::inlined) {
@@ -382,6 +401,16 @@ void SqlitePreferenceStore::runCheckpoints() {
     std::uint64_t checkpointed = 0;
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
+        if (commits_.load() == checkpointed) {
+            // Nothing new since the last checkpoint: sleep until the next commit, so that a game left
+            // alone wakes no thread; the checkpoint then comes an interval after that commit.
+            idle_.store(true);
+            wake_.wait(lock, [&] { return stopping_ || commits_.load() != checkpointed; });
+            idle_.store(false);
+            if (stopping_) {
+                return;
+            }
+        }
         wake_.wait_for(lock, kCheckpointInterval,
                        [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
         if (stopping_) {

@@ -124,6 +124,7 @@ private:
     void put(std::string_view key, StoredValue value);
     // Writes the queue in one transaction; the caller holds writeGate_.
     void writePending();
+    void wakeIdleCheckpointer();
     bool prepareStatements(std::string& error);
     void checkpoint(sqlite3* db);
     void runCheckpoints();
@@ -156,6 +157,8 @@ private:
     bool stopping_ = false;
     std::atomic<std::uint64_t> commits_{0};
     std::atomic<bool> logGrew_{false};
+    // Set while the background thread sleeps until the next commit.
+    std::atomic<bool> idle_{false};
     // Set while the background thread waits for the gate: commits stand back until it has it.
     std::atomic<bool> checkpointWanted_{false};
     int logPages_ = 0;        // main thread only

@@ -269,6 +269,31 @@ TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmpties
     EXPECT_TRUE(log_.lines().empty());
 }
 
+// Left alone, the background checkpointer sleeps with no timeout; each commit after a pause must
+// still wake it and reach the database file.
+TEST_F(SqliteStoreTest, EachCommitAfterAPauseIsStillCheckpointed) {
+    const std::string log = path_ + "-wal";
+    auto store = open();
+    ASSERT_TRUE(store);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        store->setInt("round", round);
+        store->commitFrame();
+        ASSERT_GT(sizeOf(log), 0u);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sizeOf(log) != 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(sizeOf(log), 0u) << "a commit after a pause was never checkpointed";
+        const std::string copy = (dir_ / ("copy" + std::to_string(round) + ".db")).string();
+        fs::copy_file(path_, copy);
+        auto fromCopy = open(copy);
+        ASSERT_TRUE(fromCopy);
+        EXPECT_EQ(fromCopy->getInt("round"), round);
+    }
+    EXPECT_TRUE(log_.lines().empty());
+}
+
 struct Damage {
     const char* name;
     // Turns a good store at path into what must be moved aside.

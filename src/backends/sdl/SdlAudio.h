@@ -30,8 +30,10 @@ public:
     /// a piece per call of renderSlice() from the front-end's frames.
     enum class Rendering { worker, slices };
 
-    /// How long the device stays open, paused, after the last sound.
-    static constexpr std::chrono::milliseconds kCloseAfterSilence{5000};
+    /// How long the device stays open, paused, after the last sound. Long enough that a game being
+    /// played never waits on the closing: a sound driver may take a while to let a stream go
+    /// (SDL waits out the device's last buffer), and a sound started meanwhile waits for it.
+    static constexpr std::chrono::milliseconds kCloseAfterSilence{20000};
 
     /// Opens nothing and synthesizes nothing. The log and the clips must outlive the audio, and only
     /// one may exist at a time. With `slices` (no threads) the device is never closed.

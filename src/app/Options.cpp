@@ -1,6 +1,11 @@
 #include "app/Options.h"
 
+#include <string>
+#include <utility>
+
 #include <CLI/CLI.hpp>
+
+#include "app/CommandLine.h"
 
 namespace deepdeck {
 
@@ -35,26 +40,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                  "Also write the driver's lines about single commands to deepdeck.log (they always go to "
                  "standard error and the dump)");
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        parsed.exitCode = 0;
-        parsed.message = cli.help();
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        parsed.exitCode = 2;
-        parsed.message = std::string("deepdeck: ") + e.what() + "\nRun 'deepdeck --help' for the flags.";
-        return parsed;
+    std::optional<CommandLineEnd> end = parseCommandLine(cli, argc, argv);
+    if (!end && o.replayPath && o.scriptPath) {
+        end = usageError(cli.get_name(), "--replay and --script cannot go together");
     }
-    if (o.replayPath && o.scriptPath) {
-        parsed.exitCode = 2;
-        parsed.message = "deepdeck: --replay and --script cannot go together\nRun 'deepdeck --help' for the flags.";
-        return parsed;
+    if (!end && (o.render || o.scriptPath) && !o.headless) {
+        end = usageError(cli.get_name(), std::string(o.render ? "--render" : "--script") + " needs --headless");
     }
-    if ((o.render || o.scriptPath) && !o.headless) {
-        parsed.exitCode = 2;
-        parsed.message = std::string("deepdeck: ") + (o.render ? "--render" : "--script") +
-                         " needs --headless\nRun 'deepdeck --help' for the flags.";
+    if (end) {
+        parsed.exitCode = end->exitCode;
+        parsed.message = std::move(end->message);
     }
     return parsed;
 }

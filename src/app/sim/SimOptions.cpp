@@ -1,6 +1,11 @@
 #include "app/sim/SimOptions.h"
 
+#include <optional>
+#include <utility>
+
 #include <CLI/CLI.hpp>
+
+#include "app/CommandLine.h"
 
 namespace deepdeck::sim {
 
@@ -33,15 +38,9 @@ ParsedSimOptions parseSimOptions(int argc, const char* const* argv) {
                  "Write the balance table in effect (the game's own, unless --table) to standard output as "
                  "JSON, and play nothing");
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        parsed.exitCode = 0;
-        parsed.message = cli.help();
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        parsed.exitCode = 2;
-        parsed.message = std::string("deepdeck-sim: ") + e.what() + "\nRun 'deepdeck-sim --help' for the flags.";
+    if (std::optional<CommandLineEnd> end = parseCommandLine(cli, argc, argv)) {
+        parsed.exitCode = end->exitCode;
+        parsed.message = std::move(end->message);
         return parsed;
     }
     o.policy = *rules::policyNamed(policy);

@@ -30,39 +30,7 @@ if [ -z "$close_window" ]; then
   exit 77
 fi
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "desktop: $tool is not installed; skipped"
-    exit 77
-  fi
-done
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-# shellcheck disable=SC2317  # run by the trap
-cleanup() {
-  if [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; then
-    # A game that ignores the request (stuck in a sanitizer's report, say) must not outlive the test.
-    n=0
-    while kill -0 "$game_pid" 2>/dev/null && [ $n -lt 30 ]; do
-      sleep 0.1
-      n=$((n + 1))
-    done
-    kill -9 "$game_pid" 2>/dev/null || true
-  fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ -z "${KEEP_TMP:-}" ]; then rm -rf "$tmp"; else echo "desktop: kept $tmp"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "desktop: $*" >&2
-  if [ -s "$tmp/game.err" ]; then
-    echo "--- the game's standard error:" >&2
-    cat "$tmp/game.err" >&2
-  fi
-  exit 1
-}
+setup_window_test desktop
 
 # What the same gestures do in the headless driver: where the nodes are, and what the store holds
 # after the battle. The scene file decides the places, so the clicks follow it when it changes.

@@ -20,33 +20,7 @@ seed=3
 step_bound=600  # polls of one gesture until its change is in the file (30 s)
 retry_every=20  # polls before a click that changed nothing is tried again (1 s)
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "kill: $tool is not installed; skipped"
-    exit 77
-  fi
-done
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-# shellcheck disable=SC2317  # run by the trap
-cleanup() {
-  if [ -n "$game_pid" ]; then kill -9 "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  if [ -z "${KEEP_TMP:-}" ]; then rm -rf "$tmp"; else echo "kill: kept $tmp"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "kill: $*" >&2
-  for f in game.err deepdeck.log read.err; do
-    if [ -s "$tmp/$f" ]; then
-      echo "--- $f:" >&2
-      cat "$tmp/$f" >&2
-    fi
-  done
-  exit 1
-}
+setup_window_test kill
 
 # A run under way in the store, so that New Game has something to delete: killCount 7.
 store=$tmp/store.sqlite

@@ -10,6 +10,7 @@
 #
 # usage: watch.sh DEEPDECK CLOSE_WINDOW
 # Exits 77 (skipped) when Xvfb or xdotool is missing, or CLOSE_WINDOW is empty (no X11 headers).
+# KEEP_TMP=1 keeps the temporary folder and names it.
 set -eu
 . "$(dirname "$0")/window.sh"
 
@@ -22,31 +23,7 @@ if [ -z "$close_window" ]; then
   echo "watch: close_window was not built (no X11 headers: install libx11-dev); skipped"
   exit 77
 fi
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "watch: $tool is not installed; skipped"
-    exit 77
-  fi
-done
-
-tmp=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-# shellcheck disable=SC2317  # run by the trap
-cleanup() {
-  if [ -n "$game_pid" ]; then kill -9 "$game_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "watch: $*" >&2
-  if [ -s "$tmp/game.err" ]; then
-    echo "--- the game's standard error:" >&2
-    cat "$tmp/game.err" >&2
-  fi
-  exit 1
-}
+setup_window_test watch
 
 # The defeat, recorded; then where the buttons are, and what the store holds.
 { grep -v -e '^=>' -e '^exit ' -e '^dump$' "$script"; printf '%s\n' 'restart' 'get LoadBtn' 'tap LoadBtn' \

@@ -1,5 +1,48 @@
-# Shared by the window tests: a virtual X server, the game in a window on it, and the window's
-# pixels for a point of the 720 x 1280 layout. Source it; the caller defines fail and $tmp.
+# Shared by the window tests: their setup and teardown, a virtual X server, the game in a window on
+# it, and the window's pixels for a point of the 720 x 1280 layout. Source it, then call
+# setup_window_test first.
+
+# setup_window_test NAME: skips the test (exit 77) when Xvfb or xdotool is missing; makes the
+# temporary folder $tmp (KEEP_TMP=1 keeps it and names it); sets xvfb_pid and game_pid, which the
+# trap it sets ends however the test ends. A game still running then is asked to close and, if it
+# has not within 3 s (stuck in a sanitizer's report, say), killed. fail MESSAGE ends the test with
+# the message and the game's standard error.
+setup_window_test() {
+  test_name=$1
+  for _tool in Xvfb xdotool; do
+    if ! command -v "$_tool" >/dev/null 2>&1; then
+      echo "$test_name: $_tool is not installed; skipped"
+      exit 77
+    fi
+  done
+  tmp=$(mktemp -d)
+  xvfb_pid=""
+  game_pid=""
+  trap end_window_test EXIT
+}
+
+# shellcheck disable=SC2317  # run by the trap
+end_window_test() {
+  if [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; then
+    _i=0
+    while kill -0 "$game_pid" 2>/dev/null && [ $_i -lt 30 ]; do
+      sleep 0.1
+      _i=$((_i + 1))
+    done
+    kill -9 "$game_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -z "${KEEP_TMP:-}" ]; then rm -rf "$tmp"; else echo "$test_name: kept $tmp"; fi
+}
+
+fail() {
+  echo "$test_name: $*" >&2
+  if [ -s "$tmp/game.err" ]; then
+    echo "--- the game's standard error:" >&2
+    cat "$tmp/game.err" >&2
+  fi
+  exit 1
+}
 
 # A virtual X server on a display it finds free itself; sets DISPLAY and xvfb_pid.
 start_xvfb() {

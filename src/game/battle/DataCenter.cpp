@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/SceneRun.h"
@@ -21,6 +23,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 #include "platform/SceneBinder.h"
 
@@ -111,6 +114,8 @@ void DataCenter::ResetPrefsData() {
         services_.store.deleteKey(key);
     }
     services_.store.deleteKey(kBattleKey);
+    RunPage::clear(services_.store);
+    RunPage::clearOffer(services_.store);
 }
 
 void DataCenter::ResetBattle() {
@@ -453,15 +458,30 @@ void SceneRun::battleEnding() {
     }
 }
 
+void DataCenter::paintLostCard() {
+    playSound(Sound::endingMusic);
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kLostColour);
+        GreyCardImg->setSprite(sprite(kLostPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr3));
+    setText(GreyCardDes, text(&LanguageManager::dataCenterStr4));
+}
+
+void DataCenter::paintWonCard() {
+    winCheck = true;
+    playSound(Sound::calmMusic);
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kWonColour);
+        GreyCardImg->setSprite(sprite(kWonPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr6));
+}
+
 void SceneRun::battleLost() {
     DataCenter& dc = battle();
-    playSound(Sound::endingMusic);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kLostColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kLostPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr3));
-    setText(dc.GreyCardDes, text(&LanguageManager::dataCenterStr4));
+    dc.paintLostCard();
+    RunPage::save(services_.store, RunPage::Page::lostResult, "");
     // Filed before the info panel opens, so the panel knows whether this is the best record.
     if (RecordCon::instance) {
         RecordCon::instance->InsertRecord();
@@ -472,24 +492,58 @@ void SceneRun::battleLost() {
 }
 
 void SceneRun::battleWon() {
-    DataCenter& dc = battle();
-    dc.winCheck = true;
-    playSound(Sound::calmMusic);
+    battle().paintWonCard();
     playSound(Sound::zingle1);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kWonColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kWonPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr6));
 }
 
 void SceneRun::wonShown() {
     DataCenter& dc = battle();
-    setText(dc.GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
+    const bool elite = theMonster().BossMonster;
+    setText(dc.GreyCardDes, elite ? text(&LanguageManager::dataCenterStr7) : std::string());
+    // The elite flag lives in memory; the reward the card leads to needs it.
+    RunPage::save(services_.store, RunPage::Page::wonResult, "", {elite ? 1 : 0});
 }
 
 void SceneRun::adOffer(const rules::AdOfferSpec& offer) {
+    RunPage::saveOffer(services_.store, offer.item);
     battle().adOfferEarned.raise(offer.item);
+}
+
+void DataCenter::ResumeResult(bool won, bool elite) {
+    setText(LevelUpPageTitle, "");
+    setText(PageTitle, "BATTLE");
+    setShown(LoadSecondCardPanel, false);
+    setShown(SecondCardPanel, true);
+    setShown(BattleLogBtn, true);
+    if (ExitBtn) {
+        ExitBtn->setInteractable(true);
+    }
+    if (won) {
+        paintWonCard();
+        theMonster().BossMonster = elite;
+        setText(GreyCardDes, elite ? text(&LanguageManager::dataCenterStr7) : std::string());
+    } else {
+        paintLostCard();
+        theMonster().BossMonster = false;
+    }
+    if (RunRecap::instance) {
+        RunRecap::instance->resumeResultCard(!won);
+    }
+}
+
+void DataCenter::ResumeOffer() {
+    const std::optional<int> item = RunPage::pendingOffer(services_.store);
+    if (!item) {
+        return;
+    }
+    const bool offered = std::any_of(kAdOffers.begin(), kAdOffers.end(),
+                                     [&item](const AdOffer& offer) { return offer.item == *item; });
+    if (!offered) {
+        services_.log.warning("battle: stored \"adOffer\" names item " + std::to_string(*item) +
+                              ", which no offer grants; the offer is not shown again");
+        return;
+    }
+    adOfferEarned.raise(*item);
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

@@ -19,6 +19,7 @@
 #include "game/sound/Sound.h"
 #include "game/battle/SceneRun.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "game/state/StoredNumbers.h"
 #include "platform/ImageNode.h"
 
@@ -261,6 +262,24 @@ void Monster::SelectMonster() {
     rules::SelectMonster(run);
 }
 
+bool Monster::ResumeCard(int index, bool elite, const std::vector<int>& fightingSkillIds) {
+    if (index < 0 || index >= static_cast<int>(monsterList.size())) {
+        return false;
+    }
+    std::vector<const Skill*> picked;
+    for (int id : fightingSkillIds) {
+        const auto known = std::find_if(monsterSkillList.begin(), monsterSkillList.end(),
+                                        [id](const Skill* s) { return s->skillId == id; });
+        if (known == monsterSkillList.end()) {
+            return false;
+        }
+        picked.push_back(*known);
+    }
+    BossMonster = elite;
+    monsterPickSkillList = std::move(picked);
+    return true;
+}
+
 void Monster::showCardSkills() {
     if (CardSkillGrid == nullptr) {
         return;
@@ -331,6 +350,7 @@ int SceneRun::monsterEntryDmg(int index) {
 
 void SceneRun::monsterShown(int index) {
     Monster& m = monster();
+    monsterIndex_ = index;
     const Monster& entry = entryAt(m, index);
     PanelController* card = PanelController::instance;
     const LanguageManager* texts = LanguageManager::instance;
@@ -357,7 +377,14 @@ void SceneRun::monsterShown(int index) {
 }
 
 void SceneRun::monsterSkillsShown() {
-    monster().showCardSkills();
+    Monster& m = monster();
+    m.showCardSkills();
+    // The card is complete now: its entry, the elite flag and the skills it fights with.
+    std::vector<int> numbers{monsterIndex_, m.BossMonster ? 1 : 0};
+    for (const Skill* skill : m.monsterPickSkillList) {
+        numbers.push_back(skill->skillId);
+    }
+    RunPage::save(services_.store, RunPage::Page::eventCard, "monster", numbers);
 }
 
 void SceneRun::monsterLevelAnnounced() {

@@ -14,6 +14,7 @@
 #include "game/flow/PanelController.h"
 #include "game/rules/Rules.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -37,7 +38,26 @@ void SceneRun::noSkillToRaise() {
 }
 
 void SceneRun::skillRaised(int skillId, int level) {
-    LevelUpCard& card = instanceOf<LevelUpCard>();
+    instanceOf<LevelUpCard>().showSkill(skillId, level);
+    RunPage::save(services_.store, RunPage::Page::levelUpCard, "", {skillId});
+    // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
+    if (level == DataCenter::skillLevelUpLevel) {
+        instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);
+    }
+}
+
+bool LevelUpCard::ResumeCard(int skillId) {
+    if (instanceOf<Skill>().findSkill(skillId) == nullptr) {
+        return false;
+    }
+    setShown(SecondPagePanel, true);
+    setShown(LevelUpCardPanel, true);
+    showSkill(skillId, instanceOf<Player>().GetSkillLevel(skillId));
+    return true;
+}
+
+void LevelUpCard::showSkill(int skillId, int level) {
+    LevelUpCard& card = *this;
     card.levelUpSkill = nullptr;
     const Skill& skills = instanceOf<Skill>();
     for (const Skill& skill : skills.skillList) {
@@ -63,11 +83,6 @@ void SceneRun::skillRaised(int skillId, int level) {
     }
     setText(card.PageTitle, "");
     setText(card.LevelUpPageTitle, "LEVEL UP");
-
-    // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
-    if (level == DataCenter::skillLevelUpLevel) {
-        instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);
-    }
 }
 
 void LevelUpCard::LevelUpCardSwipe() {

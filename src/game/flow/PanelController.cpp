@@ -17,6 +17,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -143,19 +144,25 @@ void SceneRun::eventStart() {
 
 void SceneRun::eventShown(rules::CardKind kind, int amount) {
     PanelController& pc = instanceOf<PanelController>();
+    const auto keep = [this, amount](std::string_view kindWord) {
+        RunPage::save(services_.store, RunPage::Page::eventCard, kindWord, {amount});
+    };
     switch (kind) {
         case rules::CardKind::gold:
+            keep("gold");
             player().raiseStatsChanged({Stat::gold});
             // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
             pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
                              "IconBronze/Icons/Gold_Parts");
             break;
         case rules::CardKind::mana:
+            keep("mana");
             player().raiseStatsChanged({Stat::mp});
             // The drawn amount, even when the cap let less through.
             pc.showEventFace("Unicorn", "+ " + std::to_string(amount) + " MP", "MedievalSigns/unicorn");
             break;
         case rules::CardKind::heal:
+            keep("heal");
             player().raiseStatsChanged({Stat::hp});
             pc.showEventFace("Big Fish", "+ " + std::to_string(amount) + " HP", "MedievalSigns/fish");
             break;
@@ -167,10 +174,15 @@ void SceneRun::eventShown(rules::CardKind kind, int amount) {
 
 void SceneRun::scrollChosen() {
     PanelController& pc = instanceOf<PanelController>();
-    pc.levelUpCardCheck = true;
     playSound(Sound::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
-    pc.showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
+    pc.showScrollFace();
+    RunPage::save(services_.store, RunPage::Page::eventCard, "scroll");
+}
+
+void PanelController::showScrollFace() {
+    levelUpCardCheck = true;
+    showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
 }
 
 void SceneRun::monsterChosen() {
@@ -183,6 +195,35 @@ void SceneRun::eventEnd() {
         pc.MainOpenCard->setShown(true);
         pc.MainOpenCard->setScreenPosition(pc.cardPosition);
     }
+}
+
+bool PanelController::ResumeCard(std::string_view kind, const std::vector<int>& numbers) {
+    SceneRun run(services_);
+    run.eventStart();
+    if (kind == "scroll" && numbers.empty()) {
+        showScrollFace();
+    } else if ((kind == "gold" || kind == "mana" || kind == "heal") && numbers.size() == 1) {
+        run.eventShown(kind == "gold"   ? rules::CardKind::gold
+                       : kind == "mana" ? rules::CardKind::mana
+                                        : rules::CardKind::heal,
+                       numbers[0]);
+    } else if (kind == "monster" && numbers.size() >= 2) {
+        if (!instanceOf<Monster>().ResumeCard(numbers[0], numbers[1] != 0,
+                                             std::vector<int>(numbers.begin() + 2, numbers.end()))) {
+            return false;
+        }
+        run.monsterShown(numbers[0]);
+        run.monsterSkillsShown();
+        monsterCheck = true;
+    } else {
+        return false;
+    }
+    setShown(MainPagePanel, true);
+    setShown(BackCard, true);
+    run.eventEnd();
+    // The card turns face up as it does when tapped.
+    instanceOf<MainCard>().MainCardFlip();
+    return true;
 }
 
 void PanelController::playCardAudio() {
@@ -217,17 +258,24 @@ void PanelController::ClearCardChecks() {
 }
 
 void PanelController::CardSwipeManager() {
-    // The cards' own flags decide, in this order; only the first showing card is handled.
+    // The cards' own flags decide, in this order; only the first showing card is handled. The page
+    // it leaves is forgotten in the same frame as the handler stores the page that comes next.
+    platform::PreferenceStore& store = services_.store;
     if (isShown(MainOpenCard)) {
+        RunPage::clear(store);
         instanceOf<MainCard>().MainCardSwipe();
     } else if (isShown(LevelUpCardPanel)) {
+        RunPage::clear(store);
         instanceOf<LevelUpCard>().LevelUpCardSwipe();
     } else if (isShown(SecondCardPanel)) {
+        RunPage::clear(store);
         instanceOf<SecondCard>().SecondCardSwipe();
         instanceOf<DataCenter>().winCheck = false;
     } else if (isShown(ThirdCardPanel)) {
+        RunPage::clear(store);
         instanceOf<ThirdCard>().ThirdCardSwipe();
     } else if (isShown(ThirdGreyCardPanel)) {
+        RunPage::clear(store);
         instanceOf<ThirdGreyCard>().ThirdCardSwipe();
     }
 }

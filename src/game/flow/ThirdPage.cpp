@@ -12,6 +12,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -112,13 +113,19 @@ void SceneRun::rewardPanel(bool onCard) {
 }
 
 void SceneRun::itemRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
-    const Item& catalog = instanceOf<Item>();
-    const Item& item = *std::next(catalog.itemList.begin(), index);
+    const Item& item = *std::next(instanceOf<Item>().itemList.begin(), index);
     if (const auto sound = shapeSound(item.itemShape)) {
         playSound(*sound);
     }
+    instanceOf<ThirdPage>().showItemFace(index);
+    RunPage::save(services_.store, RunPage::Page::rewardCard, "item", {index});
+}
+
+void ThirdPage::showItemFace(int index) {
+    ThirdPage& page = *this;
+    page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
+    const Item& catalog = instanceOf<Item>();
+    const Item& item = *std::next(catalog.itemList.begin(), index);
     setSprite(page.LavaCardImg, item.itemImg);
     setText(page.LavaCardTitle, "");
     setText(page.LavaCardItemTitle, item.itemName);
@@ -139,7 +146,12 @@ void SceneRun::rewardSkillStyle() {
 }
 
 void SceneRun::skillRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
+    instanceOf<ThirdPage>().showSkillFace(index);
+    RunPage::save(services_.store, RunPage::Page::rewardCard, "skill", {index});
+}
+
+void ThirdPage::showSkillFace(int index) {
+    ThirdPage& page = *this;
     const Skill& catalog = instanceOf<Skill>();
     const Skill& skill = *std::next(catalog.skillList.begin(), index);
     setSprite(page.LavaCardImg, skill.skillImg);
@@ -156,20 +168,27 @@ void SceneRun::skillRewarded(int index) {
 void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
     ThirdPage& page = instanceOf<ThirdPage>();
     const std::string n = std::to_string(amount);
+    const auto keep = [this, amount](std::string_view kindWord) {
+        RunPage::save(services_.store, RunPage::Page::rewardCard, kindWord, {amount});
+    };
     switch (kind) {
         case rules::RewardKind::armor:
+            keep("armor");
             player().raiseStatsChanged({Stat::armor});
             page.fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + n + " Armor");
             break;
         case rules::RewardKind::gold:
+            keep("gold");
             player().raiseStatsChanged({Stat::gold});
             page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
             break;
         case rules::RewardKind::heal:
+            keep("heal");
             player().raiseStatsChanged({Stat::hp});
             page.fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + n + " HP");
             break;
         case rules::RewardKind::mana:
+            keep("mana");
             player().raiseStatsChanged({Stat::mp});
             page.fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + n + " MP");
             break;
@@ -177,6 +196,42 @@ void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
         case rules::RewardKind::skill:
             break;
     }
+}
+
+bool ThirdPage::ResumeReward(std::string_view kind, const std::vector<int>& numbers) {
+    if (numbers.size() != 1) {
+        return false;
+    }
+    const int n = numbers[0];
+    SceneRun run(services_);
+    if (kind == "item" || kind == "skill") {
+        const bool item = kind == "item";
+        const int count = item ? static_cast<int>(instanceOf<Item>().itemList.size())
+                               : static_cast<int>(instanceOf<Skill>().skillList.size());
+        if (n < 0 || n >= count) {
+            return false;
+        }
+        setShown(ThirdCardPanel, true);
+        if (item) {
+            showItemFace(n);
+        } else {
+            setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
+                         "TCG_Card/lava_style/card_title/frame_title_lava");
+            showSkillFace(n);
+        }
+    } else if (kind == "armor" || kind == "gold" || kind == "heal" || kind == "mana") {
+        setShown(GreyCardPanel, true);
+        run.greyRewarded(kind == "armor"  ? rules::RewardKind::armor
+                         : kind == "gold" ? rules::RewardKind::gold
+                         : kind == "heal" ? rules::RewardKind::heal
+                                          : rules::RewardKind::mana,
+                         n);
+    } else {
+        return false;
+    }
+    run.rewardStart();
+    setShown(screens.ThirdPagePanel, true);
+    return true;
 }
 
 void SceneRun::rewardLevelUnreachable(int level) {

@@ -103,6 +103,14 @@ void RunRecap::fileDefeat() {
     showLastRun();
 }
 
+void RunRecap::resumeResultCard(bool lost) {
+    const std::optional<Summary> last = lost ? lastRun() : std::nullopt;
+    if (last && CardRecapText) {
+        CardRecapText->setText(describe(*last, false));
+    }
+    platform::setShown(CardRecap, last.has_value());
+}
+
 void RunRecap::newRun() {
     services_.store.deleteKey(kRunTurns);
 }

@@ -158,5 +158,37 @@ INSTANTIATE_TEST_SUITE_P(Pages, ClosedOnAPage, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
+// A store from before pages were kept, and one whose page this game never wrote: both continue on
+// the main page with every stat as stored, the second with a line in the log.
+TEST(ClosedOnAPage, AStoreWithoutAPageOrWithADamagedOneContinuesOnTheMainPage) {
+    const struct {
+        const char* name;
+        const char* page;  // null: no page kept
+        bool logged;
+    } cases[] = {
+        {"no page", nullptr, false},
+        {"an unknown page", "card dragon 3", true},
+        {"a card the catalog lacks", "card monster 999 0", true},
+        {"a reward with no amount", "reward armor", true},
+        {"a result with a living hero's defeat", "lost", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverSession game;
+        game.play(std::string(kNewRun) + kWonBattle);
+        ASSERT_TRUE(game.json("get SecondCardPanel").value("shown", false));
+        game.play(c.page ? std::string("store set runPage string ") + c.page : std::string("store del runPage"));
+        const nlohmann::json store = game.json("dump")["store"];
+        game.play("restart\ntap LoadBtn\nadvance 0.5");
+        EXPECT_TRUE(game.json("get MainPagePanel").value("shown", false));
+        EXPECT_FALSE(game.json("get SecondPagePanel").value("shown", false));
+        EXPECT_TRUE(game.json("get BackCard").value("shown", false));
+        const nlohmann::json after = game.json("dump");
+        EXPECT_EQ(after["store"], store);
+        const std::string log = after["log"].dump();
+        EXPECT_EQ(log.find("run page:") != std::string::npos, c.logged) << log;
+    }
+}
+
 }  // namespace
 }  // namespace deepdeck

@@ -13,6 +13,9 @@ The include roots the build makes per module refuse the same includes at compile
 names the rule broken, and covers what no compiler on this platform sees (the web-only files).
 
 Usage: check-layers.py --modules MODULES_JSON SRC_DIR [STAMP_FILE]
+       check-layers.py --folder-cycles SRC_DIR
+The second form prints each pair of folders (two levels under src/, such as game/battle) that
+include each other, and the groups of folders tied in a cycle, and ends with their number.
 """
 import json
 import pathlib
@@ -183,8 +186,62 @@ def check(src: pathlib.Path, table: Table):
     return faults, checked
 
 
+def folder_of(relative: str) -> str:
+    parts = relative.split("/")
+    return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
+
+
+def folder_cycles(src: pathlib.Path) -> int:
+    edges = {}
+    for file in sorted(src.rglob("*")):
+        if file.suffix not in (".h", ".cpp") or not file.is_file():
+            continue
+        relative = file.relative_to(src).as_posix()
+        mine = folder_of(relative)
+        for _, _, quoted, path in includes(file.read_text(encoding="utf-8", errors="replace")):
+            target = resolve(src, relative, quoted, path) if path else None
+            if target and (src / target).is_file() and folder_of(target) != mine:
+                edges.setdefault(mine, set()).add(folder_of(target))
+    pairs = sorted({tuple(sorted((a, b))) for a, targets in edges.items() for b in targets
+                    if a in edges.get(b, set())})
+    for a, b in pairs:
+        print(f"{a} <-> {b}")
+    # Strongly connected groups (Tarjan), for cycles longer than a pair.
+    index, low, stack, on, groups = {}, {}, [], set(), []
+    def visit(v):
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(edges.get(v, ())):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            group = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                group.append(w)
+                if w == v:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+    for v in sorted(edges):
+        if v not in index:
+            visit(v)
+    for group in sorted(groups):
+        print("cycle: " + " -> ".join(group))
+    print(f"{len(pairs)} pairs of folders include each other; {len(groups)} groups of folders in a cycle")
+    return len(pairs) + len(groups)
+
+
 def main(argv) -> int:
     args = list(argv[1:])
+    if len(args) == 2 and args[0] == "--folder-cycles":
+        folder_cycles(pathlib.Path(args[1]))
+        return 0
     if len(args) < 3 or args[0] != "--modules":
         print("usage: check-layers.py --modules MODULES_JSON SRC_DIR [STAMP_FILE]", file=sys.stderr)
         return 2

@@ -8,6 +8,7 @@
 
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/battle/SceneRun.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/LanguageManager.h"
@@ -17,7 +18,6 @@
 #include "game/flow/PanelController.h"
 #include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
-#include "game/records/RunRecap.h"
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"

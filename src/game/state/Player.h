@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/records/Record.h"
 #include "game/rules/StatOps.h"
 #include "game/rules/Tables.h"
+#include "game/state/Record.h"
 #include "platform/Event.h"
 #include "platform/Services.h"
 #include "platform/TextNode.h"

@@ -4,10 +4,10 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
 #include "game/flow/ThirdPage.h"
-#include "game/records/RunRecap.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "game/state/RunPage.h"

@@ -528,6 +528,27 @@ try {
     if (kept !== '{"version": 1, "entries": {"gold": [1, "i"') throw new Error('the damaged journal was not kept: ' + kept);
     if (!logged.some((t) => /journal .* is damaged/.test(t))) throw new Error('nothing said so: ' + logged.join(' | '));
   });
+  await step('a killed browser keeps the last frame before the kill', async () => {
+    await continueRun();
+    await toFaceDownCard();
+    await command(page, 'rolls 1 1');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Gold' });
+    const before = await storeNow();
+    // At once, with IndexedDB's write a second away: the whole browser, as a crash or the system.
+    const gone = new Promise((ok) => reloads.process().once('exit', ok));
+    reloads.process().kill('SIGKILL');
+    await gone;
+    const again = await launch('en-US', reloads.profile);
+    try {
+      const second = await open(again, 'en-US');
+      await load(second);
+      const after = JSON.parse(await command(second, 'dump')).store;
+      sameStore(before, after, 'the start after the kill');
+    } finally {
+      await again.close();
+    }
+  });
 } finally {
   await reloads.close().catch(() => {});
   rmSync(reloads.profile, { recursive: true, force: true });

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -20,9 +23,11 @@ namespace {
 constexpr int kMaxJournalBytes = 4 * 1024 * 1024;
 
 // clang-format off
-// The journal lives in Module.deepdeckJournal: `entries` maps a key to [generation, type, value],
-// where the generation is the frame's count at its change ("d" for a deletion, "x" for a string
-// that is not UTF-8, in hex). The IndexedDB write (WebHost.cpp) drops the entries it covers.
+// The journal lives in Module.deepdeckJournal: `entries` maps a key to [stamp, type, value, ...],
+// where the stamp is the frame's, in ms of the wall clock, rising from frame to frame and from page
+// to page ("d" for a deletion, "x" for a string that is not UTF-8, in hex). Each frame writes it to
+// localStorage and to IndexedDB ("deepdeck-journal"); the save's own IndexedDB write (WebHost.cpp)
+// drops the entries it covers and records their last stamp in the save folder.
 EM_JS(int, journalStoredLength, (), {
     var text = null;
     try { text = localStorage.getItem("deepdeck.journal"); } catch (e) { return -2; }
@@ -35,25 +40,63 @@ EM_JS(void, journalStoredCopy, (char* out, int size), {
     stringToUTF8(text, out, size);
 });
 
-// Returns 1 once the damaged journal is kept under its own name, 0 when it could not be.
-EM_JS(int, journalSetAside, (), {
+// The copy read from IndexedDB before the program started (storage.pre.js).
+EM_JS(int, journalIdbLength, (), {
+    return typeof Module.deepdeckJournalIdb === "string" ? lengthBytesUTF8(Module.deepdeckJournalIdb) : -1;
+});
+
+EM_JS(void, journalIdbCopy, (char* out, int size), {
+    stringToUTF8(Module.deepdeckJournalIdb || "", out, size);
+});
+
+// Keeps a damaged journal under its own name: 1 done, 0 not possible.
+EM_JS(int, journalSetAside, (int idb), {
     try {
+        if (idb) {
+            var db = Module.deepdeckJournalDb;
+            if (!db) { return 0; }
+            var store = db.transaction("journal", "readwrite").objectStore("journal");
+            store.put(Module.deepdeckJournalIdb, "journal.damaged");
+            store.delete("journal");
+            return 1;
+        }
         localStorage.setItem("deepdeck.journal.damaged", localStorage.getItem("deepdeck.journal") || "");
         localStorage.removeItem("deepdeck.journal");
         return 1;
     } catch (e) { return 0; }
 });
 
+// Starts this page's journal with stamps above every one seen so far.
+EM_JS(void, journalStart, (double seen), {
+    Module.deepdeckJournal = {generation: seen, entries: {}};
+    Module.deepdeckJournalWrite = function(j) {
+        var empty = Object.keys(j.entries).length === 0;
+        var text = JSON.stringify({version: 1, entries: j.entries});
+        var ok = 1;
+        try {
+            if (empty) { localStorage.removeItem("deepdeck.journal"); } else { localStorage.setItem("deepdeck.journal", text); }
+        } catch (e) { ok = 0; }
+        try {
+            var db = Module.deepdeckJournalDb;
+            if (db) {
+                var tx = db.transaction("journal", "readwrite");
+                if (empty) { tx.objectStore("journal").delete("journal"); } else { tx.objectStore("journal").put(text, "journal"); }
+                if (tx.commit) { tx.commit(); }
+            }
+        } catch (e) {}
+        return ok;
+    };
+});
+
 // Merges one frame's changes into the journal and writes it, before the frame ends. Returns 1 when
 // localStorage took it, 0 when it refused (full, or no storage at all).
 EM_JS(int, journalFrame, (const char* changes, int maxBytes), {
-    var j = Module.deepdeckJournal || (Module.deepdeckJournal = {generation: 0, entries: {}});
-    j.generation += 1;
+    var j = Module.deepdeckJournal;
+    j.generation = Math.max(Date.now(), j.generation + 1);
     var frame = JSON.parse(UTF8ToString(changes));
     for (var key in frame) { j.entries[key] = [j.generation].concat(frame[key]); }
-    var text = JSON.stringify({version: 1, entries: j.entries});
-    if (text.length > maxBytes) { return 0; }
-    try { localStorage.setItem("deepdeck.journal", text); return 1; } catch (e) { return 0; }
+    if (JSON.stringify(j.entries).length > maxBytes) { return 0; }
+    return Module.deepdeckJournalWrite(j);
 });
 // clang-format on
 
@@ -139,48 +182,114 @@ std::optional<std::optional<platform::StoredValue>> parseChange(const nlohmann::
 JournaledStore::JournaledStore(std::unique_ptr<platform::PreferenceStore> inner, platform::Log& log)
     : inner_(std::move(inner)), log_(log) {}
 
+namespace {
+
+struct Journal {
+    // key -> (stamp, change)
+    std::map<std::string, std::pair<double, std::optional<platform::StoredValue>>> entries;
+    double newest = 0;
+};
+
+// Reads one copy of the journal; empty reason when it is one this page writes.
+Journal readJournal(const std::string& text, std::string& reason) {
+    Journal out;
+    const nlohmann::json journal = nlohmann::json::parse(text, nullptr, false);
+    if (journal.is_discarded() || !journal.is_object() || journal.value("version", 0) != 1 ||
+        !journal.contains("entries") || !journal["entries"].is_object()) {
+        reason = "it is not a journal this page writes";
+        return out;
+    }
+    for (const auto& [key, entry] : journal["entries"].items()) {
+        auto parsed = parseChange(entry);
+        if (!parsed) {
+            reason = "its entry for \"" + platform::escapeInvalidUtf8(key).substr(0, 60) + "\" is damaged";
+            return out;
+        }
+        const double stamp = entry[0].get<double>();
+        out.entries[key] = {stamp, std::move(*parsed)};
+        out.newest = std::max(out.newest, stamp);
+    }
+    return out;
+}
+
+// The stamp of the last journal frame the save in IndexedDB holds (WebHost.cpp writes it beside the
+// store before each write), or 0.
+double savedUpTo(platform::Log& log) {
+    std::ifstream in(WebHost::saveFolder() + "journal-covered");
+    std::string text;
+    if (!in || !std::getline(in, text) || text.size() > 20) {
+        return 0;
+    }
+    char* end = nullptr;
+    const double stamp = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || stamp < 0) {
+        log.warning("web: the save's journal mark \"" + platform::escapeInvalidUtf8(text) +
+                    "\" is not a number; replaying the whole journal");
+        return 0;
+    }
+    return stamp;
+}
+
+}  // namespace
+
 void JournaledStore::replay() {
-    const int length = journalStoredLength();
-    if (length == -2) {
-        log_.warning("web: the browser's local storage cannot be read; the last second of play before a "
-                     "reload may be lost (allow this site's storage to keep it)");
-        return;
-    }
-    if (length < 0) {
-        return;  // nothing left unsaved by the last page
-    }
-    std::string reason;
-    std::vector<std::pair<std::string, std::optional<platform::StoredValue>>> changes;
-    if (length > kMaxJournalBytes) {
-        reason = "it is " + std::to_string(length) + " bytes, more than this page ever writes";
-    } else {
-        std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        journalStoredCopy(text.data(), length + 1);
-        text.resize(static_cast<std::size_t>(length));
-        const nlohmann::json journal = nlohmann::json::parse(text, nullptr, false);
-        if (journal.is_discarded() || !journal.is_object() || journal.value("version", 0) != 1 ||
-            !journal.contains("entries") || !journal["entries"].is_object()) {
-            reason = "it is not a journal this page writes";
+    Journal merged;
+    const struct {
+        bool idb;
+        const char* name;
+    } copies[] = {{false, "localStorage"}, {true, "IndexedDB"}};
+    for (const auto& copy : copies) {
+        const int length = copy.idb ? journalIdbLength() : journalStoredLength();
+        if (length == -2) {
+            log_.warning("web: the browser's local storage cannot be read; the last moments of play before a "
+                         "reload may be lost (allow this site's storage to keep them)");
+            continue;
+        }
+        if (length < 0) {
+            continue;
+        }
+        std::string reason;
+        Journal journal;
+        if (length > kMaxJournalBytes) {
+            reason = "it is " + std::to_string(length) + " bytes, more than this page ever writes";
         } else {
-            for (const auto& [key, entry] : journal["entries"].items()) {
-                auto parsed = parseChange(entry);
-                if (!parsed) {
-                    reason = "its entry for \"" + platform::escapeInvalidUtf8(key).substr(0, 60) + "\" is damaged";
-                    break;
-                }
-                changes.emplace_back(key, std::move(*parsed));
+            std::string text(static_cast<std::size_t>(length) + 1, '\0');
+            if (copy.idb) {
+                journalIdbCopy(text.data(), length + 1);
+            } else {
+                journalStoredCopy(text.data(), length + 1);
+            }
+            text.resize(static_cast<std::size_t>(length));
+            journal = readJournal(text, reason);
+        }
+        if (!reason.empty()) {
+            const bool kept = journalSetAside(copy.idb ? 1 : 0) != 0;
+            log_.warning(std::string("web: the journal of the last moments of play in the browser's ") + copy.name +
+                         " is damaged (" + reason + "); " +
+                         (kept ? "kept it as deepdeck.journal.damaged" : "it could not be set aside") +
+                         " and started without it");
+            continue;
+        }
+        for (auto& [key, entry] : journal.entries) {
+            auto it = merged.entries.find(key);
+            if (it == merged.entries.end() || it->second.first < entry.first) {
+                merged.entries[key] = std::move(entry);
             }
         }
+        merged.newest = std::max(merged.newest, journal.newest);
     }
-    if (!reason.empty()) {
-        const bool kept = journalSetAside() != 0;
-        log_.warning("web: the journal of the last moments of play in the browser's local storage is damaged (" +
-                     reason + "); " +
-                     (kept ? "kept it as deepdeck.journal.damaged" : "it could not be set aside, so it was left as it is") +
-                     " and started from the save in IndexedDB");
-        return;
-    }
-    for (auto& [key, value] : changes) {
+    // What the save already holds is not replayed: a copy that missed its last clean-up (a killed
+    // browser) must not bring back values the save has since replaced.
+    const double covered = savedUpTo(log_);
+    journalStart(std::max(merged.newest, covered));
+    started_ = true;
+    std::size_t restored = 0;
+    for (auto& [key, entry] : merged.entries) {
+        if (entry.first <= covered) {
+            continue;
+        }
+        auto& value = entry.second;
+        ++restored;
         note(key, value);
         if (!value) {
             inner_->deleteKey(key);
@@ -192,11 +301,11 @@ void JournaledStore::replay() {
             inner_->setString(key, std::get<std::string>(*value));
         }
     }
-    if (!changes.empty()) {
-        log_.info("web: " + std::to_string(changes.size()) +
-                  " change(s) of the last moments of play were not yet in IndexedDB; restored them from the journal");
+    if (restored > 0) {
+        log_.info("web: " + std::to_string(restored) +
+                  " change(s) of the last moments of play were not yet in IndexedDB's save; restored them from the journal");
     }
-    // Into the store, the journal again (until IndexedDB has them) and IndexedDB now.
+    // Into the store, the journal again (until the save has them) and the save now.
     commitFrame();
     WebHost::persist(true);
 }
@@ -211,7 +320,8 @@ void JournaledStore::note(std::string_view key, std::optional<platform::StoredVa
 }
 
 void JournaledStore::journal() {
-    if (frame_.empty()) {
+    // Before replay() the journal is not this page's yet; the changes wait for the first frame.
+    if (!started_ || frame_.empty()) {
         return;
     }
     nlohmann::json changes = nlohmann::json::object();

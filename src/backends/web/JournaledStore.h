@@ -16,14 +16,19 @@ namespace deepdeck::web {
 /// that no finished frame is lost to a reload, a closed tab or a killed browser.
 ///
 /// At the end of every frame that changed something, the keys it changed (their new values, or
-/// their deletion) go into the browser's localStorage under "deepdeck.journal", synchronously,
-/// before the next frame runs. A key stays in the journal until an IndexedDB write that began after
-/// its change has finished; then the page drops it. When the page starts, replay() puts what the
-/// journal still holds into the store, over the save IndexedDB gave back, and asks for a write.
+/// their deletion, each with the frame's stamp) go into the browser's localStorage under
+/// "deepdeck.journal", synchronously, before the next frame runs, and into an IndexedDB database of
+/// their own ("deepdeck-journal"), whose write reaches the disk within milliseconds where
+/// localStorage may keep a killed browser's last seconds in memory. A key stays in the journal until
+/// the save's IndexedDB write that began after its change has finished; that write also records the
+/// last stamp it covers in the save folder ("journal-covered"). When the page starts, replay() puts
+/// the newest entry of each key from either copy into the store, over the save, unless the save
+/// already covers its stamp, and asks for a write.
 ///
-/// A journal that cannot be read as one this page writes is set aside as "deepdeck.journal.damaged"
-/// (never deleted) and logged; the game starts from IndexedDB's save. A frame whose journal does not
-/// fit in localStorage (full, refused) is logged once and written to IndexedDB at once instead.
+/// A journal copy that cannot be read as one this page writes is set aside as
+/// "deepdeck.journal.damaged" (never deleted) and logged; the game starts without it. A frame whose
+/// journal does not fit in localStorage (full, refused) is logged once and written to IndexedDB at
+/// once instead.
 class JournaledStore final : public platform::PreferenceStore {
 public:
     JournaledStore(std::unique_ptr<platform::PreferenceStore> inner, platform::Log& log);
@@ -55,6 +60,7 @@ private:
     platform::Log& log_;
     // This frame's changes: the new value, or nullopt for a deleted key.
     std::map<std::string, std::optional<platform::StoredValue>, std::less<>> frame_;
+    bool started_ = false;
 };
 
 }  // namespace deepdeck::web

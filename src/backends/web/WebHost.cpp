@@ -30,6 +30,8 @@ EM_JS(void, persistSaveFolder, (int now), {
         // its changes to the store's file before it ends).
         var j = Module.deepdeckJournal;
         var upToFrame = j ? j.generation : 0;
+        // Copied with the save, so the next page replays only the journal frames after it.
+        try { FS.writeFile("/save/journal-covered", String(upToFrame)); } catch (e) {}
         // IDBFS copies a file only when its modification time differs from the copy's, in
         // milliseconds: a change within the millisecond of the last copy would be skipped. Every
         // file gets a time of its own for this write.
@@ -48,10 +50,7 @@ EM_JS(void, persistSaveFolder, (int now), {
                 s.covered = Math.max(s.covered, upTo);
                 if (j) {
                     for (var key in j.entries) { if (j.entries[key][0] <= upToFrame) { delete j.entries[key]; } }
-                    try {
-                        if (Object.keys(j.entries).length === 0) { localStorage.removeItem("deepdeck.journal"); }
-                        else { localStorage.setItem("deepdeck.journal", JSON.stringify({version: 1, entries: j.entries})); }
-                    } catch (e) {}
+                    Module.deepdeckJournalWrite(j);
                 }
             }
             if (Module.onDeepdeckSaved) { Module.onDeepdeckSaved(err); }

@@ -211,6 +211,10 @@ std::string comparisonText(const std::vector<ComparedFigure>& figures, const std
         width = std::max(width, f.name.size());
     }
     auto cell = [](double v, bool share) {
+        // Below what the cell shows, a value is 0: never "-0.0 %".
+        if (std::fabs(v) < (share ? 0.0005 : 0.005)) {
+            v = 0;
+        }
         char buf[32];
         std::snprintf(buf, sizeof buf, share ? "%.1f %%" : "%.2f", share ? 100 * v : v);
         return std::string(buf);

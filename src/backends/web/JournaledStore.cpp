@@ -241,8 +241,9 @@ void JournaledStore::replay() {
     for (const auto& copy : copies) {
         const int length = copy.idb ? journalIdbLength() : journalStoredLength();
         if (length == -2) {
-            log_.warning("web: the browser's local storage cannot be read; the last moments of play before a "
-                         "reload may be lost (allow this site's storage to keep them)");
+            log_.warning(
+                "web: the browser's local storage cannot be read; the last moments of play before a "
+                "reload may be lost (allow this site's storage to keep them)");
             continue;
         }
         if (length < 0) {
@@ -264,8 +265,8 @@ void JournaledStore::replay() {
         }
         if (!reason.empty()) {
             const bool kept = journalSetAside(copy.idb ? 1 : 0) != 0;
-            log_.warning(std::string("web: the journal of the last moments of play in the browser's ") + copy.name +
-                         " is damaged (" + reason + "); " +
+            log_.warning(std::string("web: the journal of the last moments of play in the browser's ") +
+                         copy.name + " is damaged (" + reason + "); " +
                          (kept ? "kept it as deepdeck.journal.damaged" : "it could not be set aside") +
                          " and started without it");
             continue;
@@ -303,7 +304,8 @@ void JournaledStore::replay() {
     }
     if (restored > 0) {
         log_.info("web: " + std::to_string(restored) +
-                  " change(s) of the last moments of play were not yet in IndexedDB's save; restored them from the journal");
+                  " change(s) of the last moments of play were not yet in IndexedDB's save; restored them "
+                  "from the journal");
     }
     // Into the store, the journal again (until the save has them) and the save now.
     commitFrame();
@@ -346,7 +348,9 @@ void JournaledStore::journal() {
     WebHost::persist(false);
 }
 
-int JournaledStore::getInt(std::string_view key, int defaultValue) const { return inner_->getInt(key, defaultValue); }
+int JournaledStore::getInt(std::string_view key, int defaultValue) const {
+    return inner_->getInt(key, defaultValue);
+}
 float JournaledStore::getFloat(std::string_view key, float defaultValue) const {
     return inner_->getFloat(key, defaultValue);
 }
@@ -365,7 +369,9 @@ void JournaledStore::setString(std::string_view key, std::string_view value) {
     inner_->setString(key, value);
     note(key, std::string(value));
 }
-bool JournaledStore::hasKey(std::string_view key) const { return inner_->hasKey(key); }
+bool JournaledStore::hasKey(std::string_view key) const {
+    return inner_->hasKey(key);
+}
 void JournaledStore::deleteKey(std::string_view key) {
     inner_->deleteKey(key);
     note(key, std::nullopt);
@@ -379,8 +385,14 @@ std::optional<std::string> JournaledStore::save() {
     journal();
     return failure;
 }
-std::optional<std::string> JournaledStore::saveFailure() const { return inner_->saveFailure(); }
-void JournaledStore::flush() { inner_->flush(); }
-std::vector<platform::StoredEntry> JournaledStore::entries() const { return inner_->entries(); }
+std::optional<std::string> JournaledStore::saveFailure() const {
+    return inner_->saveFailure();
+}
+void JournaledStore::flush() {
+    inner_->flush();
+}
+std::vector<platform::StoredEntry> JournaledStore::entries() const {
+    return inner_->entries();
+}
 
 }  // namespace deepdeck::web

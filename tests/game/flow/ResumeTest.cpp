@@ -62,7 +62,9 @@ const Case kCases[] = {
     // clang-format on
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // What the player sees and what the store holds. Left out: the info panel, an announcement that is
 // over in 1.5 s and not shown again; the rows of the battle log, which live in memory; and when an
@@ -177,7 +179,8 @@ TEST(ClosedOnAPage, AStoreWithoutAPageOrWithADamagedOneContinuesOnTheMainPage) {
         DriverSession game;
         game.play(std::string(kNewRun) + kWonBattle);
         ASSERT_TRUE(game.json("get SecondCardPanel").value("shown", false));
-        game.play(c.page ? std::string("store set runPage string ") + c.page : std::string("store del runPage"));
+        game.play(c.page ? std::string("store set runPage string ") + c.page
+                         : std::string("store del runPage"));
         const nlohmann::json store = game.json("dump")["store"];
         game.play("restart\ntap LoadBtn\nadvance 0.5");
         EXPECT_TRUE(game.json("get MainPagePanel").value("shown", false));

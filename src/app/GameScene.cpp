@@ -108,6 +108,17 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
         platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
     }
+    // A designer's table (deepdeck --table) says so on the title page and above the records, which
+    // its own store keeps apart from the player's.
+    if (&rules::gameTable() != &rules::builtInTable()) {
+        const std::string hash = sim::tableHash(rules::gameTable()).substr(0, 8);
+        const bool korean = services_.language == platform::Language::korean;
+        platform::setText(binder.bind<platform::TextNode>("IntroPagePanel/TableNote"),
+                          korean ? "디자이너 테이블 " + hash + ": 기록은 따로 보관"
+                                 : "Designer's table " + hash + ": records kept apart");
+        platform::setText(binder.bind<platform::TextNode>("RecordGridBox/BoxTitle"),
+                          texts.records + (korean ? " (테이블 " : " (table ") + hash + ")");
+    }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
     }
@@ -219,17 +230,6 @@ void GameScene::addMenus(platform::SceneBinder& b) {
         platform::setText(exit.ExitConfirmText, texts.exitQuestion);
         platform::setText(exit.ExitLeaveBtn ? exit.ExitLeaveBtn->label() : nullptr, texts.exitLeave);
         platform::setText(exit.ExitStayBtn ? exit.ExitStayBtn->label() : nullptr, texts.exitStay);
-    }
-    // A designer's table (deepdeck --table) says so on the title page and above the records, which
-    // its own store keeps apart from the player's.
-    if (&rules::gameTable() != &rules::builtInTable()) {
-        const std::string hash = sim::tableHash(rules::gameTable()).substr(0, 8);
-        const bool korean = services_.language == platform::Language::korean;
-        platform::setText(b.bind<platform::TextNode>("IntroPagePanel/TableNote"),
-                          korean ? "디자이너 테이블 " + hash + ": 기록은 따로 보관"
-                                 : "Designer's table " + hash + ": records kept apart");
-        platform::setText(b.bind<platform::TextNode>("RecordGridBox/BoxTitle"),
-                          korean ? "기록 (테이블 " + hash + ")" : "Records (table " + hash + ")");
     }
 
     // The options in the settings box, lit afresh each time the box opens.

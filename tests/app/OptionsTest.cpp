@@ -36,7 +36,9 @@ TEST(Options, BadFlagsEndWithStatusTwoAndAClearMessage) {
     for (const Case& c : {Case{{"--bogus"}, "--bogus"}, Case{{"--lang", "fr"}, "fr"},
                           Case{{"--seed", "many"}, "many"}, Case{{"--store"}, "--store"},
                           Case{{"--headless", "--script", "/no/such/file"}, "/no/such/file"},
-                          Case{{"--render"}, "--render needs --headless"}}) {
+                          Case{{"--render"}, "--render needs --headless"},
+                          Case{{"--check", "/dev/null"}, "--check needs --headless"},
+                          Case{{"--headless", "--check", "/dev/null", "--script", "/dev/null"}, "cannot go together"}}) {
         ParsedOptions p = parse(c.args);
         SCOPED_TRACE(c.mentions);
         ASSERT_TRUE(p.exitCode);

@@ -60,8 +60,10 @@ if [ "$(cat "$ICONS_DIR/.version" 2>/dev/null || true)" != "$ICONS_VERSION" ]; t
       echo "setup: cannot read DEEPDECK_ICONS_TARBALL=$DEEPDECK_ICONS_TARBALL, the icon set's tarball" >&2
       exit 1
     }
-  # npm's report goes to a file, shown when it fails: its code and reason say what went wrong.
-  elif ! (cd "$tmp" && npm pack --loglevel=error "@iconify-json/game-icons@$ICONS_VERSION" >/dev/null 2>npm.err); then
+  # npm's report goes to a file, shown when it fails: its code and reason say what went wrong. Its
+  # two retries wait 2 to 10 s instead of 10 to 60 s, so an offline machine hears why within seconds.
+  elif ! (cd "$tmp" && npm pack --loglevel=error --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 \
+      "@iconify-json/game-icons@$ICONS_VERSION" >/dev/null 2>npm.err); then
     registry=$(npm config get registry 2>/dev/null || echo "https://registry.npmjs.org/")
     # npm's code and reason, without its stack.
     said=$(grep -E 'npm (ERR!|error) (code |.*(reason|failed|Not Found|404))' "$tmp/npm.err" | head -n 3 |

@@ -175,15 +175,33 @@ bool readScenarioFile(const std::string& path, std::string& text, std::string& e
     return ok;
 }
 
+// Built by appending: GCC 12's optimiser warns (-Wrestrict, falsely) about a literal before a
+// temporary string.
 std::string describeOutcome(const std::string& scriptName, const ScenarioOutcome& outcome) {
     std::string out;
     for (const ScenarioOutcome::Fault& fault : outcome.faults) {
-        out += scriptName + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " + fault.what + "\n";
+        out += scriptName;
+        if (fault.line > 0) {
+            out += ':';
+            out += std::to_string(fault.line);
+        }
+        out += ": ";
+        out += fault.what;
+        out += '\n';
     }
-    out += "check: " + scriptName + ": " + std::to_string(outcome.commands) + " commands, " +
-           std::to_string(outcome.expectations) + " expected answers: " +
-           (outcome.faults.empty() ? std::string("all as expected")
-                                   : std::to_string(outcome.faults.size()) + (outcome.faults.size() == 1 ? " fault" : " faults"));
+    out += "check: ";
+    out += scriptName;
+    out += ": ";
+    out += std::to_string(outcome.commands);
+    out += " commands, ";
+    out += std::to_string(outcome.expectations);
+    out += " expected answers: ";
+    if (outcome.faults.empty()) {
+        out += "all as expected";
+    } else {
+        out += std::to_string(outcome.faults.size());
+        out += outcome.faults.size() == 1 ? " fault" : " faults";
+    }
     return out;
 }
 

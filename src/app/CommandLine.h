@@ -40,6 +40,9 @@ inline void plainValueNames(CLI::App& cli) {
             option->option_text(name.substr(0, name.find(':')));
         }
     }
+    for (CLI::App* command : cli.get_subcommands({})) {
+        plainValueNames(*command);
+    }
 }
 
 /// Parses the arguments into the options `cli` was given, with --version added. Nothing when they

@@ -2,7 +2,7 @@
 # install.sh BINARY_DIR: cmake --install places the programs, their manual pages, the asset folder, a
 # menu entry, its icon, the credits and the changelog under a prefix, and the installed program plays
 # from there, finding its data in <prefix>/share/deepdeck. Each manual page names every flag its
-# program's --help lists. What ships beside the program stays under 1 MB.
+# program's --help lists, and every command. What ships beside the program stays under 1 MB.
 set -eu
 
 binary_dir=$1
@@ -30,6 +30,10 @@ for program in deepdeck deepdeck-sim; do
   for flag in $("$tmp/prefix/games/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     grep -qF -- "$(echo "$flag" | sed 's/-/\\-/g')" "$tmp/$program.6" ||
       fail "the manual page $program.6 does not mention $flag, which $program --help lists"
+  done
+  for command in $("$tmp/prefix/games/$program" --help | awk '/^Subcommands:/ { on = 1; next } on && NF { print $1 }'); do
+    grep -q "^\.BI\? $command\b" "$tmp/$program.6" ||
+      fail "the manual page $program.6 does not describe the command $command, which $program --help lists"
   done
 done
 grep -q '^Exec=deepdeck$' "$share/applications/deepdeck.desktop" || fail "the menu entry does not start deepdeck"

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
@@ -19,21 +20,11 @@
 
 using namespace deepdeck;
 
-int main(int argc, char** argv) {
-    ParsedOptions parsed = parseOptions(argc, argv);
-    if (parsed.exitCode) {
-        (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
-        return *parsed.exitCode;
-    }
-    const Options& options = parsed.options;
-    // Before anything starts a thread (see EarlyVideo).
-    std::optional<platform::EarlyVideo> video;
-    if (!options.headless) {
-        video.emplace();
-    }
+namespace {
 
-    platform::Log log;
-    log.setTraceToFile(options.logCommands);
+/// The front end's settings as the command line gives them; the seed drawn from the clock when it
+/// gives none (the runtime logs it, so the run can be replayed).
+Runtime::Config configFrom(const Options& options) {
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;
@@ -43,62 +34,57 @@ int main(int argc, char** argv) {
     config.language = platform::detectLanguage(options.language);
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    return config;
+}
 
+/// A replay played headless on a runtime of its own (no store, no window, no sound device): the
+/// final dump on standard output, or the divergence on standard error and status 1.
+int playReplay(const std::string& path, const std::string& assetsDir) {
     std::string error;
-    // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
-    // installed copy finds its files wherever the prefix is.
-    const auto assets = platform::AssetFolder::find(
-        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), platform::programFolder(),
-                                          DEEPDECK_INSTALLED_ASSETS),
-        error);
-    if (!assets) {
+    std::optional<Replay> replay = readReplayFile(path, error);
+    std::unique_ptr<ReplayPlayer> player = replay ? ReplayPlayer::open(std::move(*replay), assetsDir, error) : nullptr;
+    if (!player) {
         std::cerr << "deepdeck: " << error << '\n';
         return 1;
     }
-    config.assetsDir = assets->folder();
-    if (options.replayPath && options.headless) {
-        // A replay plays on a runtime of its own: no store, no window, no sound device.
-        std::optional<Replay> replay = readReplayFile(*options.replayPath, error);
-        std::unique_ptr<ReplayPlayer> player =
-            replay ? ReplayPlayer::open(std::move(*replay), config.assetsDir, error) : nullptr;
-        if (!player) {
-            std::cerr << "deepdeck: " << error << '\n';
-            return 1;
-        }
-        player->playToEnd();
-        if (!player->divergence().empty()) {
-            std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
-            return 1;
-        }
-        std::cout << player->dump().dump() << '\n';
-        return 0;
+    player->playToEnd();
+    if (!player->divergence().empty()) {
+        std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
+        return 1;
     }
-    if (options.replayPath) {
-        return watchReplayFile(*options.replayPath, config.assetsDir, log);
-    }
-    if (!options.headless) {
-        // The services are made while the window opens.
-        std::unique_ptr<DesktopApp> app = DesktopApp::open(config, log, error);
-        if (!app) {
-            if (!error.empty()) {
-                std::cerr << "deepdeck: " << error << '\n';
-                // Started from a desktop menu, the player never sees standard error.
-                platform::SdlWindow::showError("Deepdeck", error);
-            }
-            return 1;
-        }
-        log.info("assets: " + assets->folder());
-        while (app->step()) {
-        }
-        return app->close();
-    }
+    std::cout << player->dump().dump() << '\n';
+    return 0;
+}
 
+/// The game in its window until the player closes it.
+int playInWindow(const Runtime::Config& config, platform::Log& log, const platform::AssetFolder& assets) {
+    std::string error;
+    // The services are made while the window opens.
+    std::unique_ptr<DesktopApp> app = DesktopApp::open(config, log, error);
+    if (!app) {
+        if (!error.empty()) {
+            std::cerr << "deepdeck: " << error << '\n';
+            // Started from a desktop menu, the player never sees standard error.
+            platform::SdlWindow::showError("Deepdeck", error);
+        }
+        return 1;
+    }
+    log.info("assets: " + assets.folder());
+    while (app->step()) {
+    }
+    return app->close();
+}
+
+/// The headless driver on the script file, or on standard input.
+int driveHeadless(const Options& options, const Runtime::Config& config, platform::Log& log,
+                  const platform::AssetFolder& assets) {
+    std::string error;
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
         std::cerr << "deepdeck: " << error << '\n';
         return 1;
     }
-    log.info("assets: " + assets->folder());
+    log.info("assets: " + assets.folder());
 
     HeadlessDriver driver(*runtime, std::cout);
     if (!driver.open(error)) {
@@ -118,4 +104,47 @@ int main(int argc, char** argv) {
         return driver.run(script);
     }
     return driver.run(std::cin);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ParsedOptions parsed = parseOptions(argc, argv);
+    if (parsed.exitCode) {
+        (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
+        return *parsed.exitCode;
+    }
+    const Options& options = parsed.options;
+    // Before anything starts a thread (see EarlyVideo).
+    std::optional<platform::EarlyVideo> video;
+    if (!options.headless) {
+        video.emplace();
+    }
+
+    platform::Log log;
+    log.setTraceToFile(options.logCommands);
+    Runtime::Config config = configFrom(options);
+
+    std::string error;
+    // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
+    // installed copy finds its files wherever the prefix is.
+    const auto assets = platform::AssetFolder::find(
+        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), platform::programFolder(),
+                                          DEEPDECK_INSTALLED_ASSETS),
+        error);
+    if (!assets) {
+        std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+    config.assetsDir = assets->folder();
+    if (options.replayPath && options.headless) {
+        return playReplay(*options.replayPath, config.assetsDir);
+    }
+    if (options.replayPath) {
+        return watchReplayFile(*options.replayPath, config.assetsDir, log);
+    }
+    if (!options.headless) {
+        return playInWindow(config, log, *assets);
+    }
+    return driveHeadless(options, config, log, *assets);
 }

@@ -100,6 +100,12 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     addPages(binder);
     addMenus(binder);
     addSwipe(binder);
+    // The scene file's labels, in the player's language (the row template's label too, so every
+    // row made from it is).
+    const HelpTexts& texts = instanceOf<LanguageManager>().help;
+    for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
+        platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
+    }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
     }

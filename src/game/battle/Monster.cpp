@@ -258,6 +258,11 @@ void Monster::addSkill(int _id) {
     }
 }
 
+std::string_view Monster::englishName(int monsterId) {
+    const MonsterRow* row = rowOf(monsterId);
+    return row != nullptr ? row->english : std::string_view{};
+}
+
 void Monster::CreateMonster() {
     const bool korean = services_->language == platform::Language::korean;
     // The numbers are the balance table's; the names and pictures are the scene's.

@@ -36,6 +36,10 @@ class Monster : public rules::MonsterStatOps<Monster> {
 public:
     static Monster* instance;
 
+    /// The English name of a catalog entry, or empty for an id the catalog does not list. Static: the
+    /// simulator's rows name the monster without a scene.
+    static std::string_view englishName(int monsterId);
+
     /// The scene object.
     explicit Monster(const platform::Services& services);
     /// One catalog entry; loads "SIMPLE Avatars Icons/512X512/<picture>" from the sprite library.

@@ -126,6 +126,14 @@ int main(int argc, char** argv) {
     Runtime::Config config = configFrom(options);
 
     std::string error;
+    if (options.tablePath) {
+        config.table = Runtime::readTable(*options.tablePath, error);
+        if (!config.table) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 2;
+        }
+        config.tableName = *options.tablePath;
+    }
     // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
     // installed copy finds its files wherever the prefix is.
     const auto assets = platform::AssetFolder::find(

@@ -4,12 +4,14 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/ScenarioCheck.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayWatch.h"
 #include "backends/sdl/DataFolder.h"
@@ -75,9 +77,10 @@ int playInWindow(const Runtime::Config& config, platform::Log& log, const platfo
     return app->close();
 }
 
-/// The headless driver on the script file, or on standard input.
+/// The headless driver on the scenario to check (its text read already), the script file, or
+/// standard input.
 int driveHeadless(const Options& options, const Runtime::Config& config, platform::Log& log,
-                  const platform::AssetFolder& assets) {
+                  const platform::AssetFolder& assets, const std::string& scenario) {
     std::string error;
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
     if (!runtime) {
@@ -94,6 +97,15 @@ int driveHeadless(const Options& options, const Runtime::Config& config, platfor
     if (options.render && !driver.enableRendering(error)) {
         std::cerr << "deepdeck: " << error << '\n';
         return 1;
+    }
+    if (options.checkPath) {
+        std::istringstream script(scenario);
+        const ScenarioOutcome outcome = playScenario(driver, script);
+        std::cout << describeOutcome(*options.checkPath, outcome) << std::endl;
+        if (runtime->saveAtExit()) {
+            return Runtime::kExitNotSaved;
+        }
+        return outcome.faults.empty() ? 0 : 1;
     }
     if (options.scriptPath) {
         std::ifstream script(*options.scriptPath);
@@ -124,6 +136,17 @@ int main(int argc, char** argv) {
     platform::Log log;
     log.setTraceToFile(options.logCommands);
     Runtime::Config config = configFrom(options);
+    std::string scenario;
+    if (options.checkPath) {
+        // Scenarios are written for the seed and the language the tests play them on.
+        config.seed = options.seed.value_or(1);
+        config.language = options.language ? config.language : platform::Language::english;
+        std::string error;
+        if (!readScenarioFile(*options.checkPath, scenario, error)) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 1;
+        }
+    }
 
     std::string error;
     if (options.tablePath) {
@@ -154,5 +177,5 @@ int main(int argc, char** argv) {
     if (!options.headless) {
         return playInWindow(config, log, *assets);
     }
-    return driveHeadless(options, config, log, *assets);
+    return driveHeadless(options, config, log, *assets, scenario);
 }

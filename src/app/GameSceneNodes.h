@@ -180,6 +180,7 @@ constexpr SceneLabel kSceneLabels[] = {
     {"RecordGridBox/RecordGrid/RecordHeading/KillHeading", &HelpTexts::killsHeading},
     {"RecordGridBox/RecordGrid/RecordHeading/DateHeading", &HelpTexts::dateHeading},
     {"RecordGridBox/RecordSlotTemplate/WatchBtn/Text", &HelpTexts::watchReplay},
+    {"RecordGridBox/NoRecordsText", &HelpTexts::noRecords},
     {"SetBox/BoxTitle", &HelpTexts::settings},
     {"SetBox/MusicLabel", &HelpTexts::music},
     {"SetBox/EffectsLabel", &HelpTexts::effects},
@@ -306,6 +307,7 @@ constexpr NodeField<SkillListBtn> kSkillListBtnNodes[] = {
 constexpr NodeField<RecordListBtn> kRecordListBtnNodes[] = {
     {&RecordListBtn::RecordSlotTemplate, "RecordGridBox/RecordSlotTemplate"},
     {&RecordListBtn::RecordGrid, "RecordGridBox/RecordGrid"},
+    {&RecordListBtn::NoRecordsText, "RecordGridBox/NoRecordsText"},
 };
 
 // A draggable card: its card object, its name and the image of its face.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "game/state/RunPage.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"

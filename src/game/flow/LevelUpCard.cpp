@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/battle/DataCenter.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
@@ -29,21 +29,6 @@ LevelUpCard::LevelUpCard(const platform::Services& services, const Screens& shar
 void LevelUpCard::LevelUpCardActive() {
     SceneRun run(services_);
     rules::LevelUpCardActive(run);
-}
-
-void SceneRun::noSkillToRaise() {
-    services_.log.once("levelup:no skills", platform::Log::Level::warning,
-                       "level-up card: the hero owns no skill (\"playerSkillId\" is empty or unreadable); "
-                       "no skill goes up a level");
-}
-
-void SceneRun::skillRaised(int skillId, int level) {
-    instanceOf<LevelUpCard>().showSkill(skillId, level);
-    RunPage::save(services_.store, RunPage::Page::levelUpCard, "", {skillId});
-    // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
-    if (level == DataCenter::skillLevelUpLevel) {
-        instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);
-    }
 }
 
 bool LevelUpCard::ResumeCard(int skillId) {

@@ -4,7 +4,7 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/catalog/LanguageManager.h"
@@ -27,8 +27,6 @@ using platform::instanceOf;
 PanelController* PanelController::instance = nullptr;
 
 namespace {
-
-constexpr platform::Color kTitleColor{92, 56, 35, 255};
 
 Player& player() {
     return instanceOf<Player>();
@@ -132,69 +130,9 @@ void PanelController::upgradeSkill() {
     levelUpCardCheck = scroll;
 }
 
-// ---- the scene's side of the card rules ------------------------------------------------------
-
-void SceneRun::eventStart() {
-    PanelController& pc = instanceOf<PanelController>();
-    if (pc.CardTitle != nullptr) {
-        // An elite recolours the title; every draw starts from the ordinary colour.
-        pc.CardTitle->setColor(kTitleColor);
-    }
-}
-
-void SceneRun::eventShown(rules::CardKind kind, int amount) {
-    PanelController& pc = instanceOf<PanelController>();
-    const auto keep = [this, amount](std::string_view kindWord) {
-        RunPage::save(services_.store, RunPage::Page::eventCard, kindWord, {amount});
-    };
-    switch (kind) {
-        case rules::CardKind::gold:
-            keep("gold");
-            player().raiseStatsChanged({Stat::gold});
-            // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
-            pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
-                             "IconBronze/Icons/Gold_Parts");
-            break;
-        case rules::CardKind::mana:
-            keep("mana");
-            player().raiseStatsChanged({Stat::mp});
-            // The drawn amount, even when the cap let less through.
-            pc.showEventFace("Unicorn", "+ " + std::to_string(amount) + " MP", "MedievalSigns/unicorn");
-            break;
-        case rules::CardKind::heal:
-            keep("heal");
-            player().raiseStatsChanged({Stat::hp});
-            pc.showEventFace("Big Fish", "+ " + std::to_string(amount) + " HP", "MedievalSigns/fish");
-            break;
-        case rules::CardKind::scroll:
-        case rules::CardKind::monster:
-            break;
-    }
-}
-
-void SceneRun::scrollChosen() {
-    PanelController& pc = instanceOf<PanelController>();
-    playSound(Sound::spell1);
-    // The level-up itself waits for the swipe, which opens the level-up card.
-    pc.showScrollFace();
-    RunPage::save(services_.store, RunPage::Page::eventCard, "scroll");
-}
-
 void PanelController::showScrollFace() {
     levelUpCardCheck = true;
     showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
-}
-
-void SceneRun::monsterChosen() {
-    instanceOf<PanelController>().monsterCheck = true;
-}
-
-void SceneRun::eventEnd() {
-    PanelController& pc = instanceOf<PanelController>();
-    if (pc.MainOpenCard != nullptr) {
-        pc.MainOpenCard->setShown(true);
-        pc.MainOpenCard->setScreenPosition(pc.cardPosition);
-    }
 }
 
 bool PanelController::ResumeCard(std::string_view kind, const std::vector<int>& numbers) {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Math.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/battle/Monster.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/rules/Rules.h"
@@ -26,28 +26,10 @@ namespace {
 constexpr platform::Color kItemDesColor{20, 32, 54, 255};
 constexpr platform::Color kSkillDesColor{255, 249, 146, 255};
 
-Player& player() {
-    return instanceOf<Player>();
-}
-
 void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     if (image != nullptr) {
         image->setSprite(sprite);
     }
-}
-
-std::optional<Sound> shapeSound(Item::ItemShape shape) {
-    switch (shape) {
-        case Item::ItemShape::armor:
-            return Sound::foleyArmor1;
-        case Item::ItemShape::weapon:
-            return Sound::weapon2;
-        case Item::ItemShape::accessory:
-            return Sound::objectSmall1;
-        case Item::ItemShape::potion:
-            return Sound::potion1;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -101,26 +83,6 @@ void ThirdPage::RewardMp() {
     rules::greyReward(run, rules::RewardKind::mana);
 }
 
-// ---- the scene's side of the reward rules ----------------------------------------------------
-
-void SceneRun::rewardStart() {
-    setText(instanceOf<ThirdPage>().pageTitle, "REWARD");
-}
-
-void SceneRun::rewardPanel(bool onCard) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    setShown(onCard ? page.ThirdCardPanel : page.GreyCardPanel, true);
-}
-
-void SceneRun::itemRewarded(int index) {
-    const Item& item = *std::next(instanceOf<Item>().itemList.begin(), index);
-    if (const auto sound = shapeSound(item.itemShape)) {
-        playSound(*sound);
-    }
-    instanceOf<ThirdPage>().showItemFace(index);
-    RunPage::save(services_.store, RunPage::Page::rewardCard, "item", {index});
-}
-
 void ThirdPage::showItemFace(int index) {
     ThirdPage& page = *this;
     page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
@@ -139,17 +101,6 @@ void ThirdPage::showItemFace(int index) {
     setText(page.LavaCardProperty, "");
 }
 
-void SceneRun::rewardSkillStyle() {
-    playSound(Sound::page10);
-    instanceOf<ThirdPage>().setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
-                                         "TCG_Card/lava_style/card_title/frame_title_lava");
-}
-
-void SceneRun::skillRewarded(int index) {
-    instanceOf<ThirdPage>().showSkillFace(index);
-    RunPage::save(services_.store, RunPage::Page::rewardCard, "skill", {index});
-}
-
 void ThirdPage::showSkillFace(int index) {
     ThirdPage& page = *this;
     const Skill& catalog = instanceOf<Skill>();
@@ -163,39 +114,6 @@ void ThirdPage::showSkillFace(int index) {
     }
     setText(page.LavaCardValue, std::to_string(skill.skillValue));
     setText(page.LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
-}
-
-void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    const std::string n = std::to_string(amount);
-    const auto keep = [this, amount](std::string_view kindWord) {
-        RunPage::save(services_.store, RunPage::Page::rewardCard, kindWord, {amount});
-    };
-    switch (kind) {
-        case rules::RewardKind::armor:
-            keep("armor");
-            player().raiseStatsChanged({Stat::armor});
-            page.fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + n + " Armor");
-            break;
-        case rules::RewardKind::gold:
-            keep("gold");
-            player().raiseStatsChanged({Stat::gold});
-            page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
-            break;
-        case rules::RewardKind::heal:
-            keep("heal");
-            player().raiseStatsChanged({Stat::hp});
-            page.fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + n + " HP");
-            break;
-        case rules::RewardKind::mana:
-            keep("mana");
-            player().raiseStatsChanged({Stat::mp});
-            page.fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + n + " MP");
-            break;
-        case rules::RewardKind::item:
-        case rules::RewardKind::skill:
-            break;
-    }
 }
 
 bool ThirdPage::ResumeReward(std::string_view kind, const std::vector<int>& numbers) {
@@ -232,12 +150,6 @@ bool ThirdPage::ResumeReward(std::string_view kind, const std::vector<int>& numb
     run.rewardStart();
     setShown(screens.ThirdPagePanel, true);
     return true;
-}
-
-void SceneRun::rewardLevelUnreachable(int level) {
-    services_.log.once("reward:level", platform::Log::Level::warning,
-                       "reward: the stored playerLevel " + std::to_string(level) +
-                           " is below every reward tier; taking the first draw");
 }
 
 }  // namespace deepdeck

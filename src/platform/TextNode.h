@@ -84,10 +84,12 @@ private:
     bool wrap_ = true;
 };
 
-/// Sets the text of a possibly unbound (null) label.
-inline void setText(TextNode* label, std::string text) {
+/// Sets the text of a possibly unbound (null) label. By reference and copied: a string moved into
+/// TextNode::setText here makes GCC 12's optimiser warn of an uninitialized string (a false alarm
+/// that -Werror turns into a failed release build).
+inline void setText(TextNode* label, const std::string& text) {
     if (label) {
-        label->setText(std::move(text));
+        label->setText(text);
     }
 }
 

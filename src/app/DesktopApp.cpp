@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/LogExport.h"
+#include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "app/replay/Replay.h"
@@ -143,7 +144,9 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
     if (RecordListBtn* records = scene_->recordList()) {
-        ReplayRecorder::offerKept(*records, runtime_.store());
+        std::string error;
+        ReplayRecorder::offerKept(*records, runtime_.store(), rulesFingerprintOf(runtime_.config().assetsDir, error),
+                                  [this](const std::string& key) { return refused_.count(key) > 0; });
         // Started at the next step, out of the press's own delivery.
         records->watchRequested.add([this](std::size_t i) { watchRequest_ = i; });
     }
@@ -159,6 +162,7 @@ void DesktopApp::startWatch(std::size_t record) {
     const std::string file =
         (std::filesystem::path(folder) / replayFileName(records[record].killCount, records[record].recordDate)).string();
     const int kills = records[record].killCount;
+    watchKey_ = ReplayRecorder::keptKey(records, record);
     scene_->suspend();
     try {
         watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
@@ -193,6 +197,8 @@ bool DesktopApp::stepWatch() {
     if (watch_->finished()) {
         if (!watch_->failure().empty()) {
             runtime_.log().info("replay: not played: " + watch_->failure());
+            // The row says so from the next opening of the box on, instead of a Watch that fails again.
+            refused_.insert(watchKey_);
         }
         // Back to the game as it was: the replay's scene goes first, then the game's comes back.
         watch_.reset();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/replay/RulesFingerprint.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlClipboard.h"
@@ -14,7 +15,6 @@
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "platform/AssetFolder.h"
-#include "RulesFingerprint.h"
 
 namespace deepdeck {
 
@@ -105,7 +105,11 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     const bool record = config.recording == Config::Recording::on ||
                         (config.recording == Config::Recording::automatic && !config.headless);
     if (record) {
-        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint);
+        std::string fingerprint = rulesFingerprintOf(config.assetsDir, error);
+        if (fingerprint.empty()) {
+            return nullptr;
+        }
+        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, std::move(fingerprint));
         platform::AdService& ads = rt->localAds_ ? static_cast<platform::AdService&>(*rt->localAds_) : rt->ads_;
         rt->recordedAds_ = std::make_unique<RecordingAdService>(ads, *rt->recorder_);
         rt->recordedDate_ = std::make_unique<RecordingDateTime>(rt->dateTime_, *rt->recorder_);

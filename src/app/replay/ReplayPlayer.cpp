@@ -4,6 +4,7 @@
 
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
+#include "app/replay/RulesFingerprint.h"
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
@@ -11,7 +12,6 @@
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
-#include "RulesFingerprint.h"
 
 namespace deepdeck {
 
@@ -93,9 +93,13 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::string& assetsDir, std::string& error) {
-    if (replay.fingerprint != kRulesFingerprint) {
+    const std::string fingerprint = rulesFingerprintOf(assetsDir, error);
+    if (fingerprint.empty()) {
+        return nullptr;
+    }
+    if (replay.fingerprint != fingerprint) {
         error = std::string(kReplayOtherVersion) + " (its rules fingerprint is " + replay.fingerprint +
-                ", this game's " + kRulesFingerprint + ")";
+                ", this game's " + fingerprint + ")";
         return nullptr;
     }
     // The replay's own log: what its game logs is not the player's.

@@ -119,7 +119,7 @@ struct HelpText {
     std::string_view english;
 };
 
-constexpr std::array<HelpText, 18> kHelpTexts{{
+constexpr std::array<HelpText, 21> kHelpTexts{{
     {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
     {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
     {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
@@ -145,6 +145,9 @@ constexpr std::array<HelpText, 18> kHelpTexts{{
     {&HelpTexts::optionReducedMotion, "움직임 줄이기", "Reduced motion"},
     {&HelpTexts::optionOn, "켬", "On"},
     {&HelpTexts::optionOff, "끔", "Off"},
+    {&HelpTexts::replayWatch, "보기", "Watch"},
+    {&HelpTexts::replayOutdated, "이전 버전에서 만든 기록", "made by an older version"},
+    {&HelpTexts::replayOpen, "리플레이 열기", "Open replay"},
 }};
 static_assert(sizeof(HelpTexts) == kHelpTexts.size() * sizeof(std::string),
               "a help text was added without a row in the help table");

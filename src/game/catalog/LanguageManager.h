@@ -27,6 +27,9 @@ struct HelpTexts {
     std::string optionReducedMotion;
     std::string optionOn;
     std::string optionOff;
+    std::string replayWatch;
+    std::string replayOutdated;
+    std::string replayOpen;
 };
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a

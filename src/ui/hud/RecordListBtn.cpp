@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/AudioController.h"
+#include "game/catalog/LanguageManager.h"
 #include "game/records/DbController.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
@@ -30,7 +31,14 @@ void RecordListBtn::OnClick() {
         }
         slot->KillCount->setText(std::to_string(records[i].killCount));
         slot->RecordDate->setText(records[i].recordDate);
-        slot->WatchBtn->setShown(replayAvailable && replayAvailable(i));
+        const bool kept = replayAvailable && replayAvailable(i);
+        const bool outdated = kept && replayOutdated && replayOutdated(i);
+        slot->WatchBtn->setShown(kept && !outdated);
+        slot->ReplayNote->setShown(outdated);
+        if (const LanguageManager* texts = LanguageManager::instance) {
+            slot->WatchText->setText(texts->help.replayWatch);
+            slot->ReplayNote->setText(texts->help.replayOutdated);
+        }
         slot->WatchBtn->onPress([this, i] { watchRequested.raise(i); });
     }
 }

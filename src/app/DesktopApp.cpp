@@ -165,7 +165,9 @@ void DesktopApp::startWatch(std::size_t record) {
     watchKey_ = ReplayRecorder::keptKey(records, record);
     scene_->suspend();
     try {
-        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+        ReplayWatch::Options options;
+        options.language = runtime_.config().language;
+        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file, std::move(options));
     } catch (...) {
         scene_->resume();  // the game goes on as if Watch had not been pressed
         throw;

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.replayPath) {
-        return watchReplayFile(*options.replayPath, config.assetsDir, log);
+        return watchReplayFile(*options.replayPath, config.assetsDir, config.language, log);
     }
     if (!options.headless) {
         // The services are made while the window opens.

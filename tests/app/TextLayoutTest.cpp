@@ -96,8 +96,10 @@ std::vector<std::string> gridFaults(const GridNode& grid) {
             faults.push_back(child->path() + " is " + dims(s) + ", larger than the cell " +
                              dims(grid.cellSize()));
         }
-        if (at.x - s.x / 2 < centre.x - half.x - 0.5f || at.x + s.x / 2 > centre.x + half.x + 0.5f ||
-            at.y - s.y / 2 < centre.y - half.y - 0.5f || at.y + s.y / 2 > centre.y + half.y + 0.5f) {
+        // A scrolling list's rows below its box are reached by scrolling; they must still fit across.
+        const bool outAcross = at.x - s.x / 2 < centre.x - half.x - 0.5f || at.x + s.x / 2 > centre.x + half.x + 0.5f;
+        const bool outAlong = at.y - s.y / 2 < centre.y - half.y - 0.5f || at.y + s.y / 2 > centre.y + half.y + 0.5f;
+        if (outAcross || (outAlong && !grid.scrollable())) {
             faults.push_back(child->path() + " at " + dims(at) + " lies outside its grid " +
                              dims(grid.size()));
         }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/replay/Replay.h"
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/ReplayWatch.h"
 #include "game/state/Player.h"
@@ -111,7 +112,8 @@ TEST(ReplayWatchEnd, AFileWatchedByItselfStaysAtItsEndWithCloseAndWatchAgain) {
     }
 }
 
-// Closed before its end, or refused, the outcome says so.
+// Closed before its end, or refused (another version; a file cut short, as a download cut off leaves
+// it), the outcome and the bar say so, and nothing of it plays.
 TEST(ReplayWatchEnd, TheOutcomeOfAWatchClosedEarlyOrRefused) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     playDefeats(game);
@@ -131,12 +133,19 @@ TEST(ReplayWatchEnd, TheOutcomeOfAWatchClosedEarlyOrRefused) {
     {
         ReplayWatch::Options options;
         options.language = platform::Language::korean;
-        ReplayWatch watch("deepdeck-replay 1 0123456789abcdef\nS 1 0 en v60 0 0 -\nF 3\n", test::assets().folder(),
-                          {}, options);
+        ReplayWatch watch(sealReplay("deepdeck-replay 2 0123456789abcdef\nS 1 0 en v60 0 0 -\nF 3\n"),
+                          test::assets().folder(), {}, options);
         EXPECT_EQ(watch.outcome().rfind("replay: not played: " + std::string(kReplayOtherVersion), 0), 0u)
             << watch.outcome();
         EXPECT_EQ(textOf(watch, "Status").rfind("이 리플레이는 재생할 수 없습니다: 다른 버전의 게임에서", 0), 0u)
             << textOf(watch, "Status");
+    }
+    for (const std::size_t cut : {kept->size() / 2, kept->rfind("\nZ ") + 1}) {
+        ReplayWatch watch(kept->substr(0, cut), test::assets().folder(), {});
+        EXPECT_FALSE(watch.checking());
+        EXPECT_FALSE(watch.player());
+        EXPECT_NE(watch.failure().find("it is incomplete"), std::string::npos) << watch.failure();
+        EXPECT_EQ(textOf(watch, "Status"), "This replay cannot be played: " + watch.failure());
     }
     game.driver().scene()->resume();
 }

@@ -33,23 +33,6 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
     log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
 }
 
-// The window's input as the game takes it, for the run's replay.
-void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
-    using Type = platform::WindowEvent::Type;
-    if (!recorder) {
-        return;
-    }
-    switch (event.type) {
-        case Type::pointerDown: recorder->pointer('d', event.position); break;
-        case Type::pointerMove: recorder->pointer('m', event.position); break;
-        case Type::pointerUp: recorder->pointer('u', event.position); break;
-        case Type::wheel: recorder->wheel(event.position, event.wheel); break;
-        case Type::key: recorder->key(replayKeyName(event.key)); break;
-        case Type::redraw:
-        case Type::quit: break;
-    }
-}
-
 }  // namespace
 
 struct DesktopApp::Made {
@@ -287,7 +270,7 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     // While the ad covers the screen, the pointer and keys reach only its close button.
     platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
     if (!adShowing) {
-        recordInput(runtime_.recorder(), event);  // the ad's own input is not the game's
+        recordWindowInput(runtime_.recorder(), event);  // the ad's own input is not the game's
     }
     switch (event.type) {
         case Type::redraw:

@@ -217,6 +217,16 @@ void ReplayPlayer::watchScene() {
     }
 }
 
+void ReplayPlayer::finish() {
+    ended_ = true;
+    // A run that never got where the recording's did (its new run, its kill record) is another
+    // run, however like it its store ends.
+    if (checked_ < checks_.size()) {
+        diverge(std::string(checks_[checked_]->type == 'R' ? "the recorded run starts" : "the recorded kill record is filed") +
+                " but the replay ends without it");
+    }
+}
+
 const Replay::Item* ReplayPlayer::nextCheck(char type) {
     if (checked_ >= checks_.size() || checks_[checked_]->type != type) {
         diverge(std::string(type == 'R' ? "a new run starts" : "a kill record is filed") + " where the recording has none");
@@ -386,11 +396,11 @@ bool ReplayPlayer::step() {
             if (frameOpen_) {
                 // A kept replay ends inside the frame that filed its record: finish that frame.
                 endFrame();
-                ended_ = true;
+                finish();
                 return true;
             }
             if (session_ + 1 >= replay_.sessions.size()) {
-                ended_ = true;
+                finish();
                 break;
             }
             ++session_;

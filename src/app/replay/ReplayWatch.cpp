@@ -21,15 +21,15 @@ constexpr int kFastForwardFrames = 6000;
 // with it) follows in the words the reader wrote it in.
 struct BarTexts {
     std::string_view checking, playing, runEnded, replayEnded, cannotPlay, otherVersion, exportLabel, back, close,
-        again, savedAs;
+        again, savedAs, exported;
 };
 constexpr BarTexts kEnglish{"Checking the replay...", "Replay", "The end of the run", "The replay has ended",
                             "This replay cannot be played: ", "", "Export", "Back", "Close", "Watch again",
-                            "Saved as "};
+                            "Saved as ", "Exported as "};
 constexpr BarTexts kKorean{"리플레이 확인 중...", "리플레이", "도전의 끝", "리플레이가 끝났습니다",
                            "이 리플레이는 재생할 수 없습니다: ",
                            "다른 버전의 게임에서 만든 리플레이라 같은 도전을 재생하지 못합니다", "내보내기",
-                           "돌아가기", "닫기", "다시 보기", "저장했습니다: "};
+                           "돌아가기", "닫기", "다시 보기", "저장했습니다: ", "내보냈습니다: "};
 
 const BarTexts& texts(platform::Language language) {
     return language == platform::Language::korean ? kKorean : kEnglish;
@@ -176,6 +176,17 @@ void ReplayWatch::exportReplay() {
     } else {
         showStatus(error);
     }
+}
+
+void ReplayWatch::refuse(const std::string& why) {
+    checker_.reset();
+    player_.reset();
+    replay_.reset();
+    fail(why);
+}
+
+std::string ReplayWatch::exportedText(platform::Language language, std::string_view name) {
+    return std::string(texts(language).exported) + std::string(name);
 }
 
 void ReplayWatch::again() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/replay/ReplayPlayer.h"
 #include "backends/sdl/SceneRenderer.h"
@@ -52,6 +53,12 @@ public:
     ~ReplayWatch();
     ReplayWatch(const ReplayWatch&) = delete;
     ReplayWatch& operator=(const ReplayWatch&) = delete;
+
+    /// Refuses the replay with this reason, as one that cannot be read (the front end found it out:
+    /// a file too large to be one).
+    void refuse(const std::string& why);
+    /// What the bar says once the front end has handed the replay on under this name.
+    static std::string exportedText(platform::Language language, std::string_view name);
 
     /// A window event while watching: the bar's buttons, and Escape (back) for Back.
     void deliver(const platform::WindowEvent& event);

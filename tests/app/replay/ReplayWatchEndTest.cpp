@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/replay/Replay.h"
 #include "app/replay/ReplayRecorder.h"
@@ -146,6 +147,35 @@ TEST(ReplayWatchEnd, TheOutcomeOfAWatchClosedEarlyOrRefused) {
         EXPECT_FALSE(watch.player());
         EXPECT_NE(watch.failure().find("it is incomplete"), std::string::npos) << watch.failure();
         EXPECT_EQ(textOf(watch, "Status"), "This replay cannot be played: " + watch.failure());
+    }
+    game.driver().scene()->resume();
+}
+
+// A recording whose inputs do not take the game where the recorded run went (here every press and
+// tap left out, as a front end that recorded none would leave it) ends with the store alike but no
+// run and no kill record: the replay is refused, not shown as the run.
+TEST(ReplayWatchEnd, AReplayThatEndsShortOfItsRecordedRunIsRefused) {
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
+    playDefeats(game);
+    const auto kept = ReplayRecorder::keptReplay(game.runtime().store(), platform::instanceOf<Player>().recordList, 0);
+    ASSERT_TRUE(kept);
+    std::istringstream in(*kept);
+    std::string line;
+    std::string stripped;
+    while (std::getline(in, line)) {
+        if (!line.starts_with("t ") && !line.starts_with("G ") && !line.starts_with("P ") && !line.starts_with("p ") &&
+            !line.starts_with("Z ")) {
+            stripped += line + '\n';
+        }
+    }
+    game.driver().scene()->suspend();
+    {
+        ReplayWatch watch(sealReplay(stripped), test::assets().folder(), {});
+        for (int i = 0; i < 100000 && watch.checking(); ++i) {
+            watch.update(0.016);
+        }
+        EXPECT_FALSE(watch.player());
+        EXPECT_NE(watch.failure().find("but the replay ends without it"), std::string::npos) << watch.failure();
     }
     game.driver().scene()->resume();
 }

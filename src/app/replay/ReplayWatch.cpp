@@ -29,7 +29,7 @@ constexpr BarTexts kEnglish{"Checking the replay...", "Replay", "The end of the 
 constexpr BarTexts kKorean{"리플레이 확인 중...", "리플레이", "도전의 끝", "리플레이가 끝났습니다",
                            "이 리플레이는 재생할 수 없습니다: ",
                            "다른 버전의 게임에서 만든 리플레이라 같은 도전을 재생하지 못합니다", "내보내기",
-                           "돌아가기", "닫기", "다시 보기", "저장했습니다: ", "내보냈습니다: "};
+                           "돌아가기", "닫기", "한 번 더 보기", "저장했습니다: ", "내보냈습니다: "};
 
 const BarTexts& texts(platform::Language language) {
     return language == platform::Language::korean ? kKorean : kEnglish;

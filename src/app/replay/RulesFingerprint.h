@@ -26,7 +26,7 @@ struct RulesRevision {
     std::string_view contentHash;
 };
 inline constexpr RulesRevision kRulesHistory[] = {
-    {1, "d7ded98999ee787c"},
+    {1, "a9f61c0da560e617"},
 };
 inline constexpr int kRulesVersion = std::end(kRulesHistory)[-1].version;
 

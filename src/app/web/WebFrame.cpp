@@ -10,7 +10,6 @@
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/RulesFingerprint.h"
 #include "backends/web/WebHost.h"
-#include "game/catalog/LanguageManager.h"
 #include "game/state/Player.h"
 #include "platform/AssetFolder.h"
 #include "platform/Instance.h"
@@ -57,7 +56,7 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error)
     web::WebHost::mark("scene");
     GameScene& scene = *frame->driver_.scene();
     frame->pointer_ = std::make_unique<platform::PointerRouter>(scene.scene().root());
-    frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize());
+    frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize(), LanguageManager::instance->help);
     frame->adPointer_ = std::make_unique<platform::PointerRouter>(frame->ad_->scene.root());
     if (platform::LocalAdService* ads = runtime.localAds()) {
         frame->ad_->close->onPress([ads] { ads->closeEarly(); });
@@ -86,10 +85,6 @@ void WebFrame::bindScene() {
     }
     if (auto* open = scene->scene().findAs<platform::ButtonNode>("RecordGridBox/OpenReplayBtn")) {
         open->setShown(true);
-        if (const LanguageManager* texts = LanguageManager::instance) {
-            platform::setText(scene->scene().findAs<platform::TextNode>("RecordGridBox/OpenReplayBtn/Text"),
-                              texts->help.replayOpen);
-        }
         open->onPress([] { web::WebHost::pickReplayFile(); });
     }
 }

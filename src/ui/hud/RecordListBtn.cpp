@@ -3,7 +3,6 @@
 #include <string>
 
 #include "audio/AudioController.h"
-#include "game/catalog/LanguageManager.h"
 #include "game/records/DbController.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
@@ -35,10 +34,6 @@ void RecordListBtn::OnClick() {
         const bool outdated = kept && replayOutdated && replayOutdated(i);
         slot->WatchBtn->setShown(kept && !outdated);
         slot->ReplayNote->setShown(outdated);
-        if (const LanguageManager* texts = LanguageManager::instance) {
-            slot->WatchText->setText(texts->help.replayWatch);
-            slot->ReplayNote->setText(texts->help.replayOutdated);
-        }
         slot->WatchBtn->onPress([this, i] { watchRequested.raise(i); });
     }
 }

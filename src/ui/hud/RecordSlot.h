@@ -14,7 +14,6 @@ struct RecordSlot {
     platform::TextNode* RecordDate = nullptr;
     /// Plays the run's replay; shown only for a record that has one.
     platform::ButtonNode* WatchBtn = nullptr;
-    platform::TextNode* WatchText = nullptr;
     /// Shown instead of Watch when the record's replay does not play on this version of the game.
     platform::TextNode* ReplayNote = nullptr;
 

@@ -117,7 +117,7 @@ TEST(ReplayUpdate, ARecordPlaysAfterAnUpdateThatLeavesTheRulesAloneAndNotAfterOn
 TEST(ReplayUpdate, ARowWhoseReplayDoesNotPlaySaysSo) {
     for (const auto& [language, note, watch] :
          {std::tuple{platform::Language::english, "made by an older version", "Watch"},
-          std::tuple{platform::Language::korean, "이전 버전에서 만든 기록", "보기"}}) {
+          std::tuple{platform::Language::korean, "이전 버전에서 만든 기록", "다시 보기"}}) {
         test::DriverSession game(std::nullopt, 5, language, true);
         playDefeats(game);
         const std::vector<Record> list = platform::instanceOf<Player>().recordList;  // the scene is made again below

@@ -60,7 +60,7 @@ TEST(ReplayWatchEnd, AFileWatchedByItselfStaysAtItsEndWithCloseAndWatchAgain) {
         const char* again;
     };
     for (const Case& c : {Case{platform::Language::english, "The replay has ended", "Close", "Watch again"},
-                          Case{platform::Language::korean, "리플레이가 끝났습니다", "닫기", "다시 보기"}}) {
+                          Case{platform::Language::korean, "리플레이가 끝났습니다", "닫기", "한 번 더 보기"}}) {
         test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
         playDefeats(game);
         const auto& list = platform::instanceOf<Player>().recordList;

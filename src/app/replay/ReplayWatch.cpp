@@ -87,7 +87,7 @@ ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, 
     status_ = bar_.root().add<platform::TextNode>("Status");
     status_->setPosition({0, -488, 0});
     status_->setSize({700, 36});
-    status_->setFontSize(22);
+    status_->setFontSize(24);
     status_->setColor({236, 222, 190, 255});
     speedBtn_->onPress([this] { nextSpeed(); });
     againBtn_->onPress([this] { again(); });

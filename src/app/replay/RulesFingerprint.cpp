@@ -106,7 +106,9 @@ std::string_view replayFingerprint(std::string_view text) {
     if (second == std::string_view::npos) {
         return {};
     }
-    return line.substr(second + 1);
+    // A designer's balance table may follow it.
+    const std::size_t end = line.find(' ', second + 1);
+    return line.substr(second + 1, end == std::string_view::npos ? std::string_view::npos : end - second - 1);
 }
 
 }  // namespace deepdeck

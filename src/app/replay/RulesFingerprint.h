@@ -26,7 +26,7 @@ struct RulesRevision {
     std::string_view contentHash;
 };
 inline constexpr RulesRevision kRulesHistory[] = {
-    {1, "a9f61c0da560e617"},
+    {1, "a39062714c9e531f"},
 };
 inline constexpr int kRulesVersion = std::end(kRulesHistory)[-1].version;
 

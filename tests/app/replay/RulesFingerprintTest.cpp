@@ -94,6 +94,7 @@ TEST(RulesFingerprint, TheTableTheLayoutAndTheVersionEachCount) {
     EXPECT_EQ(rulesFingerprint(1, hash).size(), 16u);
 
     EXPECT_EQ(replayFingerprint("deepdeck-replay 1 0123456789abcdef\nS 1 0 en v60 0 0 -\n"), "0123456789abcdef");
+    EXPECT_EQ(replayFingerprint("deepdeck-replay 2 0123456789abcdef {\"eventGold\":2}\n"), "0123456789abcdef");
     EXPECT_EQ(replayFingerprint("deepdeck-replay 1\n"), "");
     EXPECT_EQ(replayFingerprint("PK\x03\x04"), "");
     EXPECT_EQ(replayFingerprint(""), "");

@@ -68,7 +68,8 @@ std::string rulesContentHash(const rules::BalanceTable& table, std::string_view 
 }
 
 std::string rulesFingerprint(int version, std::string_view contentHash) {
-    return hexHash(fnv1a(contentHash, fnv1a("deepdeck rules " + std::to_string(version) + '\n')));
+    // Readable as it is, and made the same way by the build for --version (tools/rules-fingerprint.cmake).
+    return "r" + std::to_string(version) + "-" + std::string(contentHash);
 }
 
 std::string rulesFingerprintOf(const std::string& assetsDir, std::string& error) {

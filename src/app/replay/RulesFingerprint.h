@@ -39,7 +39,7 @@ std::optional<std::string> sceneLayout(std::string_view sceneJson, std::string& 
 /// 16 hex digits over the table as `deepdeck-sim --dump-table` writes it and the layout.
 std::string rulesContentHash(const rules::BalanceTable& table, std::string_view layout);
 
-/// The fingerprint of a rules version on a content hash: 16 hex digits.
+/// The fingerprint of a rules version on a content hash: "r<version>-<content hash>".
 std::string rulesFingerprint(int version, std::string_view contentHash);
 
 /// This build's fingerprint on the built-in table and the scene file of an asset folder (worked out

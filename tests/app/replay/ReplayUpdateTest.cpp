@@ -126,8 +126,8 @@ TEST(ReplayUpdate, ARowWhoseReplayDoesNotPlaySaysSo) {
         const std::string key = ReplayRecorder::keptKey(list, 1);
         std::string text = game.runtime().store().getString(key);
         const std::string_view mine = replayFingerprint(text);
-        ASSERT_EQ(mine.size(), 16u);
-        replaceOnce(text, mine, "0123456789abcdef");
+        ASSERT_FALSE(mine.empty());
+        replaceOnce(text, mine, "r0-0123456789abcdef");
         game.runtime().store().setString(key, text);
         game.play("restart\ntap LoadBtn\nadvance 0.4\ntap RecordBtn");
         auto shown = [&](const std::string& path) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/replay/RulesFingerprint.h"
+#include "RulesFingerprint.h"  // the build's, for --version
 #include "support/FileBytes.h"
 #include "support/TestAssets.h"
 
@@ -37,9 +38,11 @@ TEST(RulesFingerprint, TableAndLayoutMatchTheLastRevision) {
     for (std::size_t i = 1; i < std::size(kRulesHistory); ++i) {
         EXPECT_GT(kRulesHistory[i].version, kRulesHistory[i - 1].version) << "the versions only go up";
     }
-    // The build's asset folder is made from the same scene: the game's own fingerprint is this one.
+    // The build's asset folder is made from the same scene: the game's own fingerprint is this one,
+    // and it is the one --version prints.
     std::string error;
     EXPECT_EQ(rulesFingerprintOf(test::assets().folder(), error), rulesFingerprint(kRulesVersion, hash)) << error;
+    EXPECT_EQ(std::string(kRulesFingerprint), rulesFingerprint(kRulesVersion, hash));
 }
 
 // What a press lands on counts; how it looks does not.
@@ -91,7 +94,7 @@ TEST(RulesFingerprint, TheTableTheLayoutAndTheVersionEachCount) {
     EXPECT_NE(rulesContentHash(other, layout), hash);
     EXPECT_NE(rulesContentHash(rules::builtInTable(), R"({"name":"Root2"})"), hash);
     EXPECT_NE(rulesFingerprint(2, hash), rulesFingerprint(1, hash));
-    EXPECT_EQ(rulesFingerprint(1, hash).size(), 16u);
+    EXPECT_EQ(rulesFingerprint(3, "0123456789abcdef"), "r3-0123456789abcdef");
 
     EXPECT_EQ(replayFingerprint("deepdeck-replay 1 0123456789abcdef\nS 1 0 en v60 0 0 -\n"), "0123456789abcdef");
     EXPECT_EQ(replayFingerprint("deepdeck-replay 2 0123456789abcdef {\"eventGold\":2}\n"), "0123456789abcdef");

@@ -69,7 +69,12 @@ std::string rulesContentHash(const rules::BalanceTable& table, std::string_view 
 
 std::string rulesFingerprint(int version, std::string_view contentHash) {
     // Readable as it is, and made the same way by the build for --version (tools/rules-fingerprint.cmake).
-    return "r" + std::to_string(version) + "-" + std::string(contentHash);
+    // Appended rather than added: GCC 12 warns, falsely, on "r" + std::string (-Wrestrict).
+    std::string fingerprint = "r";
+    fingerprint += std::to_string(version);
+    fingerprint += '-';
+    fingerprint += contentHash;
+    return fingerprint;
 }
 
 std::string rulesFingerprintOf(const std::string& assetsDir, std::string& error) {

@@ -26,7 +26,7 @@ struct RulesRevision {
     std::string_view contentHash;
 };
 inline constexpr RulesRevision kRulesHistory[] = {
-    {1, "a39062714c9e531f"},
+    {1, "d480c25290a146a7"},
 };
 inline constexpr int kRulesVersion = std::end(kRulesHistory)[-1].version;
 

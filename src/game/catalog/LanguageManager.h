@@ -50,6 +50,7 @@ struct HelpTexts {
     std::string watchAd;
     std::string adTitle;
     std::string adHint;
+    std::string noRecords;
     std::string replayOutdated;
     std::string replayOpen;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -37,6 +39,11 @@ constexpr auto kCheckpointInterval = std::chrono::seconds(1);
 // this many pages (400 KB): syncing a large log stalls the file system for every thread, the main one
 // included. At one page a frame and 60 frames a second, the interval comes first.
 constexpr int kCheckpointPages = 100;
+// The log's hard bound, in pages of 4 KB (each with a 24-byte frame header): 200 pages are 824 KB,
+// under the 1 MB the log may take. Reached only by a game writing flat out.
+constexpr int kLogPagesMax = 200;
+// Copy passes for one wake-up of the checkpointer before it waits again.
+constexpr int kCopyPasses = 4;
 
 }  // namespace
 
@@ -66,7 +73,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     std::vector<std::string> skipped;
     sqlite3* db = nullptr;
     const std::vector<std::string> companions = companionsOf(path);
-    Verdict verdict = precheck(path, reason);
+    const bool madeByClaim = store->lock_->madeFile();
+    Verdict verdict = precheck(path, reason, madeByClaim);
     if (verdict == Verdict::failed) {
         return fail(reason);
     }
@@ -112,9 +120,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
             out.write(indexBefore->data(), static_cast<std::streamsize>(indexBefore->size()));
         }
         std::string moveError;
+        if (madeByClaim) {
+            // The empty file the claim made for its lock is no one's: only what was there moves aside.
+            ::unlink(path.c_str());
+        }
         const auto moved = moveAside(path, companions, moveError);
         if (!moved) {
             return fail("it is not a valid preference store (" + reason + ") and " + moveError);
+        }
+        // The lock held the file just moved aside; the new store is another file.
+        if (!store->lock_->relock(moveError)) {
+            return fail(moveError);
         }
         log.warning("store: " + path + " is not a valid preference store (" + reason + "); " + *moved +
                     " and started empty");
@@ -268,29 +284,30 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
 
 
 void SqlitePreferenceStore::commitFrame() {
-    if (pending_.empty() || checkpointWanted_.load(std::memory_order_relaxed)) {
+    if (pending_.empty()) {
         return;
     }
-    // A checkpoint under way holds the gate through its syncs; the frame goes on without waiting and
-    // its changes go with the next frame's.
-    {
-        std::unique_lock gate(writeGate_, std::try_to_lock);
-        if (!gate.owns_lock()) {
-            return;
-        }
+    if (checkpoints_ == Checkpoints::background && logPages_ >= kLogPagesMax) {
+        // Only a game writing flat out gets here: the checkpointer copies while the frames go on,
+        // but the log starts again from the top only once it has copied everything. This frame waits
+        // for the pass under way, then copies the rest and empties the log itself, so the log stays
+        // under 1 MB.
+        std::lock_guard run(checkpointRun_);
+        std::lock_guard gate(writeGate_);
+        checkpoint(db_);
+        logPages_ = 0;
+        writePending();
+    } else {
+        // The checkpointer holds the gate only to empty a log it has copied completely: no copy and
+        // no sync, a few microseconds.
+        std::lock_guard gate(writeGate_);
         writePending();
     }
     wakeIdleCheckpointer();
 }
 
 std::optional<std::string> SqlitePreferenceStore::save() {
-    if (!pending_.empty()) {
-        {
-            std::lock_guard gate(writeGate_);
-            writePending();
-        }
-        wakeIdleCheckpointer();
-    }
+    commitFrame();
     return saveFailure();
 }
 
@@ -376,8 +393,13 @@ int SqlitePreferenceStore::onCommit(void* self, sqlite3*, const char*, int pages
 }
 
 void SqlitePreferenceStore::flush() {
+    std::lock_guard run(checkpointRun_);
     std::lock_guard gate(writeGate_);
     checkpoint(db_);
+}
+
+std::optional<StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
+    return cache_.value(key);
 }
 
 std::vector<StoredEntry> SqlitePreferenceStore::entries() const {
@@ -395,6 +417,39 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
                   "store: cannot checkpoint " + path_ + ": " + describe(db) +
                       "; saved frames survive a crash but not yet a power loss");
     }
+}
+
+bool SqlitePreferenceStore::copyPass() {
+    const std::uint64_t before = commits_.load();
+    int logFrames = 0;
+    int copied = 0;
+    {
+        std::lock_guard run(checkpointRun_);
+        // PASSIVE takes no write lock: the main thread's commits go on while it copies and syncs.
+        const int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                                 &copied);
+        if (rc == SQLITE_BUSY) {
+            return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
+        }
+        if (rc != SQLITE_OK) {
+            log_.once("store.checkpoint", Log::Level::warning,
+                      "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
+                          "; saved frames survive a crash but not yet a power loss");
+            return false;
+        }
+        if (copied < logFrames || commits_.load() != before) {
+            return false;  // frames came in while it copied: another pass copies them
+        }
+        // Everything in the log is in the database, synced. Empty the log while nothing comes in, so
+        // that an idle game keeps no log: under the gate no commit can slip in, so there is nothing
+        // left to copy or sync, only the log to cut (the next commit starts it again, as it would).
+        std::lock_guard gate(writeGate_);
+        if (commits_.load() != before) {
+            return false;
+        }
+        checkpoint(checkpointDb_);
+    }
+    return true;
 }
 
 void SqlitePreferenceStore::runCheckpoints() {
@@ -416,15 +471,21 @@ void SqlitePreferenceStore::runCheckpoints() {
         if (stopping_) {
             return;
         }
-        const std::uint64_t committed = commits_.load(std::memory_order_relaxed);
-        if (committed != checkpointed) {
-            // Without the flag a main thread that commits flat out could take the gate back every time
-            // before this thread wakes on it.
-            checkpointWanted_.store(true, std::memory_order_relaxed);
-            std::lock_guard gate(writeGate_);
-            checkpointWanted_.store(false, std::memory_order_relaxed);
-            checkpointed = commits_.load(std::memory_order_relaxed);
-            checkpoint(checkpointDb_);
+        // A pass that overlapped a commit leaves that commit's frames in the log; the next pass, right
+        // away, has only those to copy and is short, so a game committing once a frame is caught up
+        // within a pass or two. One that writes flat out never is: it checks the log's size itself.
+        for (int pass = 0; pass < kCopyPasses; ++pass) {
+            const std::uint64_t committed = commits_.load();
+            lock.unlock();
+            const bool caughtUp = copyPass();
+            lock.lock();
+            if (stopping_) {
+                return;
+            }
+            if (caughtUp) {
+                checkpointed = committed;
+                break;
+            }
         }
     }
 }

@@ -24,13 +24,16 @@ namespace deepdeck::platform {
 ///
 /// Reads answer from an in-memory copy loaded at open. Writes go to that copy at once and are queued;
 /// commitFrame() writes the queue in one transaction, so a process killed at any moment reopens with
-/// every frame written and never half of one. Commits do not sync: a background thread with its own
-/// connection checkpoints and syncs about once a second (sooner if the log grows by 100 pages), then
-/// empties the log (a TRUNCATE checkpoint), so the log never keeps frames the database already has and
-/// stays small however fast the game writes. While a checkpoint runs (13-15 ms, its syncs) a frame
-/// does not wait for it: its changes go into the next frame's commit. The one sync left on the main
-/// thread is SQLite's own: the first commit after a checkpoint starts the log and syncs its 32-byte
-/// header (0.3-0.5 ms, once a second at most).
+/// every frame written and never half of one, the last finished frame included. Commits do not sync:
+/// a background thread with its own connection copies the log into the database and syncs both about
+/// once a second (sooner if the log grows by 100 pages), in SQLite's PASSIVE mode, which takes no write
+/// lock, so frames go on committing while it copies (13-15 ms, its syncs). Once the database holds the
+/// whole log and no frame came in meanwhile, it empties the log under the gate (no copy and no sync
+/// left then: microseconds), so an idle game keeps no log; a log copied completely also starts again
+/// from the top at the next commit. A game that writes flat out outruns the copies: its frame waits
+/// once the log reaches 200 pages (824 KB) and empties the log itself, which keeps the log under 1 MB.
+/// The one sync left on the main thread otherwise is SQLite's own: the first commit after the log
+/// starts again syncs its 32-byte header (0.3-0.5 ms, once a second at most).
 ///
 /// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
 /// nothing under Locking::none).
@@ -98,18 +101,21 @@ public:
     /// Removes the key at once, and from the file at the next commitFrame(); a missing key is ignored.
     void deleteKey(std::string_view key) override;
 
-    /// Writes every change since the previous call in one transaction, without syncing. While a
-    /// background checkpoint runs, the changes wait for the next frame instead of the frame waiting. If
-    /// the write fails (a full disk) the changes stay queued, the failure is logged once and reported
-    /// by saveFailure(), and the next frame tries again with both frames' changes together.
+    /// Writes every change since the previous call in one transaction, without syncing: when it returns
+    /// the frame survives a kill of the process. A background checkpoint under way does not hold it up;
+    /// it waits only when the log has reached its bound (writing flat out). If the write fails (a full
+    /// disk) the changes stay queued, the failure is logged once and reported by saveFailure(), and
+    /// the next frame tries again with both frames' changes together.
     void commitFrame() override;
-    /// Commits every queued change now, after any background checkpoint under way.
+    /// Commits every queued change now, as commitFrame() does.
     std::optional<std::string> save() override;
     std::optional<std::string> saveFailure() const override;
     /// Makes every committed frame durable now: checkpoints and syncs on the calling thread, after any
     /// background checkpoint under way, and empties the log. Writes not yet committed stay queued.
     void flush() override;
 
+    /// One key's value, from memory.
+    std::optional<StoredValue> value(std::string_view key) const override;
     /// Every stored entry, sorted by key.
     std::vector<StoredEntry> entries() const override;
 
@@ -127,6 +133,9 @@ private:
     void wakeIdleCheckpointer();
     bool prepareStatements(std::string& error);
     void checkpoint(sqlite3* db);
+    // One pass of the background thread: copies the log into the database without the gate, then,
+    // when nothing came in meanwhile, empties it. False when frames came in (or it failed).
+    bool copyPass();
     void runCheckpoints();
     // SQLite's commit hook on the main connection: counts the pages the log has grown by.
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -148,9 +157,12 @@ private:
     // The background thread's own connection: SQLite connections are not shared between threads here.
     sqlite3* checkpointDb_ = nullptr;
     std::thread checkpointThread_;
-    // Held by a commit and by a checkpoint, so that the two never run at once: a checkpoint then never
-    // has frames to copy that arrived after its syncs, and always empties the log.
+    // Held by a commit and by whatever empties the log (which takes SQLite's write lock), so that the
+    // two never run at once and a commit never meets a busy lock.
     std::mutex writeGate_;
+    // Held by whoever checkpoints (a background pass, a flat-out frame, flush()): SQLite lets one
+    // checkpoint run at a time. Taken before the gate.
+    std::mutex checkpointRun_;
     // Guards stopping_ for the background thread's waits.
     std::mutex checkpointMutex_;
     std::condition_variable wake_;
@@ -159,8 +171,6 @@ private:
     std::atomic<bool> logGrew_{false};
     // Set while the background thread sleeps until the next commit.
     std::atomic<bool> idle_{false};
-    // Set while the background thread waits for the gate: commits stand back until it has it.
-    std::atomic<bool> checkpointWanted_{false};
     int logPages_ = 0;        // main thread only
     int pagesSinceWake_ = 0;  // main thread only
     // Why the last write failed, while its changes are still queued; main thread only.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,6 +45,10 @@ constexpr int kCheckpointPages = 100;
 constexpr int kLogPagesMax = 200;
 // Copy passes for one wake-up of the checkpointer before it waits again.
 constexpr int kCopyPasses = 4;
+// Free pages (deleted values: a recording's chunks once its run is over) are given back to the file
+// system from this many on, this many at a time while the game idles.
+constexpr int kReclaimAtPages = 16;
+constexpr int kReclaimStepPages = 64;
 
 }  // namespace
 
@@ -163,6 +168,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         exec(db, "PRAGMA journal_size_limit = 1048576", reason) != SQLITE_OK || !store->prepareStatements(reason)) {
         return fail(reason);
     }
+    if (verdict == Verdict::ours) {
+        bool converted = false;
+        std::string why;
+        if (!storesql::convertToIncrementalVacuum(db, converted, why)) {
+            log.warning("store: cannot rebuild " + path + " to give its free space back (" + oneLine(why) +
+                        "); it keeps that space, the saves are not affected");
+        } else if (converted) {
+            // The rebuilt file is in the log; copied now, before the first frame, the file shrinks at once.
+            store->checkpoint(db);
+        }
+    }
     // Replaces the automatic checkpoint's own hook, which the pragma above has already turned off.
     sqlite3_wal_hook(db, &SqlitePreferenceStore::onCommit, store.get());
     // Ours now: closing may checkpoint and remove the log again.
@@ -177,6 +193,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         }
     }
 
+    // The lock holds for every name of the file, but SQLite names the log after the path: a game
+    // killed on one name leaves frames in a log that a game started on another name never sees.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && st.st_nlink > 1) {
+        log.warning("store: " + path + " has " + std::to_string(st.st_nlink) +
+                    " names (hard links), and its write-ahead log goes by the name: after a crash, a game "
+                    "started on another name misses the last frames; keep to one name, or copy the file");
+    }
     for (const std::string& key : skipped) {
         log.warning("store: " + path + " holds a value for \"" + key +
                     "\" that this build cannot read; it is kept on disk and reads give the default");
@@ -419,44 +442,71 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     }
 }
 
-bool SqlitePreferenceStore::copyPass() {
+SqlitePreferenceStore::Pass SqlitePreferenceStore::copyPass() {
     const std::uint64_t before = commits_.load();
     int logFrames = 0;
     int copied = 0;
-    {
-        std::lock_guard run(checkpointRun_);
-        // PASSIVE takes no write lock: the main thread's commits go on while it copies and syncs.
-        const int rc = sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
-                                                 &copied);
-        if (rc == SQLITE_BUSY) {
-            return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
-        }
-        if (rc != SQLITE_OK) {
-            log_.once("store.checkpoint", Log::Level::warning,
-                      "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
-                          "; saved frames survive a crash but not yet a power loss");
-            return false;
-        }
-        if (copied < logFrames || commits_.load() != before) {
-            return false;  // frames came in while it copied: another pass copies them
-        }
-        // Everything in the log is in the database, synced. Empty the log while nothing comes in, so
-        // that an idle game keeps no log: under the gate no commit can slip in, so there is nothing
-        // left to copy or sync, only the log to cut (the next commit starts it again, as it would).
-        std::lock_guard gate(writeGate_);
-        if (commits_.load() != before) {
-            return false;
-        }
-        checkpoint(checkpointDb_);
+    std::lock_guard run(checkpointRun_);
+    // PASSIVE takes no write lock: the main thread's commits go on while it copies and syncs.
+    const int rc =
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_BUSY) {
+        return Pass::behind;  // another checkpoint held SQLite's checkpoint lock: the next pass
+    }
+    if (rc != SQLITE_OK) {
+        log_.once("store.checkpoint", Log::Level::warning,
+                  "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
+                      "; saved frames survive a crash but not yet a power loss");
+        return Pass::behind;
+    }
+    if (copied < logFrames || commits_.load() != before) {
+        return Pass::behind;  // frames came in while it copied: another pass copies them
+    }
+    // Everything in the log is in the database, synced. Empty the log while nothing comes in, so that
+    // an idle game keeps no log: under the gate no commit can slip in, so there is nothing left to
+    // copy or sync, only the log to cut (the next commit starts it again, as it would anyway).
+    std::lock_guard gate(writeGate_);
+    if (commits_.load() != before) {
+        return Pass::behind;
+    }
+    checkpoint(checkpointDb_);
+    return reclaimStep() ? Pass::reclaimed : Pass::caughtUp;
+}
+
+bool SqlitePreferenceStore::reclaimStep() {
+    if (!reclaiming_) {
+        return false;
+    }
+    int freePages = 0;
+    std::string error;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(checkpointDb_, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        freePages = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (freePages < kReclaimAtPages) {
+        return false;
+    }
+    // A few pages at a time, under the gate: a frame that comes meanwhile waits for a short write
+    // without a sync, never for the whole file. The next pass copies it, and the database file is cut
+    // short when that pass has copied everything.
+    const std::string sql = "PRAGMA incremental_vacuum(" + std::to_string(kReclaimStepPages) + ")";
+    if (sqlite3_exec(checkpointDb_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(checkpointDb_) +
+                     "); the file keeps it, the saves are not affected");
+        reclaiming_ = false;
+        return false;
     }
     return true;
 }
 
 void SqlitePreferenceStore::runCheckpoints() {
     std::uint64_t checkpointed = 0;
+    bool reclaimed = false;  // the last wake-up gave pages back: their copy is still to come
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
-        if (commits_.load() == checkpointed) {
+        if (!reclaimed && commits_.load() == checkpointed) {
             // Nothing new since the last checkpoint: sleep until the next commit, so that a game left
             // alone wakes no thread; the checkpoint then comes an interval after that commit.
             idle_.store(true);
@@ -474,18 +524,21 @@ void SqlitePreferenceStore::runCheckpoints() {
         // A pass that overlapped a commit leaves that commit's frames in the log; the next pass, right
         // away, has only those to copy and is short, so a game committing once a frame is caught up
         // within a pass or two. One that writes flat out never is: it checks the log's size itself.
+        reclaimed = false;
         for (int pass = 0; pass < kCopyPasses; ++pass) {
             const std::uint64_t committed = commits_.load();
             lock.unlock();
-            const bool caughtUp = copyPass();
+            const Pass result = copyPass();
             lock.lock();
             if (stopping_) {
                 return;
             }
-            if (caughtUp) {
+            if (result == Pass::caughtUp) {
                 checkpointed = committed;
+                reclaimed = false;
                 break;
             }
+            reclaimed = result == Pass::reclaimed;
         }
     }
 }

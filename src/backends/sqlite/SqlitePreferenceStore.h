@@ -134,8 +134,11 @@ private:
     bool prepareStatements(std::string& error);
     void checkpoint(sqlite3* db);
     // One pass of the background thread: copies the log into the database without the gate, then,
-    // when nothing came in meanwhile, empties it. False when frames came in (or it failed).
-    bool copyPass();
+    // when nothing came in meanwhile, empties it and gives a few free pages back.
+    enum class Pass { caughtUp, behind, reclaimed };
+    Pass copyPass();
+    // Gives up to kReclaimStepPages free pages back (incremental vacuum); true when it did. Under the gate.
+    bool reclaimStep();
     void runCheckpoints();
     // SQLite's commit hook on the main connection: counts the pages the log has grown by.
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -176,6 +179,8 @@ private:
     // Why the last write failed, while its changes are still queued; main thread only.
     std::optional<std::string> failure_;
     Checkpoints checkpoints_ = Checkpoints::background;
+    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread.
+    bool reclaiming_ = true;
     bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 

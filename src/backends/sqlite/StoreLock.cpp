@@ -112,8 +112,7 @@ std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& storePath, std:
         }
         const std::string holder = holderOf(st);
         error = "another Deepdeck" + (holder.empty() ? std::string() : " (process " + holder + ")") +
-                " is already playing on it" + (st.st_nlink > 1 ? " (the file has another name, a hard link)" : "") +
-                "; close that game first, or choose another store file";
+                " is already playing on it; close that game first, or choose another store file";
         return nullptr;
     }
     lockedFiles().insert(idOf(st));

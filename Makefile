@@ -29,6 +29,7 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	@rm -f build/release/bench/failed
 	@{ ./build/release/bench/StoreBench && \
+	  ./build/release/bench/DriverRecordBench && \
 	  ./build/release/bench/MenuBoxBench && \
 	  ./build/release/bench/SoundBankBench && \
 	  ./build/release/bench/SimBench && \

@@ -45,10 +45,12 @@ constexpr int kCheckpointPages = 100;
 constexpr int kLogPagesMax = 200;
 // Copy passes for one wake-up of the checkpointer before it waits again.
 constexpr int kCopyPasses = 4;
+// How long the game must idle, everything copied, before the log is emptied and free pages given back.
+constexpr auto kIdleBeforeEmptying = std::chrono::seconds(1);
 // Free pages (deleted values: a recording's chunks once its run is over) are given back to the file
 // system from this many on, this many at a time while the game idles.
 constexpr int kReclaimAtPages = 16;
-constexpr int kReclaimStepPages = 64;
+constexpr int kReclaimStepPages = 128;
 
 }  // namespace
 
@@ -321,8 +323,8 @@ void SqlitePreferenceStore::commitFrame() {
         logPages_ = 0;
         writePending();
     } else {
-        // The checkpointer holds the gate only to empty a log it has copied completely: no copy and
-        // no sync, a few microseconds.
+        // The checkpointer holds the gate only to empty a log it has copied completely, once the game
+        // has idled a second: no copy and no sync, the file cut short.
         std::lock_guard gate(writeGate_);
         writePending();
     }
@@ -442,7 +444,7 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     }
 }
 
-SqlitePreferenceStore::Pass SqlitePreferenceStore::copyPass() {
+bool SqlitePreferenceStore::copyPass() {
     const std::uint64_t before = commits_.load();
     int logFrames = 0;
     int copied = 0;
@@ -451,26 +453,29 @@ SqlitePreferenceStore::Pass SqlitePreferenceStore::copyPass() {
     const int rc =
         sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     if (rc == SQLITE_BUSY) {
-        return Pass::behind;  // another checkpoint held SQLite's checkpoint lock: the next pass
+        return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
     }
     if (rc != SQLITE_OK) {
         log_.once("store.checkpoint", Log::Level::warning,
                   "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
                       "; saved frames survive a crash but not yet a power loss");
-        return Pass::behind;
+        return false;
     }
-    if (copied < logFrames || commits_.load() != before) {
-        return Pass::behind;  // frames came in while it copied: another pass copies them
-    }
-    // Everything in the log is in the database, synced. Empty the log while nothing comes in, so that
-    // an idle game keeps no log: under the gate no commit can slip in, so there is nothing left to
-    // copy or sync, only the log to cut (the next commit starts it again, as it would anyway).
+    // Frames that came in while it copied are left for another pass. Once the database holds the whole
+    // log, synced, the next commit starts the log again from the top by itself.
+    return copied >= logFrames && commits_.load() == before;
+}
+
+bool SqlitePreferenceStore::emptyLog(std::uint64_t committed) {
+    std::lock_guard run(checkpointRun_);
     std::lock_guard gate(writeGate_);
-    if (commits_.load() != before) {
-        return Pass::behind;
+    if (commits_.load() != committed) {
+        return false;  // the game is not idle after all
     }
+    // Everything is copied and synced and no commit can slip in: only the file is cut (ftruncate:
+    // a few ms on a busy disk, which is why it waits for the game to idle).
     checkpoint(checkpointDb_);
-    return reclaimStep() ? Pass::reclaimed : Pass::caughtUp;
+    return reclaimStep();
 }
 
 bool SqlitePreferenceStore::reclaimStep() {
@@ -503,23 +508,42 @@ bool SqlitePreferenceStore::reclaimStep() {
 
 void SqlitePreferenceStore::runCheckpoints() {
     std::uint64_t checkpointed = 0;
-    bool reclaimed = false;  // the last wake-up gave pages back: their copy is still to come
+    bool emptied = true;     // the log was emptied since the last commit copied
+    bool reclaimed = false;  // the last emptying gave pages back: their copy is still to come
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
         if (!reclaimed && commits_.load() == checkpointed) {
-            // Nothing new since the last checkpoint: sleep until the next commit, so that a game left
-            // alone wakes no thread; the checkpoint then comes an interval after that commit.
+            // Nothing new since the last checkpoint. Once the game has idled a while, empty the log
+            // and give free pages back; then sleep until the next commit, so that a game left alone
+            // wakes no thread. The checkpoint then comes an interval after that commit.
+            const auto due = [&] { return stopping_ || commits_.load() != checkpointed; };
             idle_.store(true);
-            wake_.wait(lock, [&] { return stopping_ || commits_.load() != checkpointed; });
+            bool woken = true;
+            if (emptied) {
+                wake_.wait(lock, due);
+            } else {
+                woken = wake_.wait_for(lock, kIdleBeforeEmptying, due);
+            }
             idle_.store(false);
             if (stopping_) {
                 return;
             }
+            if (!woken) {
+                if (!emptied) {
+                    lock.unlock();
+                    reclaimed = emptyLog(checkpointed);
+                    lock.lock();
+                    emptied = true;
+                }
+                continue;
+            }
         }
-        wake_.wait_for(lock, kCheckpointInterval,
-                       [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
-        if (stopping_) {
-            return;
+        if (!reclaimed) {
+            wake_.wait_for(lock, kCheckpointInterval,
+                           [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
+            if (stopping_) {
+                return;
+            }
         }
         // A pass that overlapped a commit leaves that commit's frames in the log; the next pass, right
         // away, has only those to copy and is short, so a game committing once a frame is caught up
@@ -528,17 +552,16 @@ void SqlitePreferenceStore::runCheckpoints() {
         for (int pass = 0; pass < kCopyPasses; ++pass) {
             const std::uint64_t committed = commits_.load();
             lock.unlock();
-            const Pass result = copyPass();
+            const bool caughtUp = copyPass();
             lock.lock();
             if (stopping_) {
                 return;
             }
-            if (result == Pass::caughtUp) {
+            if (caughtUp) {
                 checkpointed = committed;
-                reclaimed = false;
+                emptied = false;
                 break;
             }
-            reclaimed = result == Pass::reclaimed;
         }
     }
 }

@@ -27,13 +27,13 @@ namespace deepdeck::platform {
 /// every frame written and never half of one, the last finished frame included. Commits do not sync:
 /// a background thread with its own connection copies the log into the database and syncs both about
 /// once a second (sooner if the log grows by 100 pages), in SQLite's PASSIVE mode, which takes no write
-/// lock, so frames go on committing while it copies (13-15 ms, its syncs). Once the database holds the
-/// whole log and no frame came in meanwhile, it empties the log under the gate (no copy and no sync
-/// left then: microseconds), so an idle game keeps no log; a log copied completely also starts again
-/// from the top at the next commit. A game that writes flat out outruns the copies: its frame waits
-/// once the log reaches 200 pages (824 KB) and empties the log itself, which keeps the log under 1 MB.
-/// The one sync left on the main thread otherwise is SQLite's own: the first commit after the log
-/// starts again syncs its 32-byte header (0.3-0.5 ms, once a second at most).
+/// lock, so frames go on committing while it copies (13-15 ms, its syncs). A log copied completely
+/// starts again from the top at the next commit; once the game has idled a second the thread empties
+/// it under the gate and gives free pages back (deleted values), so an idle game keeps no log. A game
+/// that writes flat out outruns the copies: its frame waits once the log reaches 200 pages (824 KB)
+/// and empties the log itself, which keeps the log under 1 MB. The one sync left on the main thread
+/// otherwise is SQLite's own: the first commit after the log starts again syncs its 32-byte header
+/// (0.3-0.5 ms, once a second at most).
 ///
 /// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
 /// nothing under Locking::none).
@@ -123,6 +123,8 @@ public:
     const std::string& path() const { return path_; }
     /// Changes queued and not yet in the file: after commitFrame(), zero once the frame is written.
     std::size_t pendingChanges() const { return pending_.size(); }
+    /// Transactions written so far (for the benchmarks: one a frame that changed something).
+    std::uint64_t commits() const { return commits_.load(); }
 
 private:
     SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log);
@@ -133,10 +135,12 @@ private:
     void wakeIdleCheckpointer();
     bool prepareStatements(std::string& error);
     void checkpoint(sqlite3* db);
-    // One pass of the background thread: copies the log into the database without the gate, then,
-    // when nothing came in meanwhile, empties it and gives a few free pages back.
-    enum class Pass { caughtUp, behind, reclaimed };
-    Pass copyPass();
+    // One pass of the background thread: copies the log into the database without the gate. True
+    // when it copied everything and nothing came in meanwhile.
+    bool copyPass();
+    // Once the game idles with everything copied (no commit since `committed`): empties the log under
+    // the gate and gives a few free pages back. True when it gave pages back (their copy is to come).
+    bool emptyLog(std::uint64_t committed);
     // Gives up to kReclaimStepPages free pages back (incremental vacuum); true when it did. Under the gate.
     bool reclaimStep();
     void runCheckpoints();

@@ -53,7 +53,7 @@ sim-report:
 
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
-# crash test 50 times over. Each prints its figures (see README, Reliability).
+# crash test 50 times over. Each prints its figures (see docs/RELIABILITY.md).
 reliability: build-reliability
 	DEEPDECK_STORM_KILLS=1000 ./build/reliability/tests/deepdeck_tests \
 	  --gtest_filter='KillStorm.*:OneGamePerStore.*:DamagedStores.*'

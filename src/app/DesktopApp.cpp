@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/LogExport.h"
@@ -173,7 +174,7 @@ void DesktopApp::startWatch(std::size_t record) {
 bool DesktopApp::stepWatch() {
     // The replay moves every frame: one at each of the display's slots.
     platform::FrameClock& clock = runtime_.clock();
-    window_->wait(FramePacer::waitMillis(pacer_.nextWake(true, std::nullopt), clock.current()));
+    waitUntil(pacer_.nextWake(true, std::nullopt));
     pacer_.frameBegan(clock.current());
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
@@ -227,10 +228,21 @@ bool DesktopApp::adShowing() const {
 }
 
 bool DesktopApp::busy() const {
-    // A playing ad counts down; posted work runs at the next frame; a clip moves every frame. The
-    // routines are waited for by their deadlines, input by the event wait.
+    // A playing ad counts down; posted work runs at the next frame; a clip moves every frame; a
+    // change the routines made after the frame's step is answered by the next step. The routines
+    // are waited for by their deadlines, input by the event wait.
     return !presented_ || repaint_ || adShowing() || runtime_.mainThread().pending() > 0 ||
-           scene_->scene().animating();
+           scene_->scene().animating() || loop_.changedAfterStep();
+}
+
+void DesktopApp::waitUntil(std::optional<platform::Micros> wake) {
+    const platform::FrameClock& clock = runtime_.clock();
+    if (window_->wait(FramePacer::waitMillis(wake, clock.current()))) {
+        return;  // an event: the frame begins now
+    }
+    if (const platform::Micros rest = FramePacer::restMicros(wake, clock.current()); rest > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(rest));
+    }
 }
 
 bool DesktopApp::step() {
@@ -242,8 +254,7 @@ bool DesktopApp::step() {
         return stepWatch();
     }
     platform::FrameClock& clock = runtime_.clock();
-    window_->wait(
-        FramePacer::waitMillis(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()), clock.current()));
+    waitUntil(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()));
     ++stats_.steps;
     loop_.beginFrame();
     pacer_.frameBegan(clock.now());

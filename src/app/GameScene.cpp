@@ -201,7 +201,17 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     b.bindAll(records, kRecordListBtnNodes);
     onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
     onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);
-    onPress(b, "SetBox/ExitBtn", controllers_.add<ExitBtn>(screens_), &ExitBtn::Exit);
+    auto& exit = controllers_.add<ExitBtn>(screens_);
+    b.bindAll(exit, kExitBtnNodes);
+    onPress(exit.Button, exit, &ExitBtn::Ask);
+    onPress(exit.ExitLeaveBtn, exit, &ExitBtn::Exit);
+    onPress(exit.ExitStayBtn, exit, &ExitBtn::Stay);
+    if (LanguageManager::instance) {
+        const HelpTexts& texts = LanguageManager::instance->help;
+        platform::setText(exit.ExitConfirmText, texts.exitQuestion);
+        platform::setText(exit.ExitLeaveBtn ? exit.ExitLeaveBtn->label() : nullptr, texts.exitLeave);
+        platform::setText(exit.ExitStayBtn ? exit.ExitStayBtn->label() : nullptr, texts.exitStay);
+    }
 
     // The options in the settings box, lit afresh each time the box opens.
     auto& options = controllers_.add<OptionsPanel>(services_);

@@ -21,6 +21,7 @@
 #include "ui/battle/DamageNumbers.h"
 #include "ui/hints/FirstRunHints.h"
 #include "ui/hud/Header.h"
+#include "ui/hud/ExitBtn.h"
 #include "ui/hud/HeroStatsBtn.h"
 #include "ui/hud/ItemListBtn.h"
 #include "ui/hud/Legend.h"
@@ -108,6 +109,7 @@ constexpr NodeField<BattleLog> kBattleLogNodes[] = {
 constexpr NodeField<RunRecap> kRunRecapNodes[] = {
     {&RunRecap::CardRecap, "SecondCardPanel/CardRecap"},
     {&RunRecap::CardRecapText, "SecondCardPanel/CardRecap/CardRecapText"},
+    {&RunRecap::CardPicture, "SecondCardPanel/GreyCardImg"},
     {&RunRecap::LastRunPanel, "RecordGridBox/LastRunPanel"},
     {&RunRecap::LastRunTitle, "RecordGridBox/LastRunPanel/LastRunTitle"},
     {&RunRecap::LastRunText, "RecordGridBox/LastRunPanel/LastRunText"},
@@ -145,6 +147,14 @@ constexpr NodeField<Legend> kLegendNodes[] = {
     {&Legend::LegendTitle, "LegendBox/LegendTitle"},
     {&Legend::LegendBody, "LegendBox/LegendBody"},
     {&Legend::LegendCloseText, "LegendCloseBtn/LegendCloseText"},
+};
+
+constexpr NodeField<ExitBtn> kExitBtnNodes[] = {
+    {&ExitBtn::Button, "SetBox/ExitBtn"},
+    {&ExitBtn::ExitConfirm, "ExitConfirm"},
+    {&ExitBtn::ExitConfirmText, "ExitConfirm/ExitConfirmText"},
+    {&ExitBtn::ExitLeaveBtn, "ExitConfirm/ExitLeaveBtn"},
+    {&ExitBtn::ExitStayBtn, "ExitConfirm/ExitStayBtn"},
 };
 
 constexpr NodeField<OptionsPanel> kOptionsNodes[] = {

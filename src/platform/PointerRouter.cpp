@@ -76,6 +76,13 @@ Node* PointerRouter::resolve(const std::string& path) const {
 }
 
 Node* PointerRouter::pointerDown(Vec2 at) {
+    // A press while a drag is held (its release was lost: a finger taken over by the system, a
+    // button let go outside the window) ends that drag where it was last, so no card is left
+    // tilted mid-swipe. A second finger never gets here: the window follows one finger only.
+    if (Node* held = resolve(dragged_)) {
+        held->endDrag(lastAt_);
+    }
+    lastAt_ = at;
     Node* node = hit(at);
     pressed_ = node ? node->path() : std::string();
     dragged_.clear();
@@ -95,6 +102,7 @@ Node* PointerRouter::pointerDown(Vec2 at) {
 }
 
 void PointerRouter::pointerMove(Vec2 at) {
+    lastAt_ = at;
     // A card hidden or destroyed mid-drag stops receiving the drag: it is gone from play. The same
     // holds for a slider whose box closed under the finger.
     if (Node* node = resolve(dragged_)) {

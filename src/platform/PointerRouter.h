@@ -17,7 +17,8 @@ class PointerRouter {
 public:
     explicit PointerRouter(Node& root) : root_(root) {}
 
-    /// A press; returns the control it reached, or null when it reached none.
+    /// A press; returns the control it reached, or null when it reached none. One pointer at a
+    /// time: a press while a drag is held first ends that drag where the pointer was last.
     Node* pointerDown(Vec2 at);
     void pointerMove(Vec2 at);
     void pointerUp(Vec2 at);
@@ -51,6 +52,7 @@ private:
     std::string pressed_;
     std::string dragged_;
     std::string slid_;
+    Vec2 lastAt_;  // the last press or move, where an interrupted drag ends
 };
 
 }  // namespace deepdeck::platform

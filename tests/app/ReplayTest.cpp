@@ -102,16 +102,23 @@ std::unique_ptr<ReplayPlayer> openReplay(const std::string& text, std::string& e
 
 std::string liveText(test::DriverSession& game) { return game.runtime().recorder()->liveText(); }
 
-// A replay's text with one line changed by edit (given the line, it returns the new one).
+// A replay's text without its end line.
+std::string unsealed(const std::string& text) {
+    const std::size_t end = text.rfind("\nZ ");
+    return end == std::string::npos ? text : text.substr(0, end + 1);
+}
+
+// A replay's text with each line changed by edit (given the line, it returns the new one), sealed
+// again: a well-formed file with other content.
 template <typename Edit>
 std::string editLines(const std::string& text, Edit edit) {
-    std::istringstream in(text);
+    std::istringstream in(unsealed(text));
     std::string line;
     std::string out;
     while (std::getline(in, line)) {
         out += edit(line) + '\n';
     }
-    return out;
+    return sealReplay(out);
 }
 
 // The replay ended where the game did. When the recording holds the whole game its histories
@@ -329,19 +336,20 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
     };
     const std::vector<Case> refusedAtOpen = {
         {"another rules fingerprint",
-         editLines(good, [](const std::string& l) { return l.starts_with("deepdeck-replay 1 ") ? "deepdeck-replay 1 0123456789abcdef" : l; }),
+         editLines(good, [](const std::string& l) { return l.starts_with("deepdeck-replay 2 ") ? "deepdeck-replay 2 0123456789abcdef" : l; }),
          "this replay was made by another version of the game and no longer plays the same run"},
-        {"a newer format", editLines(good, [](const std::string& l) { return l.starts_with("deepdeck-replay 1 ") ? "deepdeck-replay 2" + l.substr(17) : l; }),
-         "format version 2, and this game reads version 1"},
+        {"a newer format", editLines(good, [](const std::string& l) { return l.starts_with("deepdeck-replay 2 ") ? "deepdeck-replay 3" + l.substr(17) : l; }),
+         "format version 3, and this game reads versions 1 to 2"},
         {"not a replay", "PK\x03\x04 some zip file\n", "not a Deepdeck replay"},
         {"empty", "", "not a Deepdeck replay (it is empty)"},
-        {"cut inside a line", good.substr(0, good.find("\nG b") + 4), "item G has 1 fields, not 4"},
+        {"cut inside a line", good.substr(0, good.find("\nG b") + 4), "without its end line: it is incomplete"},
+        {"a field cut short", sealReplay(good.substr(0, good.find("\nG b") + 4) + '\n'), "item G has 1 fields, not 4"},
         {"a bad escape", editLines(good, [](const std::string& l) { return l.starts_with("p ") ? "p Intro%ZZ" : l; }),
          "a malformed text"},
         {"a pointer that is no number", editLines(good, [](const std::string& l) { return l.starts_with("G m") ? "G m MainOpenCard x 1" : l; }),
          "is not a number"},
-        {"an unknown item", good + "Q 1 2\n", "an unknown item \"Q\""},
-        {"a path it never named", good + "p @999\n", "item p: \"@999\" names no path of the session"},
+        {"an unknown item", sealReplay(unsealed(good) + "Q 1 2\n"), "an unknown item \"Q\""},
+        {"a path it never named", sealReplay(unsealed(good) + "p @999\n"), "item p: \"@999\" names no path of the session"},
     };
     SceneAside aside(game);
     for (const Case& c : refusedAtOpen) {
@@ -405,7 +413,7 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
         }
     }
     {
-        test::writeBytes(file, "deepdeck-replay 1 0000\nS 1 2\n");
+        test::writeBytes(file, sealReplay("deepdeck-replay 2 0000\nS 1 2\n"));
         const std::string errors = (dir.path / "stderr.txt").string();
         test::GameProcess replay({"--headless", "--replay", file, "--assets",
                                   test::assets().folder()},
@@ -510,7 +518,7 @@ TEST(ReplayTest, TheLogsScrollingAndExportPlayBack) {
 
     // One wheel notch down over the log, in a frame of its own after the rest.
     const std::string wheel = "B\nw " + replayFloat(grid["screen"][0]) + ' ' + replayFloat(grid["screen"][1]) + " 1\nE\n";
-    player = openReplay(text + wheel, error);
+    player = openReplay(sealReplay(unsealed(text) + wheel), error);
     ASSERT_TRUE(player) << error;
     player->playToEnd();
     EXPECT_EQ(player->divergence(), "");

@@ -81,6 +81,20 @@ TEST_F(Pointer, AFilledSurfaceInsideACardOrButtonIsPartOfIt) {
     EXPECT_EQ(events, "begin drag end press ");
 }
 
+TEST_F(Pointer, APressWhileACardIsDraggedEndsThatDragWhereItWasFirst) {
+    Vec2 endedAt;
+    card->onDragEnd([&endedAt](Vec2 at) { endedAt = at; });
+    router.pointerDown({360, 640});
+    router.pointerMove({520, 650});
+    router.pointerDown({360, 140});  // the release was lost; the next press is on the button
+    EXPECT_EQ(events, "begin drag end ");
+    EXPECT_EQ(endedAt.x, 520);
+    EXPECT_EQ(endedAt.y, 650);
+    EXPECT_FALSE(router.dragging());
+    router.pointerUp({360, 140});
+    EXPECT_EQ(events, "begin drag end press ");
+}
+
 TEST_F(Pointer, ACardDestroyedMidDragIsForgottenSafely) {
     router.pointerDown({360, 640});
     card->destroy();

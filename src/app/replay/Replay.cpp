@@ -96,7 +96,75 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
     }
 }
 
+// The first line's format version, 0 when it is no header.
+std::uint64_t headerVersion(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of('\n'), text.size()));
+    const auto fields = splitFields(text.substr(0, text.find('\n')));
+    std::uint64_t version = 0;
+    return fields.size() == 3 && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version) ? version : 0;
+}
+
+// The text up to its end line (version 2), or whole when its last line ends a frame (version 1);
+// nullopt and why for a file that stops short of its end or whose end does not match it.
+std::optional<std::string_view> itemsBeforeEnd(std::string_view text, std::uint64_t version, std::string& error) {
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const auto incomplete = [&](std::size_t line) {
+        error = "line " + std::to_string(line) +
+                ": the file stops there, without its end line: it is incomplete (a download or a copy cut short)";
+        return std::nullopt;
+    };
+    if (text.empty() || text.back() != '\n') {
+        return incomplete(lines + 1);  // cut inside its last line
+    }
+    const std::size_t lastStart = text.find_last_of('\n', text.size() - 2);
+    const std::size_t start = lastStart == std::string_view::npos ? 0 : lastStart + 1;
+    const std::string_view last = text.substr(start, text.size() - 1 - start);
+    if (version == 1) {
+        return last == "E" ? std::optional(text) : incomplete(lines);
+    }
+    const auto f = splitFields(last);
+    if (f[0] != "Z") {
+        return incomplete(lines);
+    }
+    const std::string_view items = text.substr(0, start);
+    std::uint64_t counted = 0;
+    if (f.size() != 3 || !parseUnsigned(f[1], counted) || f[2].size() != 16) {
+        error = "line " + std::to_string(lines) + ": a malformed end line";
+        return std::nullopt;
+    }
+    if (counted != lines - 1) {
+        error = "line " + std::to_string(lines) + ": the end line counts " + std::to_string(counted) +
+                " lines before it, and the file holds " + std::to_string(lines - 1) +
+                ": it is incomplete or was edited";
+        return std::nullopt;
+    }
+    if (f[2] != hexHash(replayChecksum(items))) {
+        error = "line " + std::to_string(lines) + ": the checksum of the end line does not match the file's " +
+                "content: it was damaged or edited";
+        return std::nullopt;
+    }
+    return items;
+}
+
 }  // namespace
+
+std::uint64_t replayChecksum(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string sealReplay(std::string text) {
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::string end = "Z " + std::to_string(lines) + ' ' + hexHash(replayChecksum(text)) + '\n';
+    return text + end;
+}
 
 std::string escapeReplayText(std::string_view text) {
     if (text.empty()) {
@@ -238,7 +306,17 @@ std::string hexHash(std::uint64_t hash) {
     return buf;
 }
 
-std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
+std::optional<Replay> Replay::parse(std::string_view whole, std::string& error) {
+    // A file of a version this build reads says where it ends; any other is refused by its header below.
+    const std::uint64_t version = headerVersion(whole);
+    std::string_view text = whole;
+    if (version >= kOldestFormatVersion && version <= kFormatVersion) {
+        const auto items = itemsBeforeEnd(whole, version, error);
+        if (!items) {
+            return std::nullopt;
+        }
+        text = *items;
+    }
     Replay replay;
     std::size_t lineNo = 0;
     std::size_t start = 0;
@@ -263,13 +341,16 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
         }
         const auto f = splitFields(line);
         if (f[0] == kMagic) {
-            std::uint64_t version = 0;
-            if (f.size() != 3 || !parseUnsigned(f[1], version)) {
+            std::uint64_t lineVersion = 0;
+            if (f.size() != 3 || !parseUnsigned(f[1], lineVersion)) {
                 return fail("a malformed header");
             }
-            if (version != static_cast<std::uint64_t>(kFormatVersion)) {
-                return fail("format version " + std::string(f[1]) + ", and this game reads version " +
-                            std::to_string(kFormatVersion));
+            if (lineVersion < kOldestFormatVersion || lineVersion > kFormatVersion) {
+                return fail("format version " + std::string(f[1]) + ", and this game reads versions " +
+                            std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion));
+            }
+            if (lineVersion != version) {
+                return fail("the sessions were recorded by different versions of the game");
             }
             if (headerSeen && std::string(f[2]) != replay.fingerprint) {
                 return fail("the sessions were recorded by different versions of the game");

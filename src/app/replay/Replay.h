@@ -17,7 +17,7 @@ namespace deepdeck {
 /// The text form (what the store keeps and a .ddr file holds) is one item a line, fields separated
 /// by one space; texts are escaped (see escape()) so that they hold neither spaces nor line breaks:
 ///
-///     deepdeck-replay 1 FINGERPRINT      format version and rules fingerprint, before each session
+///     deepdeck-replay 2 FINGERPRINT      format version and rules fingerprint, before each session
 ///     S SEED USED LANG CLOCK FRAME TIME ROLLS   a session: seed, engine outputs already used, en|ko,
 ///                                        v60 (virtual, 60 a second) or r (real: each frame has its
 ///                                        delta), the clock's frame and time (us) when it opened,
@@ -41,11 +41,18 @@ namespace deepdeck {
 ///     d TEXT                             the local date and time the game was given
 ///     R HASH                             a new run starts (HASH: the store's, see storeHash())
 ///     X KILLS LEVEL HASH                 a kill record is filed: the run ends
+///     Z LINES CHECKSUM                   the end, the last line: the number of lines before it and
+///                                        the hash of every byte before it (replayChecksum())
+///
+/// A file without a valid end line is refused as incomplete. Version 1 had no end line: a file of
+/// that version is read when its last line is the E of a frame (where a kept replay ends).
 ///
 /// Floats are written with nine significant digits, which read back to the same float.
 struct Replay {
     /// The format this build writes and reads.
-    static constexpr int kFormatVersion = 1;
+    static constexpr int kFormatVersion = 2;
+    /// The oldest format this build still reads.
+    static constexpr int kOldestFormatVersion = 1;
     static constexpr std::string_view kMagic = "deepdeck-replay";
 
     struct Item {
@@ -84,6 +91,10 @@ struct Replay {
 std::string escapeReplayText(std::string_view text);
 /// The inverse of escapeReplayText(); nullopt for a malformed escape.
 std::optional<std::string> unescapeReplayText(std::string_view text);
+/// The checksum of an end line: the 64-bit FNV-1a hash of the bytes.
+std::uint64_t replayChecksum(std::string_view bytes);
+/// The text with its end line added: what a file or a kept replay holds.
+std::string sealReplay(std::string text);
 /// A float with nine significant digits.
 std::string replayFloat(float value);
 

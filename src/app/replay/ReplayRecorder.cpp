@@ -405,7 +405,7 @@ std::string ReplayRecorder::liveText() const {
     if (!run.empty()) {
         text += run + '\n';
     }
-    return text;
+    return sealReplay(std::move(text));
 }
 
 std::shared_ptr<platform::RewardedAd> RecordingAdService::createRewardedAd(const std::string& adUnitId) {

@@ -82,7 +82,7 @@ public:
     /// A kill record was filed; list: the records as kept after it.
     void recordFiled(const Record& record, int heroLevel, const std::vector<Record>& list);
 
-    /// The live recording's text, as a .ddr file holds it.
+    /// The live recording's text, as a .ddr file holds it (with its end line).
     std::string liveText() const;
     /// False after the recording was given up (too long) until the next session.
     bool active() const { return active_; }

@@ -78,6 +78,11 @@ public:
         return id_ != 0 && !closing_;
     }
 
+    int closes() const {
+        std::lock_guard lock(mutex_);
+        return closes_;
+    }
+
     static void SDLCALL callback(void* mixer, Uint8* stream, int bytes) {
         static_cast<SoundMixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
                                              static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t)));
@@ -123,6 +128,7 @@ private:
                 lock.lock();
                 id_ = 0;
                 closing_ = false;
+                ++closes_;
                 silentSince_.reset();
                 continue;
             }
@@ -139,6 +145,7 @@ private:
     bool wanted_ = false;  // a sound started while the device was closed
     bool reopenFailed_ = false;
     bool stopping_ = false;
+    int closes_ = 0;
     std::optional<std::chrono::steady_clock::time_point> silentSince_;
     const std::optional<std::chrono::milliseconds> closeAfter_;
     std::thread keeper_;  // last: it starts after everything it touches exists
@@ -153,6 +160,9 @@ SdlAudio::~SdlAudio() {
     stopping_ = true;
     if (worker_.joinable()) {
         worker_.join();
+    }
+    if (quitter_.joinable()) {
+        quitter_.join();
     }
     // The device stops calling the mixer before either goes.
     mixer_.connect(nullptr);
@@ -172,8 +182,6 @@ bool SdlAudio::start() {
                      "); the game runs silent");
         return false;
     }
-    // Quit only when the audio goes: with no device, quitting joins SDL's device-watching thread,
-    // which can take a tenth of a second, and the game is playing by then.
     audioSystem_ = true;
     SDL_AudioSpec want{};
     want.freq = sounds_.sampleRate();
@@ -187,6 +195,11 @@ bool SdlAudio::start() {
     if (id == 0) {
         log_.warning(std::string("sound: no audio device opens (") + SDL_GetError() +
                      "); the game runs silent. Set SDL_AUDIODRIVER to choose another driver");
+        // Nothing will sound, but the audio system left up keeps a thread of SDL's waking ten times
+        // a second to watch for devices. Quitting it joins that thread, which can take a tenth of a
+        // second: on a thread of its own, while the game plays. Nothing else calls SDL's audio now.
+        audioSystem_ = false;
+        quitter_ = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
         return false;
     }
     // Opened paused; the mixer resumes it when something sounds (the title page's music, at once).
@@ -219,6 +232,10 @@ bool SdlAudio::start() {
 
 bool SdlAudio::deviceOpen() const {
     return device_ && device_->open();
+}
+
+int SdlAudio::deviceClosesAfterSilence() const {
+    return device_ ? device_->closes() : 0;
 }
 
 void SdlAudio::prepare(std::size_t index) {

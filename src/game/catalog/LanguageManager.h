@@ -27,6 +27,10 @@ struct HelpTexts {
     std::string optionReducedMotion;
     std::string optionOn;
     std::string optionOff;
+    // The question the settings box's exit asks, and its two answers.
+    std::string exitQuestion;
+    std::string exitLeave;
+    std::string exitStay;
 };
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL2/SDL.h>
+
 #include "audio/SoundBank.h"
 #include "audio/SoundBankClips.h"
 #include "audio/Synth.h"
@@ -81,6 +83,28 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsSilentAndOneLineSaysWhy) {
     EXPECT_EQ(audio.effectsSounding(), 0);
     EXPECT_TRUE(audio.music().isPlaying());
     EXPECT_TRUE(audio.paused());
+}
+
+// A driver that starts with no device to open (ALSA on a machine without sound): SDL's audio system
+// is let go, off the main thread, so its device-watching thread stops waking ten times a second.
+TEST(SdlAudio, WithNoDeviceToOpenTheAudioSystemIsLetGo) {
+    AudioDriver driver("alsa");
+    Log log(false);
+    {
+        SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+        if (audio.start()) {
+            GTEST_SKIP() << "this machine has an ALSA device";
+        }
+        if (log.lines().empty() || log.lines().back().find("no audio device opens") == std::string::npos) {
+            GTEST_SKIP() << "ALSA does not start here: " << (log.lines().empty() ? "" : log.lines().back());
+        }
+        EXPECT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+            << "the audio system is still up with no device";
+        audio.music().setClip("farmTown");
+        audio.music().play();
+        EXPECT_TRUE(audio.music().isPlaying()) << "the sources go on silently";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // The sources take the scene's calls before any device is asked for (the scene starts before the
@@ -164,6 +188,44 @@ TEST(SdlAudio, AfterASilenceTheDeviceClosesAndTheNextSoundOpensItAgain) {
     music.stop();
     EXPECT_TRUE(waitFor([&] { return !audio.deviceOpen(); }));
     EXPECT_EQ(linesNaming(log, "does not open again"), 0);
+}
+
+// A sound that starts inside the silence calls the close off: the device stays open for as long as
+// the sound plays, well past the close delay.
+TEST(SdlAudio, ASoundStartedInsideTheSilenceCancelsTheClose) {
+    using namespace std::chrono_literals;
+    constexpr auto kCloseDelay = 1000ms;
+    AudioDriver driver("dummy");
+    Log log(false);
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::worker, kCloseDelay);
+    if (!audio.start()) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    ASSERT_TRUE(waitFor([&] { return audio.musicReady(); }));
+    MusicSource& music = audio.music();
+    music.setClip("farmTown");
+    music.setLoop(true);
+    // A one-shot opens the device; when it has ended the silence starts, and the music starts in it.
+    // A machine too busy to start the music within the delay sees the close first: try again.
+    bool startedInside = false;
+    for (int attempt = 0; attempt < 5 && !startedInside; ++attempt) {
+        audio.effects().playOneShot("coins1");
+        ASSERT_TRUE(waitFor([&] { return audio.deviceOpen() && audio.effectsSounding() == 0 && audio.paused(); }));
+        const int closes = audio.deviceClosesAfterSilence();
+        music.setPosition(0);
+        music.play();
+        startedInside = audio.deviceClosesAfterSilence() == closes && audio.deviceOpen();
+        if (!startedInside) {
+            music.stop();
+            continue;
+        }
+        // The music plays in real time: half as long again as the delay has passed by then.
+        ASSERT_TRUE(waitFor([&] { return music.position() > 1.5f; }));
+        EXPECT_EQ(audio.deviceClosesAfterSilence(), closes) << "the device closed under the music";
+        EXPECT_TRUE(audio.deviceOpen());
+        music.stop();
+    }
+    EXPECT_TRUE(startedInside) << "the music never started inside a silence";
 }
 
 // Closing while the music is still being prepared stops the worker, neither waiting it out nor

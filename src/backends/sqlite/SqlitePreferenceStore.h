@@ -43,7 +43,8 @@ public:
     /// Claims path for this process, checking first what needs no SQLite and changes nothing: what is
     /// at the path (nothing, a regular file, or a symbolic link to one, followed), that its companions
     /// (-wal, -shm, -journal) are regular files if present, that the file can be read and written and
-    /// its folder written. Then it creates the folder when missing and takes the lock. Null with a
+    /// its folder written. Then it creates the folder when missing and takes the lock on the file
+    /// itself, under any of its names (making the file, empty, when there is none). Null with a
     /// one-line error (`store: cannot open <path>: <reason>`) otherwise, at once and with nothing on
     /// disk touched: a FIFO, a socket, a device, a directory, a dangling link, a read-only file or
     /// folder, or another game already playing on the store.

@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-release package build-dev build-release build-bench build-reliability build-fuzz setup bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
+.PHONY: play test test-release package build-dev build-release build-bench build-reliability build-fuzz setup setup-tests bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
 
 play: build-release
 	./build/release/deepdeck
@@ -11,13 +11,14 @@ test: build-dev
 
 # The release build with its tests and warnings as errors: what only the optimiser warns about, and
 # the program as it ships (moved, installed, packaged).
-test-release: setup
+test-release: setup-tests
 	cmake --preset release-tests >/dev/null
 	cmake --build --preset release-tests -j $(JOBS)
 	ctest --test-dir build/release-tests --output-on-failure -j $(JOBS)
 
 # The Debian package, in build/release/package/.
 package: build-release
+	@sh tools/setup.sh package
 	cd build/release && cpack -G DEB
 
 # The benchmarks are the only part that needs Google Benchmark: installed and built here alone (the
@@ -37,10 +38,15 @@ bench: build-bench
 	@python3 tools/bench-summary.py build/release/bench/output.txt
 
 # The balance report: SIM_RUNS whole runs of deepdeck-sim (release build), then plots and a short
-# report with chi-square tests in build/sim/report/ (report.md, report.html). Needs Debian's
-# matplotlib and scipy, installed here alone.
+# report with chi-square tests in SIM_OUT (default build/sim/report: report.md, report.html). SIM_TABLE
+# names the table to play (the game's own when empty), or two to draw on the same axes, played on the
+# same seeds; SIM_SWEEP (hero.playerMaxHp=4..10) sweeps one field instead and plots its mean kills.
+# Needs Debian's matplotlib and scipy, installed here alone.
 SIM_RUNS ?= 100000
-SIM_POLICY ?= go-on
+SIM_POLICY ?= skip-ads
+SIM_TABLE ?=
+SIM_SWEEP ?=
+SIM_OUT ?= build/sim/report
 # Debian's interpreter, the one its matplotlib and scipy belong to (not one first on PATH).
 SIM_PYTHON ?= /usr/bin/python3
 sim-report:
@@ -48,8 +54,27 @@ sim-report:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target deepdeck-sim
 	@mkdir -p build/sim
-	./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --csv build/sim/runs.csv
-	$(SIM_PYTHON) tools/sim-report.py build/sim/runs.csv build/sim/report --title "$(SIM_RUNS) runs, policy $(SIM_POLICY)"
+	@set -e; \
+	if [ -n "$(SIM_SWEEP)" ]; then \
+	  ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) \
+	    $(foreach t,$(firstword $(SIM_TABLE)),--table $(t)) --sweep "$(SIM_SWEEP)" --sweep-csv build/sim/sweep.csv; \
+	  $(SIM_PYTHON) tools/sim-report.py --sweep build/sim/sweep.csv "$(SIM_OUT)" \
+	    --title "Sweep of $(SIM_SWEEP), $(SIM_RUNS) runs a value, policy $(SIM_POLICY)"; \
+	elif [ -z "$(SIM_TABLE)" ]; then \
+	  ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --csv build/sim/runs.csv; \
+	  $(SIM_PYTHON) tools/sim-report.py build/sim/runs.csv "$(SIM_OUT)" --label game \
+	    --title "$(SIM_RUNS) runs, policy $(SIM_POLICY), the game's table"; \
+	else \
+	  csvs=""; n=0; \
+	  for t in $(SIM_TABLE); do \
+	    n=$$((n + 1)); \
+	    ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --table "$$t" \
+	      --csv build/sim/runs-$$n.csv; \
+	    csvs="$$csvs build/sim/runs-$$n.csv --label $$(basename "$$t" .json)"; \
+	  done; \
+	  $(SIM_PYTHON) tools/sim-report.py $$csvs "$(SIM_OUT)" \
+	    --title "$(SIM_RUNS) runs, policy $(SIM_POLICY), $(SIM_TABLE)"; \
+	fi
 
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
@@ -62,7 +87,7 @@ reliability: build-reliability
 
 # ThreadSanitizer (clang 14) on the tests of threaded code; builds that one small program only.
 tsan:
-	@sh tools/setup.sh clang
+	@sh tools/setup.sh tests clang
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/deepdeck_threaded_tests
@@ -91,10 +116,14 @@ soak:
 	cmake --build --preset release -j $(JOBS) --target SoakBench
 	./build/release/bench/SoakBench
 
+# What building and playing need; the tests add their own (tools/setup.sh names the groups).
 setup:
 	@sh tools/setup.sh
 
-build-dev: setup
+setup-tests:
+	@sh tools/setup.sh tests
+
+build-dev: setup-tests
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
@@ -106,16 +135,16 @@ build-release: setup
 # builds turns it red (.ci/run). The release build with the benchmarks is the one play, package,
 # soak and sim-report use as well.
 build-bench:
-	@sh tools/setup.sh libbenchmark-dev
+	@sh tools/setup.sh libbenchmark-dev xvfb
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-build-reliability: setup
+build-reliability: setup-tests
 	cmake --preset reliability >/dev/null
 	cmake --build --preset reliability -j $(JOBS)
 
 build-fuzz:
-	@sh tools/setup.sh clang
+	@sh tools/setup.sh tests clang
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 

@@ -126,7 +126,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
       loop_(runtime),
       pointer_(scene_->scene().root()),
       keys_(*scene_),
-      ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize())),
+      ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize(), LanguageManager::instance->help)),
       adPointer_(ad_->scene.root()),
       renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font), std::move(icons), runtime.log()),
       pacer_(window_->refreshRate()) {

@@ -8,6 +8,7 @@
 #include "ads/AdsRewardCloseBtn.h"
 #include "ads/MobileAdsManager.h"
 #include "app/GameSceneNodes.h"
+#include "app/sim/TableJson.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "audio/SoundSet.h"
@@ -16,6 +17,7 @@
 #include "game/battle/BattleLog.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
@@ -32,11 +34,11 @@
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
-#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "game/sound/Sound.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
+#include "platform/TextNode.h"
 #include "ui/battle/DamageNumbers.h"
 #include "ui/battle/MonsterHpBar.h"
 #include "ui/hints/FirstRunHints.h"
@@ -100,6 +102,23 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     addPages(binder);
     addMenus(binder);
     addSwipe(binder);
+    // The scene file's labels, in the player's language (the row template's label too, so every
+    // row made from it is).
+    const HelpTexts& texts = instanceOf<LanguageManager>().help;
+    for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
+        platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
+    }
+    // A designer's table (deepdeck --table) says so on the title page and above the records, which
+    // its own store keeps apart from the player's.
+    if (&rules::gameTable() != &rules::builtInTable()) {
+        const std::string hash = sim::tableHash(rules::gameTable()).substr(0, 8);
+        const bool korean = services_.language == platform::Language::korean;
+        platform::setText(binder.bind<platform::TextNode>("IntroPagePanel/TableNote"),
+                          korean ? "디자이너 테이블 " + hash + ": 기록은 따로 보관"
+                                 : "Designer's table " + hash + ": records kept apart");
+        platform::setText(binder.bind<platform::TextNode>("RecordGridBox/BoxTitle"),
+                          texts.records + (korean ? " (테이블 " : " (table ") + hash + ")");
+    }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
     }

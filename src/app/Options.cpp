@@ -29,9 +29,19 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
+    cli.add_option("--check", o.checkPath,
+                   "With --headless: play the scenario FILE (a script with the expected answers on its '=>' "
+                   "lines) and report every answer that differs; status 1 if one does")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     cli.add_option("--replay", o.replayPath,
                    "Play the replay FILE (a .ddr the game exported) in the window; with --headless, play it "
                    "to its end and print the end state (the driver's dump)")
+        ->type_name("FILE");
+    cli.add_option("--table", o.tablePath,
+                   "Play on a designer's balance table (JSON, as deepdeck-sim --dump-table writes) instead of "
+                   "the game's; its records and replays go to a store of its own unless --store")
+        ->check(CLI::ExistingFile)
         ->type_name("FILE");
     cli.add_flag("--record", o.record,
                  "With --headless: record the run as a replay in the store, as the window always does "
@@ -41,11 +51,15 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                  "standard error and the dump)");
 
     std::optional<CommandLineEnd> end = parseCommandLine(cli, argc, argv);
-    if (!end && o.replayPath && o.scriptPath) {
-        end = usageError(cli.get_name(), "--replay and --script cannot go together");
+    if (!end && (o.replayPath ? 1 : 0) + (o.scriptPath ? 1 : 0) + (o.checkPath ? 1 : 0) > 1) {
+        end = usageError(cli.get_name(), "--replay, --script and --check cannot go together");
     }
-    if (!end && (o.render || o.scriptPath) && !o.headless) {
-        end = usageError(cli.get_name(), std::string(o.render ? "--render" : "--script") + " needs --headless");
+    if (!end && o.replayPath && o.tablePath) {
+        end = usageError(cli.get_name(), "--replay plays on the table its replay names; leave out --table");
+    }
+    if (!end && (o.render || o.scriptPath || o.checkPath) && !o.headless) {
+        end = usageError(cli.get_name(),
+                         std::string(o.render ? "--render" : o.scriptPath ? "--script" : "--check") + " needs --headless");
     }
     if (end) {
         parsed.exitCode = end->exitCode;

@@ -14,10 +14,12 @@ struct Options {
     std::optional<std::string> language;   ///< "ko" or "en"; otherwise the locale decides
     std::optional<std::uint64_t> seed;     ///< seed of the random source; otherwise from the clock
     std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
+    std::optional<std::string> checkPath;  ///< headless: play this scenario and compare its `=>` lines
     bool logCommands = false;
     bool record = false;                   ///< headless: record the run as a replay, as the window always does              ///< also write the per-command driver lines to the log file
     std::optional<std::string> assetsDir;  ///< the folder of the game's data files, instead of the usual places
     std::optional<std::string> replayPath; ///< plays this replay (.ddr) instead of the game; headless prints its end
+    std::optional<std::string> tablePath;  ///< plays a designer's balance table (deepdeck-sim's JSON) instead of the game's
 };
 
 struct ParsedOptions {

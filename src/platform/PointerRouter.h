@@ -34,7 +34,13 @@ public:
     /// Whether the input layer treats the node as a control: it takes drags or taps, or it is an
     /// interactable button or an adjustable slider.
     static bool isControl(const Node& node);
-    /// The topmost visible control under the point (the last drawn), or null. A node with a filled
+    /// The least a control reaches to a finger each way, in reference units: 44 CSS pixels on a
+    /// phone 360 pixels wide, which shows the layout's 720 units across.
+    static constexpr float kFingerSize = 88;
+
+    /// The topmost visible control under the point (the last drawn), or null; where none is, the
+    /// control nearest the point within its finger-sized area (its rectangle grown about its centre
+    /// to kFingerSize each way), unless a surface drawn over it holds the point. A node with a filled
     /// background is a surface: it hides what lies under it, so a press on an open box or page never
     /// reaches a card or button beneath it. A surface inside a control (a card's title band, a
     /// badge) is part of that control.

@@ -97,11 +97,12 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
 }
 
 // The first line's format version, 0 when it is no header.
+// A header may carry a fourth field, the balance table played on.
 std::uint64_t headerVersion(std::string_view text) {
     text.remove_prefix(std::min(text.find_first_not_of('\n'), text.size()));
     const auto fields = splitFields(text.substr(0, text.find('\n')));
     std::uint64_t version = 0;
-    return fields.size() == 3 && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version) ? version : 0;
+    return (fields.size() == 3 || fields.size() == 4) && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version) ? version : 0;
 }
 
 // The text up to its end line (version 2), or whole when its last line ends a frame (version 1);
@@ -342,7 +343,9 @@ std::optional<Replay> Replay::parse(std::string_view whole, std::string& error) 
         const auto f = splitFields(line);
         if (f[0] == kMagic) {
             std::uint64_t lineVersion = 0;
-            if (f.size() != 3 || !parseUnsigned(f[1], lineVersion)) {
+            const std::optional<std::string> table =
+                f.size() == 4 ? unescapeReplayText(f[3]) : std::optional<std::string>(std::string());
+            if ((f.size() != 3 && f.size() != 4) || !parseUnsigned(f[1], lineVersion) || !table) {
                 return fail("a malformed header");
             }
             if (lineVersion < kOldestFormatVersion || lineVersion > kFormatVersion) {
@@ -355,7 +358,11 @@ std::optional<Replay> Replay::parse(std::string_view whole, std::string& error) 
             if (headerSeen && std::string(f[2]) != replay.fingerprint) {
                 return fail("the sessions were recorded by different versions of the game");
             }
+            if (headerSeen && *table != replay.table) {
+                return fail("the sessions were played on different balance tables");
+            }
             replay.fingerprint = std::string(f[2]);
+            replay.table = *table;
             headerSeen = true;
             continue;
         }

@@ -105,12 +105,18 @@ const MonsterRow* rowOf(int monsterId) {
 
 // A new monster's numbers (what a missing key reads as) are the balance table's.
 const rules::MonsterStart& newMonster() {
-    return rules::builtInTable().monster;
+    return rules::gameTable().monster;
 }
 
 }  // namespace
 
-Monster::Monster(const platform::Services& services) : services_(&services) {}
+Monster::Monster(const platform::Services& services) : services_(&services) {
+    // The hero is made before the monster; its texts include this monster's level.
+    if (Player::instance != nullptr) {
+        hero_ = Player::instance;
+        heroListener_ = hero_->updated.add([this] { showLevel(); });
+    }
+}
 
 Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::string monsterText, int Dmg,
                  int Hp, std::string_view picture)
@@ -120,7 +126,17 @@ Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::str
       Hp(Hp),
       monsterId(monsterId) {}
 
-Monster::~Monster() = default;
+Monster::~Monster() {
+    if (hero_ != nullptr && Player::instance == hero_) {
+        hero_->updated.remove(heroListener_);
+    }
+}
+
+void Monster::showLevel() {
+    if (hero_->MonsterLevelDisplay && instance) {
+        hero_->MonsterLevelDisplay->setText("Monster Lv " + std::to_string(instance->monsterLevel()));
+    }
+}
 
 void Monster::start() {
     keepInRange(kMonsterRanges, services_->store, services_->log, "monster");
@@ -246,11 +262,16 @@ void Monster::addSkill(int _id) {
     }
 }
 
+std::string_view Monster::englishName(int monsterId) {
+    const MonsterRow* row = rowOf(monsterId);
+    return row != nullptr ? row->english : std::string_view{};
+}
+
 void Monster::CreateMonster() {
     const bool korean = services_->language == platform::Language::korean;
     // The numbers are the balance table's; the names and pictures are the scene's.
     for (const MonsterRow& row : kMonsters) {
-        const rules::MonsterSpec& spec = rules::builtInTable().monsters[static_cast<std::size_t>(row.id - 1)];
+        const rules::MonsterSpec& spec = rules::gameTable().monsters[static_cast<std::size_t>(row.id - 1)];
         monsterList.emplace_back(services_->sprites, row.id, std::string(korean ? row.korean : row.english),
                                  spec.Dmg, spec.Hp, row.picture);
     }

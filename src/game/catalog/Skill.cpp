@@ -6,11 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/battle/DataCenter.h"
-#include "game/battle/Monster.h"
 #include "game/catalog/LanguageManager.h"
-#include "game/state/Player.h"
-#include "game/battle/SceneRun.h"
 #include "game/rules/Rules.h"
 
 namespace deepdeck {
@@ -60,7 +56,7 @@ static_assert(everyRowFilled(), "the skill catalog has a row without an id or a 
 std::list<Skill> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Skill> list;
-    const std::vector<rules::SkillSpec>& numbers = rules::builtInTable().skills;
+    const std::vector<rules::SkillSpec>& numbers = rules::gameTable().skills;
     assert(numbers.size() == kSkills.size());
     for (std::size_t i = 0; i < kSkills.size(); ++i) {
         const SkillRow& row = kSkills[i];
@@ -177,29 +173,16 @@ const Skill* Skill::findSkill(int id) const {
     return nullptr;
 }
 
-namespace {
-
-// Outside a battle scene (a test of the catalog alone) there is nothing to apply an effect to.
-bool battleScene() {
-    return DataCenter::instance != nullptr && Player::instance != nullptr && Monster::instance != nullptr;
-}
-
-}  // namespace
-
 void Skill::SkillSpecialRun(SkillSpecial _ss) const {
-    if (!battleScene()) {
-        return;
+    if (instance != nullptr) {
+        instance->specialCast.raise(_ss, true);
     }
-    SceneRun run(*DataCenter::instance);
-    rules::SkillSpecialRun(run, _ss);
 }
 
 void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
-    if (!battleScene()) {
-        return;
+    if (instance != nullptr) {
+        instance->specialCast.raise(_ss, false);
     }
-    SceneRun run(*DataCenter::instance);
-    rules::MonsterSkillSpecialRun(run, _ss);
 }
 
 }  // namespace deepdeck

@@ -7,7 +7,6 @@
 #include <string>
 #include <system_error>
 
-#include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/StoredIdList.h"
@@ -61,7 +60,7 @@ std::string badPiece(std::string_view piece, SkippedPiece why) {
 
 // A new hero's numbers (what a missing key reads as) are the balance table's.
 const rules::HeroStart& newHero() {
-    return rules::builtInTable().hero;
+    return rules::gameTable().hero;
 }
 
 }  // namespace
@@ -104,9 +103,7 @@ void Player::Update() {
     if (KillCountDisplay) {
         KillCountDisplay->setText("Kill Count " + std::to_string(killCount()));
     }
-    if (MonsterLevelDisplay && Monster::instance) {
-        MonsterLevelDisplay->setText("Monster Lv " + std::to_string(Monster::instance->monsterLevel()));
-    }
+    updated.raise();
 }
 
 int Player::readInt(std::string_view key, int fallback) const {
@@ -275,7 +272,7 @@ void Player::DoubleDamage(int value) {
 }
 
 void Player::PlayerLevelUp() {
-    levelUpOn(rules::builtInTable().progression);
+    levelUpOn(rules::gameTable().progression);
 }
 
 void Player::playerDataReset() {

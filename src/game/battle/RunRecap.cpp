@@ -1,4 +1,4 @@
-#include "game/records/RunRecap.h"
+#include "game/battle/RunRecap.h"
 
 #include <algorithm>
 #include <string_view>

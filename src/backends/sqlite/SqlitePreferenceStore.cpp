@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "backends/sqlite/StoreFiles.h"
 #include "backends/sqlite/StoreSql.h"
@@ -51,6 +52,18 @@ constexpr auto kIdleBeforeEmptying = std::chrono::seconds(1);
 // system from this many on, this many at a time while the game idles.
 constexpr int kReclaimAtPages = 16;
 constexpr int kReclaimStepPages = 128;
+
+// The two connections meet each other's locks only for moments now that a checkpoint runs beside the
+// commits: the checkpointer that reads the log's index while a commit rewrites it takes the write lock
+// to read it again. SQLite's own busy timeout sleeps a whole millisecond first; this waits in steps
+// of 10 µs, then 100 µs, for about 2 s at most, after which the commit fails as a full disk does.
+int waitBriefly(void*, int count) {
+    if (count >= 20'000) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 100 ? 10 : 100));
+    return 1;
+}
 
 }  // namespace
 
@@ -181,6 +194,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
             store->checkpoint(db);
         }
     }
+    sqlite3_busy_handler(db, &waitBriefly, nullptr);
     // Replaces the automatic checkpoint's own hook, which the pragma above has already turned off.
     sqlite3_wal_hook(db, &SqlitePreferenceStore::onCommit, store.get());
     // Ours now: closing may checkpoint and remove the log again.
@@ -193,6 +207,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
             exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
             return fail("cannot open a second connection for checkpoints: " + reason);
         }
+        sqlite3_busy_handler(store->checkpointDb_, &waitBriefly, nullptr);
     }
 
     // The lock holds for every name of the file, but SQLite names the log after the path: a game

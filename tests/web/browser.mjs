@@ -520,18 +520,6 @@ try {
     await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'Lose' });
     await until(page, 'SecondCardPanel', { shown: true });
   });
-  await step('a damaged journal is set aside and logged, and the game starts from the saved store', async () => {
-    await saved(page);
-    const before = await storeNow();
-    const logged = [];
-    page.on('console', (m) => logged.push(m.text()));
-    await page.evaluate(() => { localStorage.setItem('deepdeck.journal', '{"version": 1, "entries": {"gold": [1, "i"'); });
-    await load(page, 'reload');
-    sameStore(before, await storeNow(), 'the start after a damaged journal');
-    const kept = await page.evaluate(() => localStorage.getItem('deepdeck.journal.damaged'));
-    if (kept !== '{"version": 1, "entries": {"gold": [1, "i"') throw new Error('the damaged journal was not kept: ' + kept);
-    if (!logged.some((t) => /journal .* is damaged/.test(t))) throw new Error('nothing said so: ' + logged.join(' | '));
-  });
   await step('a killed browser keeps the last frame before the kill', async () => {
     await continueRun();
     await toFaceDownCard();

@@ -391,6 +391,9 @@ std::optional<std::string> JournaledStore::saveFailure() const {
 void JournaledStore::flush() {
     inner_->flush();
 }
+std::optional<platform::StoredValue> JournaledStore::value(std::string_view key) const {
+    return inner_->value(key);
+}
 std::vector<platform::StoredEntry> JournaledStore::entries() const {
     return inner_->entries();
 }

@@ -50,6 +50,7 @@ public:
     std::optional<std::string> save() override;
     std::optional<std::string> saveFailure() const override;
     void flush() override;
+    std::optional<platform::StoredValue> value(std::string_view key) const override;
     std::vector<platform::StoredEntry> entries() const override;
 
 private:

@@ -149,6 +149,11 @@ void Runtime::sceneOpened() {
 }
 
 void Runtime::reseed(std::uint64_t seed, std::uint64_t used) {
+    // Moving on costs only the draws between: a replay's sessions on one seed skip each draw once.
+    if (seed == seed_ && used >= seeded_.consumed()) {
+        seeded_.skip(used - seeded_.consumed());
+        return;
+    }
     seed_ = seed;
     seeded_ = platform::SeededRandom(seed);
     seeded_.skip(used);

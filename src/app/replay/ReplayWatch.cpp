@@ -204,10 +204,12 @@ void ReplayWatch::draw(platform::SceneRenderer& renderer) {
 
 int watchReplayFile(const std::string& path, const std::string& assetsDir, platform::Log& log) {
     std::string error;
-    std::optional<Replay> checked = readReplayFile(path, error);
-    std::string why;
-    const std::optional<std::string> text = checked ? platform::readFile(path, why) : std::nullopt;
-    if (!text) {
+    const std::optional<std::string> text = readReplayText(path, error);
+    std::string fault;
+    if (text && !Replay::parse(*text, fault)) {
+        error = "replay: " + path + " is damaged (" + fault + ") and cannot be played";
+    }
+    if (!text || !fault.empty()) {
         std::cerr << "deepdeck: " << error << '\n';
         platform::SdlWindow::showError("Deepdeck", error);
         return 1;

@@ -59,15 +59,18 @@ int main(int argc, char** argv) {
     if (options.replayPath && options.headless) {
         // A replay plays on a runtime of its own: no store, no window, no sound device.
         std::optional<Replay> replay = readReplayFile(*options.replayPath, error);
-        std::unique_ptr<ReplayPlayer> player =
-            replay ? ReplayPlayer::open(std::move(*replay), config.assetsDir, error) : nullptr;
-        if (!player) {
+        if (!replay) {
             std::cerr << "deepdeck: " << error << '\n';
+            return 1;
+        }
+        std::unique_ptr<ReplayPlayer> player = ReplayPlayer::open(std::move(*replay), config.assetsDir, error);
+        if (!player) {
+            std::cerr << "deepdeck: replay: " << *options.replayPath << " cannot be played: " << error << '\n';
             return 1;
         }
         player->playToEnd();
         if (!player->divergence().empty()) {
-            std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
+            std::cerr << "deepdeck: replay: " << *options.replayPath << ": " << player->divergence() << '\n';
             return 1;
         }
         std::cout << player->dump().dump() << '\n';

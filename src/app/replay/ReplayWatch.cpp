@@ -224,7 +224,7 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
                                      assets.file(platform::assetfile::icons), log);
     ReplayWatch watch(*text, assetsDir, {});
     if (!watch.failure().empty()) {
-        std::cerr << "deepdeck: replay: " << watch.failure() << '\n';
+        std::cerr << "deepdeck: replay: " << path << ": " << watch.failure() << '\n';
         platform::SdlWindow::showError("Deepdeck", watch.failure());
         return 1;
     }
@@ -241,7 +241,7 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
     }
     if (!watch.failure().empty()) {
         // Found out by the check: the window said so until the player closed it.
-        std::cerr << "deepdeck: replay: " << watch.failure() << '\n';
+        std::cerr << "deepdeck: replay: " << path << ": " << watch.failure() << '\n';
         return 1;
     }
     return 0;

@@ -7,10 +7,8 @@
 #                 and the pre-init step writes it to /assets
 target_link_options(deepdeck PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp src/backends/web/*.cpp)
-add_executable(deepdeck-web ${WEB_SOURCES})
+# deepdeck-web is the web module's program (cmake/Modules.cmake).
 add_dependencies(deepdeck-web assets)
-target_link_libraries(deepdeck-web PRIVATE app)
 # The build's asset folder (cmake/Assets.cmake: the picked icons, the cut font), as the page writes it.
 target_compile_definitions(deepdeck-web PRIVATE DEEPDECK_WEB_ASSETS="/assets")
 # `$` does not survive CMake and make: SDL's audio needs these two library functions, given in a file.

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/LogExport.h"
@@ -173,7 +174,7 @@ void DesktopApp::startWatch(std::size_t record) {
 bool DesktopApp::stepWatch() {
     // The replay moves every frame: one at each of the display's slots.
     platform::FrameClock& clock = runtime_.clock();
-    window_->wait(FramePacer::waitMillis(pacer_.nextWake(true, std::nullopt), clock.current()));
+    waitUntil(pacer_.nextWake(true, std::nullopt));
     pacer_.frameBegan(clock.current());
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
@@ -233,6 +234,16 @@ bool DesktopApp::busy() const {
            scene_->scene().animating();
 }
 
+void DesktopApp::waitUntil(std::optional<platform::Micros> wake) {
+    const platform::FrameClock& clock = runtime_.clock();
+    if (window_->wait(FramePacer::waitMillis(wake, clock.current()))) {
+        return;  // an event: the frame begins now
+    }
+    if (const platform::Micros rest = FramePacer::restMicros(wake, clock.current()); rest > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(rest));
+    }
+}
+
 bool DesktopApp::step() {
     if (watchRequest_ && !watch_) {
         const std::size_t record = *std::exchange(watchRequest_, std::nullopt);
@@ -242,8 +253,7 @@ bool DesktopApp::step() {
         return stepWatch();
     }
     platform::FrameClock& clock = runtime_.clock();
-    window_->wait(
-        FramePacer::waitMillis(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()), clock.current()));
+    waitUntil(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()));
     ++stats_.steps;
     loop_.beginFrame();
     pacer_.frameBegan(clock.now());

@@ -75,6 +75,9 @@ private:
     bool adShowing() const;
     /// Whether the next frame is due at its slot, whatever the events and routines.
     bool busy() const;
+    /// Waits for an event or until the wake time, to the microsecond: the event wait counts whole
+    /// milliseconds, and the rest is slept out after it.
+    void waitUntil(std::optional<platform::Micros> wake);
     /// Watching a kill record's replay: the game's scene steps aside until it ends.
     void startWatch(std::size_t record);
     bool stepWatch();

@@ -26,7 +26,10 @@ struct PictureKey {
 ///   something moves by itself (busy: a clip under way, an ad playing, work from other threads),
 ///   until the earliest routine's deadline (never sooner than the next slot), or for as long as it
 ///   takes when nothing is scheduled. So an idle game neither draws nor wakes, and a busy one draws
-///   at most at the display's rate even where presenting does not wait for it.
+///   at most at the display's rate even where presenting does not wait for it;
+/// - slots: absolute deadlines, each the one before plus the interval, so neither a frame's own
+///   length nor the wait's whole milliseconds add up into a slower rate; a frame that begins a whole
+///   interval after its slot (after an idle wait, or a slow frame) starts the grid again from itself.
 ///
 /// Times are the frame clock's microseconds.
 class FramePacer {
@@ -37,14 +40,18 @@ public:
     /// The time between two frame slots.
     platform::Micros interval() const { return interval_; }
 
-    /// The loop begins a frame at this time (the clock's current time).
-    void frameBegan(platform::Micros at) { lastFrame_ = at; }
+    /// The loop begins a frame at this time (the clock's current time). A frame on or after its slot
+    /// moves the slot on by one interval; one woken early by an event keeps the slot it waited for.
+    void frameBegan(platform::Micros at);
 
     /// When the next frame may begin: nullopt to wait for an event however long it takes.
     std::optional<platform::Micros> nextWake(bool busy, std::optional<platform::Micros> deadline) const;
-    /// The event wait in whole milliseconds from now until a wake time, rounded up so that the loop
-    /// never wakes before it (0: do not wait); nullopt (wait forever) for none.
+    /// The event wait in whole milliseconds from now until a wake time, rounded down (0: do not
+    /// wait); nullopt (wait forever) for none. The loop sleeps out the rest, under a millisecond,
+    /// with restMicros once the event wait has run out.
     static std::optional<int> waitMillis(std::optional<platform::Micros> wake, platform::Micros now);
+    /// What is left until the wake time after the event wait: 0 when it is there, or for none.
+    static platform::Micros restMicros(std::optional<platform::Micros> wake, platform::Micros now);
 
     /// The window needs the picture again whatever the scene says.
     void invalidate() { invalid_ = true; }
@@ -55,7 +62,7 @@ public:
 
 private:
     platform::Micros interval_;
-    platform::Micros lastFrame_ = 0;
+    std::optional<platform::Micros> slot_;  // the next frame's slot; none before the first frame
     bool invalid_ = false;
     std::optional<PictureKey> presented_;
 };

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/Log.h"
@@ -78,20 +80,74 @@ TEST_F(IdleLoop, NeverWakesFasterThanTheFrameSlot) {
     EXPECT_EQ(FramePacer(144).interval(), 1'000'000 / 144);
 }
 
-TEST(FramePacerWait, RoundsUpSoTheLoopNeverWakesBeforeItsDeadline) {
+// The event wait counts whole milliseconds, rounded down; the rest is slept out after it, so the
+// loop wakes on its deadline, neither before nor a millisecond after.
+TEST(FramePacerWait, WaitsWholeMillisecondsAndSleepsOutTheRest) {
     struct Case {
         std::optional<Micros> wake;
         Micros now;
         std::optional<int> millis;
+        Micros rest;  // after the event wait has run out, at now + millis
     };
     const std::vector<Case> cases = {
-        {std::nullopt, 0, std::nullopt}, {1'000, 0, 1},   {1'001, 0, 2},
-        {5'000, 5'000, 0},               {4'000, 5'000, 0}, {400'000, 100'500, 300},
+        {std::nullopt, 0, std::nullopt, 0}, {1'000, 0, 1, 0},          {1'001, 0, 1, 1},
+        {16'666, 0, 16, 666},               {5'000, 5'000, 0, 0},      {4'000, 5'000, 0, 0},
+        {400'000, 100'500, 299, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now);
         EXPECT_EQ(FramePacer::waitMillis(c.wake, c.now), c.millis);
+        EXPECT_EQ(FramePacer::restMicros(c.wake, c.now + 1000 * c.millis.value_or(0)), c.rest);
     }
+}
+
+// The window's loop on simulated time through a busy stretch (a battle): each frame's work takes
+// 2 to 9 ms, the event wait wakes up to 0.3 ms late and the sleep after it up to 0.06 ms late, and
+// now and then a frame takes 40 ms. The slots are absolute, so none of it slows the rate.
+TEST(FramePacerRate, ABusyLoopBeginsSixtyFramesASecondWithGapsWithinASlotAndAMillisecond) {
+    FramePacer pacer(60);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<Micros> work(2'000, 9'000);
+    std::uniform_int_distribution<Micros> late(0, 300);
+    std::uniform_int_distribution<Micros> sleepLate(0, 60);
+    std::vector<Micros> begins;
+    Micros t = 0;
+    for (int frame = 0; t < 10'000'000; ++frame) {
+        pacer.frameBegan(t);
+        begins.push_back(t);
+        t += frame % 150 == 149 ? 40'000 : work(random);
+        const std::optional<Micros> wake = pacer.nextWake(/*busy=*/true, std::nullopt);
+        ASSERT_TRUE(wake);
+        t += 1000 * FramePacer::waitMillis(wake, t).value_or(0) + late(random);
+        t += FramePacer::restMicros(wake, t) + sleepLate(random);
+    }
+    // The frames begun in the middle eight seconds.
+    const auto frames = std::count_if(begins.begin(), begins.end(),
+                                      [](Micros b) { return b >= 1'000'000 && b < 9'000'000; });
+    EXPECT_NEAR(static_cast<double>(frames) / 8, 60.0, 0.5);
+    std::vector<Micros> gaps;
+    for (std::size_t i = 1; i < begins.size(); ++i) {
+        gaps.push_back(begins[i] - begins[i - 1]);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    const Micros median = gaps[gaps.size() / 2];
+    const Micros p99 = gaps[gaps.size() * 99 / 100];
+    EXPECT_NEAR(static_cast<double>(median), 16'667.0, 400.0);
+    EXPECT_LE(p99, 18'000) << "the slow frames are one in 150; the gaps after them are not the 99th";
+}
+
+// A frame woken early by an event (the mouse) keeps the slot it was waiting for; a frame begun
+// long after its slot (after an idle wait) starts the slots again from itself.
+TEST(FramePacerRate, AnEventBeforeTheSlotKeepsItAndALateFrameStartsTheGridAgain) {
+    FramePacer pacer(60);
+    pacer.frameBegan(0);
+    EXPECT_EQ(pacer.nextWake(true, std::nullopt), 16'666);
+    pacer.frameBegan(5'000);  // a mouse move
+    EXPECT_EQ(pacer.nextWake(true, std::nullopt), 16'666);
+    pacer.frameBegan(16'900);  // on its slot, a little late
+    EXPECT_EQ(pacer.nextWake(true, std::nullopt), 33'332);
+    pacer.frameBegan(2'000'000);  // after an idle wait
+    EXPECT_EQ(pacer.nextWake(true, std::nullopt), 2'016'666);
 }
 
 TEST(FramePacerDraw, DrawsTheFirstFrameThenOnlyAChangedPictureOrWhenTheWindowAsks) {

@@ -34,10 +34,7 @@ TEST(SpriteManifest, EverySpriteTheScenesAskForIsInTheManifest) {
 TEST(SpriteManifest, TheShippedIconsAreExactlyTheOnesTheManifestNames) {
     const std::string iconsFile = test::assetFile(platform::assetfile::icons);
     if (!std::filesystem::exists(iconsFile)) {
-        if (test::underCi()) {
-            FAIL() << iconsFile << " is missing; the build makes it (tools/pick-icons.py)";
-        }
-        GTEST_SKIP() << iconsFile << " is missing; the build makes it (tools/pick-icons.py)";
+        DEEPDECK_MISSING_BUILT_ASSET(iconsFile << " is missing; the build makes it (tools/pick-icons.py)");
     }
     const nlohmann::json icons = readJson(iconsFile);
     ASSERT_TRUE(icons.is_object() && icons.contains("icons") && icons["icons"].is_object()) << iconsFile;

@@ -121,10 +121,7 @@ TEST_P(TextGlyphTest, EveryTextTheGameCanShowHasAGlyphForEachCharacter) {
     std::string error;
     auto font = openFont(error);
     if (!font) {
-        if (test::underCi()) {
-            FAIL() << error;
-        }
-        GTEST_SKIP() << error;
+        DEEPDECK_MISSING_BUILT_ASSET(error);
     }
     test::TestServices ts(GetParam());
     GameScene scene(ts.services, test::sceneFile());
@@ -161,10 +158,7 @@ TEST(TextGlyph, TheShippedFontHasEveryPrintableAsciiCharacter) {
     std::string error;
     auto font = openFont(error);
     if (!font) {
-        if (test::underCi()) {
-            FAIL() << error;
-        }
-        GTEST_SKIP() << error;
+        DEEPDECK_MISSING_BUILT_ASSET(error);
     }
     std::string ascii;
     for (char c = 0x20; c < 0x7F; ++c) {
@@ -177,10 +171,7 @@ TEST(TextGlyph, TheCheckFindsCharactersTheFontLacks) {
     std::string error;
     auto font = openFont(error);
     if (!font) {
-        if (test::underCi()) {
-            FAIL() << error;
-        }
-        GTEST_SKIP() << error;
+        DEEPDECK_MISSING_BUILT_ASSET(error);
     }
     EXPECT_TRUE(font->missingGlyphs("용사의 검\n+ 2").empty());
     // A private-use character and a malformed byte: neither is in the font.

@@ -119,10 +119,7 @@ std::unique_ptr<FontMetrics>& sharedFont() {
 TEST(TextLayoutCheck, FindsATextTooLongForItsBoxAndPassesOneThatFits) {
     FontMetrics* font = sharedFont().get();
     if (!font) {
-        if (test::underCi()) {
-            FAIL() << fontFile() << " is missing; the build makes it";
-        }
-        GTEST_SKIP() << fontFile() << " is missing; the build makes it";
+        DEEPDECK_MISSING_BUILT_ASSET(fontFile() << " is missing; the build makes it");
     }
     Node root("Card");
     auto* fits = root.add<TextNode>("Fits");
@@ -213,10 +210,7 @@ protected:
     void SetUp() override {
         font = sharedFont().get();
         if (!font) {
-            if (test::underCi()) {
-                FAIL() << fontFile() << " is missing; the build makes it";
-            }
-            GTEST_SKIP() << fontFile() << " is missing; the build makes it";
+            DEEPDECK_MISSING_BUILT_ASSET(fontFile() << " is missing; the build makes it");
         }
         f = std::make_unique<test::FlowScene>(std::get<0>(GetParam()));
         textScale = static_cast<float>(std::get<1>(GetParam())) / 100;

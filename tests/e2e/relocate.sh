@@ -5,7 +5,8 @@
 # new place and deleted, and the moved copy plays a session. The program holds no path of the source
 # or build tree (strings), so it cannot be reading the originals; the one exception is the names of
 # source files, which the dev build's sanitizers quote in their reports (GCC 12 does not shorten
-# them). Then the asset folder is taken away:
+# them), as src/ or as the module's include root in the build tree names them (cmake/ModuleTargets.cmake).
+# Then the asset folder is taken away:
 # the program must refuse to start with a message naming the folders it searched and the remedy,
 # and start again when --assets or DEEPDECK_ASSETS names the folder's new place.
 set -eu
@@ -32,7 +33,9 @@ program=$tmp/moved/deepdeck
 
 # Only the path itself: strings may join it to the byte before it.
 strings "$program" | grep -o -e "$source_dir[^[:space:]]*" -e "$binary_dir[^[:space:]]*" |
-  grep -v -x -e "$source_dir/src/[A-Za-z0-9_/]*\.cpp" -e "$source_dir/src/[A-Za-z0-9_/]*\.h" > "$tmp/paths.txt" || true
+  grep -v -x -e "$source_dir/src/[A-Za-z0-9_/]*\.cpp" -e "$source_dir/src/[A-Za-z0-9_/]*\.h" \
+    -e "$binary_dir/modules/[A-Za-z0-9_]*/[A-Za-z0-9_/]*\.cpp" -e "$binary_dir/modules/[A-Za-z0-9_]*/[A-Za-z0-9_/]*\.h" \
+    > "$tmp/paths.txt" || true
 if [ -s "$tmp/paths.txt" ]; then
   fail "the program holds paths of the tree it was built in: $(head -n 5 "$tmp/paths.txt")"
 fi

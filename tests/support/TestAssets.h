@@ -21,3 +21,14 @@ inline bool underCi() {
 }
 
 }  // namespace deepdeck::test
+
+/// Ends the test because an asset the build makes is missing: a failure under CI, a skip elsewhere.
+/// A macro because both FAIL() and GTEST_SKIP() return from the test body that uses them; the
+/// message is streamed, so `file << " is missing"` works.
+#define DEEPDECK_MISSING_BUILT_ASSET(message)                  \
+    do {                                                       \
+        if (::deepdeck::test::underCi()) {                     \
+            FAIL() << message;                                 \
+        }                                                      \
+        GTEST_SKIP() << message;                               \
+    } while (false)

@@ -1,6 +1,7 @@
 #include "backends/local/LocalAdService.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +29,8 @@ Clock::duration after(double seconds) {
 struct LocalAdService::Core {
     Core(MainThreadQueue& queue, Settings s) : mainThread(queue), settings(std::move(s)) {}
 
+    Clock::time_point now() const { return settings.clock ? settings.clock() : Clock::now(); }
+
     struct Job {
         Clock::time_point due;
         std::uint64_t order;  // jobs due at the same time run in the order they were planned
@@ -38,7 +41,7 @@ struct LocalAdService::Core {
 
     /// Plans a step; the lock is held.
     void plan(Ad* ad, Step step, Clock::duration delay, std::string message = {}) {
-        jobs.push_back(Job{Clock::now() + delay, nextOrder++, ad, step, std::move(message)});
+        jobs.push_back(Job{now() + delay, nextOrder++, ad, step, std::move(message)});
         wake.notify_one();
     }
     /// Forgets an ad: no planned step of it runs any more. The lock is held.
@@ -98,7 +101,7 @@ public:
         }
         loaded_ = false;
         core_->playing = this;
-        core_->playEnd = Clock::now() + after(core_->settings.playSeconds);
+        core_->playEnd = core_->now() + after(core_->settings.playSeconds);
         core_->plan(this, Step::opening, {});
         core_->plan(this, Step::watched, after(core_->settings.playSeconds));
     }
@@ -141,7 +144,7 @@ std::optional<Clock::time_point> LocalAdService::Core::runNext() {
     auto next = std::min_element(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    if (Clock::now() < next->due) {
+    if (now() < next->due) {
         return next->due;
     }
     Job job = std::move(*next);
@@ -149,7 +152,7 @@ std::optional<Clock::time_point> LocalAdService::Core::runNext() {
     if (live.count(job.ad)) {
         job.ad->perform(job.step, job.message);
     }
-    return Clock::now();
+    return now();
 }
 
 void LocalAdService::Core::run() {
@@ -158,7 +161,7 @@ void LocalAdService::Core::run() {
         const auto due = runNext();
         if (!due) {
             wake.wait(lock);
-        } else if (Clock::now() < *due) {
+        } else if (now() < *due) {
             wake.wait_until(lock, *due);
         }
     }
@@ -166,6 +169,7 @@ void LocalAdService::Core::run() {
 
 LocalAdService::LocalAdService(MainThreadQueue& mainThread, Settings settings)
     : core_(std::make_shared<Core>(mainThread, std::move(settings))) {
+    assert(!(core_->settings.worker && core_->settings.clock) && "a worker waits on the steady clock");
     if (core_->settings.worker) {
         worker_ = std::thread([core = core_] { core->run(); });
     }
@@ -189,7 +193,7 @@ bool LocalAdService::pump() {
         if (!due) {
             return false;
         }
-        if (Clock::now() < *due) {
+        if (core_->now() < *due) {
             return true;
         }
     }
@@ -221,7 +225,7 @@ double LocalAdService::secondsLeft() const {
     if (!core_->playing) {
         return 0;
     }
-    const auto left = std::chrono::duration<double>(core_->playEnd - Clock::now()).count();
+    const auto left = std::chrono::duration<double>(core_->playEnd - core_->now()).count();
     return std::max(left, 0.0);
 }
 

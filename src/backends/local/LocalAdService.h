@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +31,9 @@ public:
         /// false: no worker thread (a program with no threads, the web build); the front-end calls
         /// pump() every frame instead, and the events are raised from there.
         bool worker = true;
+        /// The time the service plans on; empty: the steady clock. Only without a worker, whose
+        /// waits are on the steady clock: a test then moves time by hand and pumps.
+        std::function<std::chrono::steady_clock::time_point()> clock = {};
     };
 
     /// Starts the worker thread.

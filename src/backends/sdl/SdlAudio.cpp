@@ -78,6 +78,11 @@ public:
         return id_ != 0 && !closing_;
     }
 
+    int closes() const {
+        std::lock_guard lock(mutex_);
+        return closes_;
+    }
+
     static void SDLCALL callback(void* mixer, Uint8* stream, int bytes) {
         static_cast<SoundMixer*>(mixer)->mix(reinterpret_cast<std::int16_t*>(stream),
                                              static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t)));
@@ -123,6 +128,7 @@ private:
                 lock.lock();
                 id_ = 0;
                 closing_ = false;
+                ++closes_;
                 silentSince_.reset();
                 continue;
             }
@@ -139,6 +145,7 @@ private:
     bool wanted_ = false;  // a sound started while the device was closed
     bool reopenFailed_ = false;
     bool stopping_ = false;
+    int closes_ = 0;
     std::optional<std::chrono::steady_clock::time_point> silentSince_;
     const std::optional<std::chrono::milliseconds> closeAfter_;
     std::thread keeper_;  // last: it starts after everything it touches exists
@@ -219,6 +226,10 @@ bool SdlAudio::start() {
 
 bool SdlAudio::deviceOpen() const {
     return device_ && device_->open();
+}
+
+int SdlAudio::deviceClosesAfterSilence() const {
+    return device_ ? device_->closes() : 0;
 }
 
 void SdlAudio::prepare(std::size_t index) {

@@ -65,6 +65,8 @@ public:
     bool paused() const { return mixer_.paused(); }
     /// Whether SDL's device is open now (closed before start(), after a silence, or with none).
     bool deviceOpen() const;
+    /// How many times a silence has closed the device so far.
+    int deviceClosesAfterSilence() const;
 
 private:
     class Device;

@@ -14,8 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// These tests wait on the real clock, since the service runs on it. The deadlines are generous:
-// they bound a hang, they do not measure speed.
+// The tests with a worker wait on the real clock, since the worker runs on it. The deadlines are
+// generous: they bound a hang, they do not measure speed. What must not happen is checked without a
+// worker, on a clock moved by hand.
 constexpr auto kPatience = 10s;
 
 class LocalAdServiceTest : public ::testing::Test {
@@ -50,8 +51,24 @@ protected:
         return true;
     }
 
+    /// Settings for a service without a worker, on the clock `handNow` that pumpAfter moves.
+    LocalAdService::Settings handClocked(LocalAdService::Settings settings) {
+        settings.worker = false;
+        settings.clock = [this] { return handNow; };
+        return settings;
+    }
+    /// Moves the hand clock on, raises what is due by then and hands it to the main thread; true
+    /// while events are still planned.
+    bool pumpAfter(std::chrono::steady_clock::duration step, LocalAdService& service) {
+        handNow += step;
+        const bool planned = service.pump();
+        queue.drain();
+        return planned;
+    }
+
     Log log{false};
     MainThreadQueue queue{log};
+    std::chrono::steady_clock::time_point handNow{};
     std::vector<std::string> events;
     std::vector<std::thread::id> threads;
     std::string lastError;
@@ -96,23 +113,25 @@ TEST_F(LocalAdServiceTest, AnAdWatchedToTheEndEarnsThenCloses) {
     EXPECT_EQ(service.secondsLeft(), 0.0);
 }
 
+// What must not happen is checked on a clock moved by hand, without a worker: a minute goes by
+// in one step, and every event due by then has been pumped out.
 TEST_F(LocalAdServiceTest, AnAdClosedEarlyClosesWithoutAReward) {
-    LocalAdService service(queue, {.loadSeconds = 0, .playSeconds = 60});
+    LocalAdService service(queue, handClocked({.loadSeconds = 0, .playSeconds = 60}));
     auto ad = service.createRewardedAd("unit");
     watch(*ad);
     ad->load({});
-    ASSERT_TRUE(frameUntil("loaded"));
+    pumpAfter(0s, service);
     ad->show();
-    ASSERT_TRUE(frameUntil("opening"));
+    pumpAfter(1s, service);
+    ASSERT_EQ(events, (std::vector<std::string>{"loaded", "opening"}));
+    EXPECT_DOUBLE_EQ(service.secondsLeft(), 59.0);
 
     service.closeEarly();
     EXPECT_FALSE(service.showing());
-    ASSERT_TRUE(frameUntil("closed"));
-    std::this_thread::sleep_for(50ms);
-    queue.drain();
+    EXPECT_FALSE(pumpAfter(120s, service)) << "nothing left planned";
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "closed"}));
     service.closeEarly();  // nothing showing: nothing happens
-    queue.drain();
+    EXPECT_FALSE(pumpAfter(1s, service));
     EXPECT_EQ(events.size(), 3u);
 }
 
@@ -129,7 +148,7 @@ TEST_F(LocalAdServiceTest, ShowingAnAdThatIsNotLoadedFailsToShow) {
 }
 
 TEST_F(LocalAdServiceTest, ADroppedAdHearsNothingMoreAndStopsShowing) {
-    LocalAdService service(queue, {.loadSeconds = 0.02, .playSeconds = 60});
+    LocalAdService service(queue, handClocked({.loadSeconds = 0.02, .playSeconds = 60}));
     auto loading = service.createRewardedAd("unit");
     watch(*loading);
     loading->load({});
@@ -137,15 +156,16 @@ TEST_F(LocalAdServiceTest, ADroppedAdHearsNothingMoreAndStopsShowing) {
 
     auto playing = service.createRewardedAd("unit");
     playing->onLoaded([this] { note("other loaded"); });
+    playing->onUserEarnedReward([this](const AdReward&) { note("other earned"); });
     playing->load({});
-    ASSERT_TRUE(frameUntil("other loaded"));
+    pumpAfter(1s, service);
+    ASSERT_EQ(events, (std::vector<std::string>{"other loaded"}));
     playing->show();
     ASSERT_TRUE(service.showing());
     playing.reset();
     EXPECT_FALSE(service.showing());
 
-    std::this_thread::sleep_for(100ms);
-    queue.drain();
+    EXPECT_FALSE(pumpAfter(120s, service)) << "the dropped ads' steps are forgotten";
     EXPECT_EQ(events, (std::vector<std::string>{"other loaded"}));
 }
 
@@ -171,33 +191,23 @@ TEST_F(LocalAdServiceTest, DestroyingTheServiceMidPlayJoinsItsWorkerAndLeavesIts
 }  // namespace
 
 // With no worker the service raises nothing by itself: each event comes out of a pump() the frame
-// loop makes, on its thread, in the same order as the worker's.
+// loop makes, on its thread, when it is due and in the same order as the worker's.
 TEST_F(LocalAdServiceTest, WithoutAWorkerEveryEventComesFromAPumpInTheWorkersOrder) {
-    LocalAdService service(queue, {.loadSeconds = 0.02, .playSeconds = 0.02, .rewardType = "coins", .worker = false});
+    using namespace std::chrono;
+    LocalAdService service(queue, handClocked({.loadSeconds = 0.02, .playSeconds = 0.5, .rewardType = "coins"}));
     auto ad = service.createRewardedAd("unit");
     watch(*ad);
     ad->load({});
-    EXPECT_TRUE(service.pump()) << "the load is planned";
+    EXPECT_TRUE(pumpAfter(19ms, service)) << "the load is planned";
+    EXPECT_TRUE(events.empty()) << "not due yet";
+    EXPECT_FALSE(pumpAfter(1ms, service));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded"}));
 
-    auto pumpUntil = [&](const std::string& event) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (std::find(events.begin(), events.end(), event) == events.end()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            // Between pumps nothing is raised, however long the wait.
-            const std::size_t before = queue.pending();
-            std::this_thread::sleep_for(1ms);
-            EXPECT_EQ(queue.pending(), before);
-            service.pump();
-            queue.drain();
-        }
-        return true;
-    };
-    ASSERT_TRUE(pumpUntil("loaded"));
     ad->show();
-    ASSERT_TRUE(pumpUntil("closed"));
-    EXPECT_FALSE(service.pump()) << "nothing left planned";
+    EXPECT_TRUE(pumpAfter(499ms, service));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening"}));
+    EXPECT_NEAR(service.secondsLeft(), 0.001, 1e-9);
+    EXPECT_FALSE(pumpAfter(1ms, service)) << "nothing left planned";
     EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "earned coins", "closed"}));
     for (const auto& id : threads) {
         EXPECT_EQ(id, std::this_thread::get_id());

@@ -166,6 +166,44 @@ TEST(SdlAudio, AfterASilenceTheDeviceClosesAndTheNextSoundOpensItAgain) {
     EXPECT_EQ(linesNaming(log, "does not open again"), 0);
 }
 
+// A sound that starts inside the silence calls the close off: the device stays open for as long as
+// the sound plays, well past the close delay.
+TEST(SdlAudio, ASoundStartedInsideTheSilenceCancelsTheClose) {
+    using namespace std::chrono_literals;
+    constexpr auto kCloseDelay = 1000ms;
+    AudioDriver driver("dummy");
+    Log log(false);
+    SdlAudio audio(log, kClips, SdlAudio::Rendering::worker, kCloseDelay);
+    if (!audio.start()) {
+        GTEST_SKIP() << "no dummy audio driver: " << (log.lines().empty() ? "" : log.lines().back());
+    }
+    ASSERT_TRUE(waitFor([&] { return audio.musicReady(); }));
+    MusicSource& music = audio.music();
+    music.setClip("farmTown");
+    music.setLoop(true);
+    // A one-shot opens the device; when it has ended the silence starts, and the music starts in it.
+    // A machine too busy to start the music within the delay sees the close first: try again.
+    bool startedInside = false;
+    for (int attempt = 0; attempt < 5 && !startedInside; ++attempt) {
+        audio.effects().playOneShot("coins1");
+        ASSERT_TRUE(waitFor([&] { return audio.deviceOpen() && audio.effectsSounding() == 0 && audio.paused(); }));
+        const int closes = audio.deviceClosesAfterSilence();
+        music.setPosition(0);
+        music.play();
+        startedInside = audio.deviceClosesAfterSilence() == closes && audio.deviceOpen();
+        if (!startedInside) {
+            music.stop();
+            continue;
+        }
+        // The music plays in real time: half as long again as the delay has passed by then.
+        ASSERT_TRUE(waitFor([&] { return music.position() > 1.5f; }));
+        EXPECT_EQ(audio.deviceClosesAfterSilence(), closes) << "the device closed under the music";
+        EXPECT_TRUE(audio.deviceOpen());
+        music.stop();
+    }
+    EXPECT_TRUE(startedInside) << "the music never started inside a silence";
+}
+
 // Closing while the music is still being prepared stops the worker, neither waiting it out nor
 // leaving it writing into freed memory.
 TEST(SdlAudio, ClosesAtOnceWhileTheMusicIsStillBeingPrepared) {

@@ -121,6 +121,18 @@ TEST(RunRecap, TheTurnsAreTheWholeRunsAndANewGameCountsAfresh) {
     EXPECT_EQ(game.json("store get recap.runTurns"), nullptr) << "the abandoned run's turns were kept";
 }
 
+// A count the game never writes (edited by hand, or damaged) is no reason to show a negative one.
+TEST(RunRecap, ANegativeStoredTurnCountShowsNoTurns) {
+    DriverSession game;
+    std::string run(kDefeat);
+    const std::string earlier = "store set killCount int 11\n";
+    run.replace(run.find(earlier), earlier.size(), earlier + "store set recap.runTurns int -5\n");
+    game.play(run);
+    ASSERT_EQ(text(game, "SecondCardPanel/GreyCardTitle"), "Lose");
+    const std::string recap = text(game, "CardRecapText");
+    EXPECT_NE(recap.find("\nTurns: 0\n"), std::string::npos) << recap;
+}
+
 TEST(RunRecap, InKoreanTheSummaryIsInKorean) {
     DriverSession game(std::nullopt, 1, platform::Language::korean);
     game.play(kDefeat);

@@ -184,6 +184,12 @@ TEST(PlayerStats, OperationsCapAtTheirMaximumAndFloorAtZero) {
          {},
          [](Player& p) { p.subPlayerMaxHp(2); },
          {{"playerMaxHp", 4}, {"playerHp", 4}}},
+        // Stored, not left to the default: a check that misses the case of one above the new
+        // maximum hides behind a default that equals the old maximum.
+        {"subPlayerMaxHp one above the new maximum",
+         {{"playerHp", 6}},
+         [](Player& p) { p.subPlayerMaxHp(1); },
+         {{"playerMaxHp", 5}, {"playerHp", 5}}},
         {"subPlayerMaxHp below the new maximum",
          {{"playerHp", 3}},
          [](Player& p) { p.subPlayerMaxHp(2); },

@@ -89,6 +89,30 @@ TEST(BattleCard, TheHpBarFollowsTheMonsterAndEveryBlowShowsItsNumber) {
     EXPECT_TRUE(game.answer("get DamageNumberLayer/0").starts_with("error")) << "the first number is removed once faded";
 }
 
+// A damage number rises as it fades; with reduced motion it fades where it appeared.
+TEST(ReducedMotion, ADamageNumberFadesWithoutRising) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        DriverSession game;
+        game.play(std::string("tap NewGameBtn\nadvance 0.4\n") +
+                  (reduced ? "store set option.reducedMotion int 1\n" : "") +
+                  "store set playerDmg int 2\nrolls 4 5 0 0\ntap BackCard\n"
+                  "store set monsterMaxHp int 7\nstore set monsterHp int 7\nswipe MainOpenCard right\n"
+                  // The battle music; the hero hits (1, 1) for 2; the monster misses (5, 6).
+                  "rolls 0 1 1 5 6\nadvance 0.3");
+        const nlohmann::json first = game.json("get DamageNumberLayer/0");
+        ASSERT_EQ(first["text"], "-2");
+        game.play("frames 12");
+        const nlohmann::json later = game.json("get DamageNumberLayer/0");
+        ASSERT_EQ(later["text"], "-2") << "the same number, still on the card";
+        if (reduced) {
+            EXPECT_EQ(later["screen"][1], first["screen"][1]);
+        } else {
+            EXPECT_NE(later["screen"][1], first["screen"][1]);
+        }
+    }
+}
+
 // With reduced motion the card neither tilts nor flies: it fades where the finger let it go, and
 // ends where a fly-out ends, so the swipe leaves the game in the same state either way.
 TEST(ReducedMotion, ASwipeFadesTheCardAndEndsInTheSameState) {

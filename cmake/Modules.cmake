@@ -1,0 +1,57 @@
+# The modules of src/ and what each may use: the one table the build takes each library's link
+# dependencies, its include root and the layer check (tools/check-layers.py) from. A module uses
+# only modules declared above it, so the table is the stack, read from the bottom up.
+#
+#   FOLDERS, FILES  what it holds, under src/ (a subfolder another module names is that module's)
+#   USES            the modules it includes and links; it also sees what those see
+#   LIBS            outside libraries its headers need (PUBLIC); PRIVATE_LIBS, those only it needs
+#   SYSTEM          sdl, sqlite: the system libraries whose headers it may include
+#   PROGRAM         a program made of some of its sources (the others are its library)
+#   OBJECT, ONLY    an object library (every file linked, as a program's own sources are); built on
+#                   one platform only (the check reads it everywhere)
+#
+# A new folder joins a module here; a new dependency is a USES word here, nowhere else. A lower
+# module that must tell a higher one raises an event the higher one subscribes to (platform/Event.h).
+include(${CMAKE_CURRENT_LIST_DIR}/ModuleTargets.cmake)
+
+# The engine (scene, nodes, routines, clock) and the service interfaces. No SDL, no SQLite, no game.
+deepdeck_module(platform FOLDERS platform LIBS nlohmann_json::nlohmann_json Threads::Threads)
+
+# The backends: each implements platform interfaces, and nothing else sees its libraries.
+deepdeck_module(backends_headless FOLDERS backends/headless USES platform)
+deepdeck_module(backends_local FOLDERS backends/local USES platform)
+# The SQLite store keeps its read cache in the memory store.
+deepdeck_module(backends_sqlite FOLDERS backends/sqlite USES platform backends_headless
+  PRIVATE_LIBS SQLite::SQLite3 SYSTEM sqlite)
+deepdeck_module(backends_sdl FOLDERS backends/sdl USES platform
+  PRIVATE_LIBS SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SYSTEM sdl)
+# What only the browser needs: its file system, language and page.
+deepdeck_module(backends_web FOLDERS backends/web USES platform OBJECT ONLY web)
+
+# The rules of a run (battle, cards, rewards, progression) and their balance tables, shared by the
+# game's controllers and the simulator: no scene, no sound, no store backend.
+deepdeck_module(rules FOLDERS game/rules USES platform)
+# The game: state, catalogs, battle, flow, records, options, and the sounds it asks for by name.
+deepdeck_module(game FOLDERS game USES platform rules)
+# The sounds, the screens and the ad offer sit beside each other on the game and hear from it
+# through events; the sounds play what the game asks for by name (game/sound).
+deepdeck_module(audio FOLDERS audio USES game)
+deepdeck_module(ui FOLDERS ui USES game audio)
+deepdeck_module(ads FOLDERS ads USES game audio)
+
+# The command line's ending, shared by deepdeck and deepdeck-sim.
+deepdeck_module(command_line FILES app/CommandLine.h LIBS CLI11::CLI11)
+# The composition root and the desktop front end, as a library so tests can build and throw away
+# whole scenes.
+deepdeck_module(app FOLDERS app
+  USES ui ads game audio backends_sdl backends_sqlite backends_local backends_headless command_line
+  LIBS CLI11::CLI11 SYSTEM sdl sqlite PROGRAM deepdeck app/main.cpp)
+# The web front end: the game for the page, with its save folder on the browser's storage.
+deepdeck_module(web FOLDERS app/web USES app backends_web SYSTEM sdl sqlite ONLY web
+  PROGRAM deepdeck-web app/web/WebMain.cpp app/web/WebFrame.cpp)
+# deepdeck-sim: whole runs on the rules alone, no scene.
+deepdeck_module(sim FOLDERS app/sim USES rules command_line
+  LIBS CLI11::CLI11 nlohmann_json::nlohmann_json Threads::Threads ONLY desktop
+  PROGRAM deepdeck-sim app/sim/SimMain.cpp)
+
+deepdeck_build_modules()

@@ -162,6 +162,22 @@ TEST(ReplayFiles, TheBoundsAdmitWhatTheRecorderWritesAndNoMore) {
     }
 }
 
+// The recorder keeps to the same bounds: a run played over more sessions than a replay holds starts
+// its recording again rather than write one no game could play.
+TEST(ReplayFiles, TheRecorderStartsAgainPastTheSessionsAReplayHolds) {
+    test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
+    game.play("tap NewGameBtn\nadvance 0.1");
+    for (std::size_t i = 0; i < Replay::kMaxSessions + 1; ++i) {  // sessions 2 to 66
+        ASSERT_EQ(game.answer("restart"), "ok");
+        ASSERT_EQ(game.answer("advance 0.02"), "ok");
+    }
+    std::string error;
+    const auto replay = Replay::parse(game.runtime().recorder()->liveText(), error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->sessions.size(), 2u);  // the 65th session started again, and one after it
+    EXPECT_NE(game.json("dump")["log"].dump().find("as many as a replay holds"), std::string::npos);
+}
+
 namespace {
 
 // The three files the game writes beside the save, each with a way to make the game write it.

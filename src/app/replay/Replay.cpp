@@ -730,7 +730,13 @@ std::string replayFileName(int killCount, std::string_view recordDate) {
     if (digits.size() == 14) {
         digits.insert(8, "-");  // yyyyMMdd-HHmmss
     }
-    return "replay-" + std::to_string(killCount) + "-" + digits + ".ddr";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on a literal put before a number.
+    std::string name = "replay-";
+    name += std::to_string(killCount);
+    name += '-';
+    name += digits;
+    name += ".ddr";
+    return name;
 }
 
 bool writeReplayFile(const std::string& path, std::string_view text, std::string& error) {

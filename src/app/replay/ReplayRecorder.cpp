@@ -104,23 +104,11 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
         skipped_ = 0;
         lastSeed_.reset();
     }
-    // A replay may skip only so many draws to reach where its seeds stood (see Replay).
-    const std::uint64_t skip = lastSeed_ && *lastSeed_ == start.seed && start.used >= lastUsed_
-                                   ? start.used - lastUsed_
-                                   : start.used;
-    if (skip > Replay::kMaxSkippedDraws) {
-        log_.info("replay: this session starts " + std::to_string(start.used) +
-                  " draws into its seed, more than a replay may skip; it is not recorded (the next start of the "
-                  "game records again)");
+    if (!countSession(start)) {
         dropLive();
         active_ = false;
         return;
     }
-    ++sessions_;
-    skipped_ += skip;
-    lastSeed_ = start.seed;
-    lastUsed_ = start.used;
-    sessionUsed_ = start.used;
     sessionFrames_ = 0;
     active_ = true;
     realClock_ = start.virtualFps == 0;
@@ -149,6 +137,25 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
     store_.setInt(kFirstKey, first_);
     writeChunk();
     writeRun();
+}
+
+bool ReplayRecorder::countSession(const SessionStart& start) {
+    // A replay may skip only so many draws to reach where its seeds stood (see Replay).
+    const std::uint64_t skip = lastSeed_ && *lastSeed_ == start.seed && start.used >= lastUsed_
+                                   ? start.used - lastUsed_
+                                   : start.used;
+    if (skip > Replay::kMaxSkippedDraws) {
+        log_.info("replay: this session starts " + std::to_string(start.used) +
+                  " draws into its seed, more than a replay may skip; it is not recorded (the next start of the "
+                  "game records again)");
+        return false;
+    }
+    ++sessions_;
+    skipped_ += skip;
+    lastSeed_ = start.seed;
+    lastUsed_ = start.used;
+    sessionUsed_ = start.used;
+    return true;
 }
 
 bool ReplayRecorder::continueWith(const SessionStart& start) {

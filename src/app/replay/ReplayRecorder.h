@@ -125,6 +125,8 @@ private:
     // Takes up the recording the store holds for a new session; false (logged) when it cannot be
     // read or has as many sessions or skipped draws as a replay may.
     bool continueWith(const SessionStart& start);
+    // Counts a new session in; false (logged) when a replay could not skip to where it starts.
+    bool countSession(const SessionStart& start);
 
     platform::PreferenceStore& store_;
     platform::Log& log_;

@@ -61,8 +61,9 @@ struct Replay {
     /// A file larger than a recording ever is, refused before it is read.
     static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
     static constexpr std::size_t kMaxSessions = 64;
-    /// Frames in all the sessions: 4.8 hours at 60 a second, about what 1 MB of frame times holds.
-    static constexpr std::uint64_t kMaxFrames = std::uint64_t{1} << 20;
+    /// Frames in all the sessions: 2.4 hours at 60 a second, about what the recorder's 1 MB holds
+    /// in the window (where a frame's time takes one to three characters).
+    static constexpr std::uint64_t kMaxFrames = std::uint64_t{1} << 19;
     /// Draws the sessions skip to reach where their seeds stood (see skippedDraws()).
     static constexpr std::uint64_t kMaxSkippedDraws = std::uint64_t{1} << 24;
     /// Store entries a session opens on: the game keeps about a hundred.

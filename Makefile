@@ -39,10 +39,15 @@ bench:
 	@python3 tools/bench-summary.py build/release/bench/output.txt
 
 # The balance report: SIM_RUNS whole runs of deepdeck-sim (release build), then plots and a short
-# report with chi-square tests in build/sim/report/ (report.md, report.html). Needs Debian's
-# matplotlib and scipy, installed here alone.
+# report with chi-square tests in SIM_OUT (default build/sim/report: report.md, report.html). SIM_TABLE
+# names the table to play (the game's own when empty), or two to draw on the same axes, played on the
+# same seeds; SIM_SWEEP (hero.playerMaxHp=4..10) sweeps one field instead and plots its mean kills.
+# Needs Debian's matplotlib and scipy, installed here alone.
 SIM_RUNS ?= 100000
-SIM_POLICY ?= go-on
+SIM_POLICY ?= skip-ads
+SIM_TABLE ?=
+SIM_SWEEP ?=
+SIM_OUT ?= build/sim/report
 # Debian's interpreter, the one its matplotlib and scipy belong to (not one first on PATH).
 SIM_PYTHON ?= /usr/bin/python3
 sim-report:
@@ -50,8 +55,27 @@ sim-report:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target deepdeck-sim
 	@mkdir -p build/sim
-	./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --csv build/sim/runs.csv
-	$(SIM_PYTHON) tools/sim-report.py build/sim/runs.csv build/sim/report --title "$(SIM_RUNS) runs, policy $(SIM_POLICY)"
+	@set -e; \
+	if [ -n "$(SIM_SWEEP)" ]; then \
+	  ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) \
+	    $(foreach t,$(firstword $(SIM_TABLE)),--table $(t)) --sweep "$(SIM_SWEEP)" --sweep-csv build/sim/sweep.csv; \
+	  $(SIM_PYTHON) tools/sim-report.py --sweep build/sim/sweep.csv "$(SIM_OUT)" \
+	    --title "Sweep of $(SIM_SWEEP), $(SIM_RUNS) runs a value, policy $(SIM_POLICY)"; \
+	elif [ -z "$(SIM_TABLE)" ]; then \
+	  ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --csv build/sim/runs.csv; \
+	  $(SIM_PYTHON) tools/sim-report.py build/sim/runs.csv "$(SIM_OUT)" --label game \
+	    --title "$(SIM_RUNS) runs, policy $(SIM_POLICY), the game's table"; \
+	else \
+	  csvs=""; n=0; \
+	  for t in $(SIM_TABLE); do \
+	    n=$$((n + 1)); \
+	    ./build/release/deepdeck-sim --runs $(SIM_RUNS) --seed 1 --policy $(SIM_POLICY) --table "$$t" \
+	      --csv build/sim/runs-$$n.csv; \
+	    csvs="$$csvs build/sim/runs-$$n.csv --label $$(basename "$$t" .json)"; \
+	  done; \
+	  $(SIM_PYTHON) tools/sim-report.py $$csvs "$(SIM_OUT)" \
+	    --title "$(SIM_RUNS) runs, policy $(SIM_POLICY), $(SIM_TABLE)"; \
+	fi
 
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's

@@ -33,6 +33,10 @@ deepdeck_module(backends_web FOLDERS backends/web USES platform OBJECT ONLY web)
 deepdeck_module(rules FOLDERS game/rules USES platform)
 # The game: state, catalogs, battle, flow, records, options, and the sounds it asks for by name.
 deepdeck_module(game FOLDERS game USES platform rules)
+# The balance table as JSON: what deepdeck-sim --dump-table writes and --table reads, and what the
+# game reads with --table.
+deepdeck_module(balance_table FILES app/sim/TableJson.h app/sim/TableJson.cpp USES rules
+  LIBS nlohmann_json::nlohmann_json)
 # The sounds, the screens and the ad offer sit beside each other on the game and hear from it
 # through events; the sounds play what the game asks for by name (game/sound).
 deepdeck_module(audio FOLDERS audio USES game)
@@ -49,8 +53,9 @@ deepdeck_module(app FOLDERS app
 # The web front end: the game for the page, with its save folder on the browser's storage.
 deepdeck_module(web FOLDERS app/web USES app backends_web SYSTEM sdl sqlite ONLY web
   PROGRAM deepdeck-web app/web/WebMain.cpp app/web/WebFrame.cpp)
-# deepdeck-sim: whole runs on the rules alone, no scene.
-deepdeck_module(sim FOLDERS app/sim USES rules command_line
+# deepdeck-sim: whole runs on the rules alone, no scene (the game's catalog names the monsters in
+# its rows).
+deepdeck_module(sim FOLDERS app/sim USES rules game balance_table command_line
   LIBS CLI11::CLI11 nlohmann_json::nlohmann_json Threads::Threads ONLY desktop
   PROGRAM deepdeck-sim app/sim/SimMain.cpp)
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "game/catalog/LanguageManager.h"
 #include "platform/ButtonNode.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
@@ -12,9 +13,10 @@
 namespace deepdeck {
 
 // The local ad service's full-screen "video": a dark cover with a countdown and a close button.
-// It belongs to the ad service, not to the game, so it is built here rather than in the scene file.
+// It belongs to the ad service, not to the game, so it is built here rather than in the scene file;
+// its texts are the game's, in the player's language.
 struct AdOverlay {
-    explicit AdOverlay(platform::Vec2 layout) {
+    AdOverlay(platform::Vec2 layout, const HelpTexts& texts) {
         auto root = std::make_unique<platform::Node>("AdOverlay");
         root->setSize(layout);
         root->setStyle({platform::Color{8, 8, 12, 240}, std::nullopt, 0, 0, false});
@@ -22,7 +24,7 @@ struct AdOverlay {
         title->setPosition({0, 160, 0});
         title->setSize({640, 80});
         title->setFontSize(48);
-        title->setText("Rewarded video");
+        title->setText(texts.adTitle);
         countdown = root->add<platform::TextNode>("AdCountdown");
         countdown->setSize({640, 160});
         countdown->setFontSize(120);
@@ -31,14 +33,14 @@ struct AdOverlay {
         hint->setSize({640, 80});
         hint->setFontSize(30);
         hint->setColor({200, 200, 210, 255});
-        hint->setText("Watch to the end to earn the reward");
+        hint->setText(texts.adHint);
         close = root->add<platform::ButtonNode>("AdCloseBtn");
         close->setPosition({250, 560, 0});
         close->setSize({160, 80});
         auto* label = close->add<platform::TextNode>("Text");
         label->setSize({150, 70});
         label->setFontSize(32);
-        label->setText("Close");
+        label->setText(texts.closeButton);
         scene.setRoot(std::move(root));
     }
     void update(double secondsLeft) {

@@ -126,7 +126,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
       loop_(runtime),
       pointer_(scene_->scene().root()),
       keys_(*scene_),
-      ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize())),
+      ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize(), LanguageManager::instance->help)),
       adPointer_(ad_->scene.root()),
       renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font), std::move(icons), runtime.log()),
       pacer_(window_->refreshRate()) {
@@ -228,10 +228,11 @@ bool DesktopApp::adShowing() const {
 }
 
 bool DesktopApp::busy() const {
-    // A playing ad counts down; posted work runs at the next frame; a clip moves every frame. The
-    // routines are waited for by their deadlines, input by the event wait.
+    // A playing ad counts down; posted work runs at the next frame; a clip moves every frame; a
+    // change the routines made after the frame's step is answered by the next step. The routines
+    // are waited for by their deadlines, input by the event wait.
     return !presented_ || repaint_ || adShowing() || runtime_.mainThread().pending() > 0 ||
-           scene_->scene().animating();
+           scene_->scene().animating() || loop_.changedAfterStep();
 }
 
 void DesktopApp::waitUntil(std::optional<platform::Micros> wake) {

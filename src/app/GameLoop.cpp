@@ -36,6 +36,7 @@ void GameLoop::tickRoutines() { runtime_.routines().tick(); }
 
 void GameLoop::endFrame() {
     guard("the per-frame step", [this] { updateScene(); });
+    const std::uint64_t stepped = scene_ ? scene_->scene().revision() : 0;
     // The scheduler logs each failing routine itself; the guard is for a fault of the scheduler.
     guard("the timed routines", [this] { tickRoutines(); });
     if (scene_) {
@@ -43,6 +44,7 @@ void GameLoop::endFrame() {
         scene_->scene().animate();
         scene_->scene().collectGarbage();
     }
+    changedAfterStep_ = scene_ && scene_->scene().revision() != stepped;
     if (ReplayRecorder* recorder = runtime_.recorder()) {
         recorder->frameEnded();  // its writes go with the frame's
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "app/GameScene.h"
@@ -29,6 +30,11 @@ public:
 
     void beginFrame();
     void endFrame();
+    /// Whether the last endFrame() changed the scene after its per-frame step (a routine showed a
+    /// page, an animation ended): the step has not seen that change yet, so a front end that sleeps
+    /// until input must run another frame first, or what the step would show (a hint, a card's last
+    /// pose) waits for the next mouse move.
+    bool changedAfterStep() const { return changedAfterStep_; }
     void frame() {
         beginFrame();
         endFrame();
@@ -44,6 +50,7 @@ private:
 
     Runtime& runtime_;
     GameScene* scene_ = nullptr;
+    bool changedAfterStep_ = false;
 };
 
 }  // namespace deepdeck

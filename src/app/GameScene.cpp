@@ -16,6 +16,7 @@
 #include "game/battle/BattleLog.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
@@ -32,7 +33,6 @@
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
-#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "game/sound/Sound.h"
 #include "platform/ButtonNode.h"
@@ -100,6 +100,12 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     addPages(binder);
     addMenus(binder);
     addSwipe(binder);
+    // The scene file's labels, in the player's language (the row template's label too, so every
+    // row made from it is).
+    const HelpTexts& texts = instanceOf<LanguageManager>().help;
+    for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
+        platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
+    }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
     }
@@ -201,7 +207,17 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     b.bindAll(records, kRecordListBtnNodes);
     onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
     onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);
-    onPress(b, "SetBox/ExitBtn", controllers_.add<ExitBtn>(screens_), &ExitBtn::Exit);
+    auto& exit = controllers_.add<ExitBtn>(screens_);
+    b.bindAll(exit, kExitBtnNodes);
+    onPress(exit.Button, exit, &ExitBtn::Ask);
+    onPress(exit.ExitLeaveBtn, exit, &ExitBtn::Exit);
+    onPress(exit.ExitStayBtn, exit, &ExitBtn::Stay);
+    if (LanguageManager::instance) {
+        const HelpTexts& texts = LanguageManager::instance->help;
+        platform::setText(exit.ExitConfirmText, texts.exitQuestion);
+        platform::setText(exit.ExitLeaveBtn ? exit.ExitLeaveBtn->label() : nullptr, texts.exitLeave);
+        platform::setText(exit.ExitStayBtn ? exit.ExitStayBtn->label() : nullptr, texts.exitStay);
+    }
 
     // The options in the settings box, lit afresh each time the box opens.
     auto& options = controllers_.add<OptionsPanel>(services_);

@@ -8,19 +8,21 @@
 #include "game/battle/BattleLog.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
+#include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
 #include "game/flow/Screens.h"
 #include "game/flow/ThirdPage.h"
-#include "game/records/RunRecap.h"
 #include "game/state/Player.h"
 #include "platform/Math.h"
 #include "platform/SceneBinder.h"
 #include "ui/battle/DamageNumbers.h"
 #include "ui/hints/FirstRunHints.h"
 #include "ui/hud/Header.h"
+#include "ui/hud/ExitBtn.h"
 #include "ui/hud/HeroStatsBtn.h"
 #include "ui/hud/ItemListBtn.h"
 #include "ui/hud/Legend.h"
@@ -108,6 +110,7 @@ constexpr NodeField<BattleLog> kBattleLogNodes[] = {
 constexpr NodeField<RunRecap> kRunRecapNodes[] = {
     {&RunRecap::CardRecap, "SecondCardPanel/CardRecap"},
     {&RunRecap::CardRecapText, "SecondCardPanel/CardRecap/CardRecapText"},
+    {&RunRecap::CardPicture, "SecondCardPanel/GreyCardImg"},
     {&RunRecap::LastRunPanel, "RecordGridBox/LastRunPanel"},
     {&RunRecap::LastRunTitle, "RecordGridBox/LastRunPanel/LastRunTitle"},
     {&RunRecap::LastRunText, "RecordGridBox/LastRunPanel/LastRunText"},
@@ -145,6 +148,48 @@ constexpr NodeField<Legend> kLegendNodes[] = {
     {&Legend::LegendTitle, "LegendBox/LegendTitle"},
     {&Legend::LegendBody, "LegendBox/LegendBody"},
     {&Legend::LegendCloseText, "LegendCloseBtn/LegendCloseText"},
+};
+
+// The labels the scene file writes in English, each with the text that replaces it in the player's
+// language when the scene starts.
+struct SceneLabel {
+    std::string_view path;
+    std::string HelpTexts::*text;
+};
+constexpr SceneLabel kSceneLabels[] = {
+    {"IntroPagePanel/NewGameBtn/Text", &HelpTexts::newGame},
+    {"IntroPagePanel/LoadBtn/Text", &HelpTexts::continueGame},
+    {"IntroPagePanel/SoundBtn/Text", &HelpTexts::sound},
+    {"IntroPagePanel/SoundPanel/SoundPanelTitle", &HelpTexts::sound},
+    {"IntroPagePanel/SoundPanel/BgmLabel", &HelpTexts::music},
+    {"IntroPagePanel/SoundPanel/EffectLabel", &HelpTexts::effects},
+    {"SecondPagePanel/BattleLogBtn/LogButton/Text", &HelpTexts::battleLog},
+    {"SkillBox/BoxTitle", &HelpTexts::skills},
+    {"ItemBox/BoxTitle", &HelpTexts::items},
+    {"RecordGridBox/BoxTitle", &HelpTexts::records},
+    {"RecordGridBox/RecordGrid/RecordHeading/KillHeading", &HelpTexts::killsHeading},
+    {"RecordGridBox/RecordGrid/RecordHeading/DateHeading", &HelpTexts::dateHeading},
+    {"RecordGridBox/RecordSlotTemplate/WatchBtn/Text", &HelpTexts::watchReplay},
+    {"SetBox/BoxTitle", &HelpTexts::settings},
+    {"SetBox/MusicLabel", &HelpTexts::music},
+    {"SetBox/EffectsLabel", &HelpTexts::effects},
+    {"SetBox/ExitBtn/Text", &HelpTexts::exitButton},
+    {"HeroBox/HeroBoxTitle", &HelpTexts::heroTitle},
+    {"MenuBar/ItemBtn/Text", &HelpTexts::items},
+    {"MenuBar/SkillBtn/Text", &HelpTexts::skills},
+    {"MenuBar/RecordBtn/Text", &HelpTexts::records},
+    {"MenuBar/SettingBtn/Text", &HelpTexts::settings},
+    {"MenuBar/HeroBtn/Text", &HelpTexts::heroTitle},
+    {"AdsRewardPanel/AdsRewardBoxBtn/Text", &HelpTexts::watchAd},
+    {"AdsRewardPanel/AdsRewardCloseBtn/Text", &HelpTexts::closeButton},
+};
+
+constexpr NodeField<ExitBtn> kExitBtnNodes[] = {
+    {&ExitBtn::Button, "SetBox/ExitBtn"},
+    {&ExitBtn::ExitConfirm, "ExitConfirm"},
+    {&ExitBtn::ExitConfirmText, "ExitConfirm/ExitConfirmText"},
+    {&ExitBtn::ExitLeaveBtn, "ExitConfirm/ExitLeaveBtn"},
+    {&ExitBtn::ExitStayBtn, "ExitConfirm/ExitStayBtn"},
 };
 
 constexpr NodeField<OptionsPanel> kOptionsNodes[] = {

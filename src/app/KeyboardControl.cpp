@@ -1,6 +1,7 @@
 #include "app/KeyboardControl.h"
 
 #include <algorithm>
+#include <array>
 
 #include "app/GameScene.h"
 #include "platform/ButtonNode.h"
@@ -17,6 +18,17 @@ namespace {
 
 // The button Escape presses: it opens and closes the settings box.
 constexpr std::string_view kSettingsButton = "MenuBar/SettingBtn";
+
+// Escape closes the panels that open over a page where there is no settings box to toggle: each
+// with the button that closes it, pressed as a finger would.
+struct Closing {
+    std::string_view panel;
+    std::string_view button;
+};
+constexpr std::array<Closing, 2> kClosings{{
+    {"IntroPagePanel/SoundPanel", "IntroPagePanel/SoundBtn"},
+    {"LegendBox", "LegendBox/LegendCloseBtn"},
+}};
 
 // A list the scroll keys move (its drags scroll it; it is no card to swipe), or null.
 platform::GridNode* scrollGrid(Node* node) {
@@ -114,7 +126,10 @@ Node* KeyboardControl::focus() {
 void KeyboardControl::press(Key key) {
     switch (key) {
         case Key::next:
-            moveFocus();
+            moveFocus(1);
+            return;
+        case Key::previous:
+            moveFocus(-1);
             return;
         case Key::back:
             back();
@@ -141,16 +156,18 @@ void KeyboardControl::press(Key key) {
     }
 }
 
-void KeyboardControl::moveFocus() {
+void KeyboardControl::moveFocus(int step) {
     const std::vector<Node*> controls = ring();
     if (controls.empty()) {
         focusPath_.clear();
         return;
     }
-    std::size_t next = 0;
+    const std::size_t n = controls.size();
+    // With no focus, Tab starts at the first control and Shift+Tab at the last.
+    std::size_t next = step > 0 ? 0 : n - 1;
     if (Node* current = focus()) {
-        const auto it = std::find(controls.begin(), controls.end(), current);
-        next = static_cast<std::size_t>(it - controls.begin() + 1) % controls.size();
+        const auto at = static_cast<std::size_t>(std::find(controls.begin(), controls.end(), current) - controls.begin());
+        next = step > 0 ? (at + 1) % n : (at + n - 1) % n;
     }
     focusPath_ = controls[next]->path();
 }
@@ -178,6 +195,19 @@ void KeyboardControl::confirm() {
 void KeyboardControl::back() {
     clearFocus();
     const std::vector<Node*> controls = ring();
+    const auto reachable = [&controls](Node* n) {
+        return n && std::find(controls.begin(), controls.end(), n) != controls.end();
+    };
+    for (const Closing& c : kClosings) {
+        Node* panel = scene_.scene().find(c.panel);
+        Node* button = scene_.scene().find(c.button);
+        if (panel && panel->visible() && reachable(button)) {
+            if (auto* b = dynamic_cast<platform::ButtonNode*>(button)) {
+                b->press();
+                return;
+            }
+        }
+    }
     Node* settings = scene_.scene().find(kSettingsButton);
     if (settings && std::find(controls.begin(), controls.end(), settings) != controls.end()) {
         static_cast<platform::ButtonNode*>(settings)->press();

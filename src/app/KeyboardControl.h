@@ -19,14 +19,15 @@ class GameScene;
 /// opened one, nor a card or button behind an open box or offer.
 ///
 /// - Tab moves the focus around the focus ring: the reachable cards, sliders and buttons of the
-///   top-most layer, in drawing order.
+///   top-most layer, in reading order; Shift+Tab moves it back.
 /// - Space or Enter presses the focused button, or taps the focused card; otherwise it taps the
 ///   face-down card where a finger could.
 /// - Left and Right move a focused slider by a tenth of its range; otherwise they swipe the top-most
 ///   reachable card by a real drag spread over frames, so the banner, its sound and the dispatch are
 ///   the ones a mouse swipe gets. While a keyboard swipe is under way, or any card is in flight (its
 ///   fly-out and the 0.3 s hand-over to the dispatch), they do nothing.
-/// - Escape drops the focus, and opens or closes the settings box when its button is in reach.
+/// - Escape drops the focus and closes the title page's sound panel or the legend, pressing the
+///   button that closes it; otherwise it opens or closes the settings box when its button is in reach.
 /// - Up and Down scroll the top-most reachable list (the battle log) by a row, PageUp and PageDown
 ///   by its height less a row, Home and End to its first and last rows.
 ///
@@ -56,7 +57,8 @@ public:
     static constexpr int kSwipeSteps = 12;
 
 private:
-    void moveFocus();
+    /// Tab: the next control of the ring (step 1), Shift+Tab the one before (step -1).
+    void moveFocus(int step);
     void confirm();
     void back();
     void sideways(int direction);

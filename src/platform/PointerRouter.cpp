@@ -1,6 +1,8 @@
 #include "platform/PointerRouter.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
@@ -10,9 +12,32 @@ namespace deepdeck::platform {
 
 namespace {
 
+// What one walk found: the topmost node whose own rectangle holds the point, and the control
+// nearest the point among those drawn after it whose finger-sized area holds it.
+struct Hits {
+    Node* exact = nullptr;
+    Node* near = nullptr;  // drawn after the exact one, or none
+    float nearDistance = 0;
+};
+
+// Whether the point lies within the control's finger-sized area: its rectangle grown, about its
+// centre, to at least PointerRouter::kFingerSize each way.
+bool withinReach(const Node& node, Vec2 at, float& distance) {
+    const Vec2 c = node.screenPosition();
+    const float w = std::max(node.size().x, PointerRouter::kFingerSize) / 2;
+    const float h = std::max(node.size().y, PointerRouter::kFingerSize) / 2;
+    const float dx = std::abs(at.x - c.x);
+    const float dy = std::abs(at.y - c.y);
+    // The distance to the control's own rectangle: 0 inside, growing outside.
+    const float ox = std::max(0.0f, dx - node.size().x / 2);
+    const float oy = std::max(0.0f, dy - node.size().y / 2);
+    distance = std::hypot(ox, oy);
+    return dx <= w && dy <= h;
+}
+
 // Depth first, later children last, so the last match is the one drawn on top. `owner` is the
 // nearest control among the ancestors: a surface inside it answers for it.
-void hitWalk(Node& node, Vec2 at, Node* owner, Node*& best) {
+void hitWalk(Node& node, Vec2 at, Node* owner, Hits& hits) {
     if (!node.visible()) {
         return;
     }
@@ -21,10 +46,16 @@ void hitWalk(Node& node, Vec2 at, Node* owner, Node*& best) {
         owner = &node;
     }
     if ((control || node.style().fill) && node.contains(at)) {
-        best = owner ? owner : &node;
+        hits.exact = owner ? owner : &node;
+        hits.near = nullptr;  // what was drawn before lies under this
+    }
+    float distance = 0;
+    if (control && withinReach(node, at, distance) && (!hits.near || distance <= hits.nearDistance)) {
+        hits.near = &node;
+        hits.nearDistance = distance;
     }
     for (Node* child : node.children()) {
-        hitWalk(*child, at, owner, best);
+        hitWalk(*child, at, owner, hits);
     }
 }
 
@@ -42,9 +73,14 @@ bool PointerRouter::isControl(const Node& n) {
 }
 
 Node* PointerRouter::hitAt(Node& root, Vec2 at) {
-    Node* best = nullptr;
-    hitWalk(root, at, nullptr, best);
-    return best && isControl(*best) ? best : nullptr;
+    Hits hits;
+    hitWalk(root, at, nullptr, hits);
+    // A control under the finger wins. Failing that, the nearest control whose finger-sized area
+    // holds the point, unless a surface drawn over it covers the point.
+    if (hits.exact && isControl(*hits.exact)) {
+        return hits.exact;
+    }
+    return hits.near;
 }
 
 bool PointerRouter::reaches(Node& root, const Node& control) {
@@ -76,6 +112,13 @@ Node* PointerRouter::resolve(const std::string& path) const {
 }
 
 Node* PointerRouter::pointerDown(Vec2 at) {
+    // A press while a drag is held (its release was lost: a finger taken over by the system, a
+    // button let go outside the window) ends that drag where it was last, so no card is left
+    // tilted mid-swipe. A second finger never gets here: the window follows one finger only.
+    if (Node* held = resolve(dragged_)) {
+        held->endDrag(lastAt_);
+    }
+    lastAt_ = at;
     Node* node = hit(at);
     pressed_ = node ? node->path() : std::string();
     dragged_.clear();
@@ -95,6 +138,7 @@ Node* PointerRouter::pointerDown(Vec2 at) {
 }
 
 void PointerRouter::pointerMove(Vec2 at) {
+    lastAt_ = at;
     // A card hidden or destroyed mid-drag stops receiving the drag: it is gone from play. The same
     // holds for a slider whose box closed under the finger.
     if (Node* node = resolve(dragged_)) {

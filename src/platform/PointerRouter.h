@@ -17,7 +17,8 @@ class PointerRouter {
 public:
     explicit PointerRouter(Node& root) : root_(root) {}
 
-    /// A press; returns the control it reached, or null when it reached none.
+    /// A press; returns the control it reached, or null when it reached none. One pointer at a
+    /// time: a press while a drag is held first ends that drag where the pointer was last.
     Node* pointerDown(Vec2 at);
     void pointerMove(Vec2 at);
     void pointerUp(Vec2 at);
@@ -33,7 +34,13 @@ public:
     /// Whether the input layer treats the node as a control: it takes drags or taps, or it is an
     /// interactable button or an adjustable slider.
     static bool isControl(const Node& node);
-    /// The topmost visible control under the point (the last drawn), or null. A node with a filled
+    /// The least a control reaches to a finger each way, in reference units: 44 CSS pixels on a
+    /// phone 360 pixels wide, which shows the layout's 720 units across.
+    static constexpr float kFingerSize = 88;
+
+    /// The topmost visible control under the point (the last drawn), or null; where none is, the
+    /// control nearest the point within its finger-sized area (its rectangle grown about its centre
+    /// to kFingerSize each way), unless a surface drawn over it holds the point. A node with a filled
     /// background is a surface: it hides what lies under it, so a press on an open box or page never
     /// reaches a card or button beneath it. A surface inside a control (a card's title band, a
     /// badge) is part of that control.
@@ -51,6 +58,7 @@ private:
     std::string pressed_;
     std::string dragged_;
     std::string slid_;
+    Vec2 lastAt_;  // the last press or move, where an interrupted drag ends
 };
 
 }  // namespace deepdeck::platform

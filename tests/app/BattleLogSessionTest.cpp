@@ -31,7 +31,7 @@ tap LogButton)";
 
 // One row and the gap under it, and the grid's height: the scene's battleLogGrid.
 constexpr float kRowStep = 49;
-constexpr float kGridHeight = 764;
+constexpr float kGridHeight = 752;
 
 struct TempDir {
     TempDir() {

@@ -116,17 +116,46 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
         {"the ad offer over the result card", wonBattle(9),
          {"AdsRewardPanel/AdsRewardBoxBtn", "AdsRewardPanel/AdsRewardCloseBtn"}},
     };
-    for (const RingCase& c : cases) {
-        SCOPED_TRACE(c.screen);
+    // Tab walks the ring from its first control; Shift+Tab walks it backwards from the last.
+    const auto walk = [](const Lines& setup, const char* key, std::size_t presses) {
         Session s;
-        s.run(c.setup);
+        s.run(setup);
         Lines visited;
-        for (std::size_t i = 0; i <= c.ring.size(); ++i) {
-            s.run({"key tab"});
+        for (std::size_t i = 0; i < presses; ++i) {
+            s.run({std::string("key ") + key});
             visited.push_back(s.focus());
         }
+        return visited;
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const Lines visited = walk(c.setup, "tab", c.ring.size() + 1);
         EXPECT_EQ(Lines(visited.begin(), visited.end() - 1), c.ring);
         EXPECT_EQ(visited.back(), c.ring.empty() ? "(none)" : c.ring.front()) << "Tab comes round again";
+        const Lines backwards = walk(c.setup, "shift-tab", c.ring.size() + 1);
+        EXPECT_EQ(Lines(backwards.begin(), backwards.end() - 1), Lines(c.ring.rbegin(), c.ring.rend()));
+        EXPECT_EQ(backwards.back(), c.ring.empty() ? "(none)" : c.ring.back()) << "Shift+Tab comes round";
+    }
+}
+
+// Escape closes what is open over the page, as the button that closes it would.
+TEST(Keys, EscapeClosesTheOpenPanel) {
+    struct Case {
+        const char* panel;
+        Lines open;
+    };
+    const std::vector<Case> cases{
+        {"IntroPagePanel/SoundPanel", {"tap SoundBtn"}},
+        {"LegendBox", plus(kOpened, {"tap LegendBtn"})},
+        {"SetBox", plus(kOpened, {"tap SettingBtn"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Session s;
+        s.run(c.open);
+        ASSERT_EQ(s.dump()["nodes"][c.panel]["shown"], true);
+        s.run({"key escape"});
+        EXPECT_EQ(s.dump()["nodes"][c.panel]["shown"], false);
     }
 }
 

@@ -44,9 +44,10 @@ fail() {
   exit 1
 }
 
-# A virtual X server on a display it finds free itself; sets DISPLAY and xvfb_pid.
+# A virtual X server on a display it finds free itself; sets DISPLAY and xvfb_pid. Its screen is
+# kept in $tmp/Xvfb_screen0 (an X window dump), where a test reads what the window shows.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 800x1000x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
+  Xvfb -displayfd 3 -screen 0 800x1000x24 -fbdir "$tmp" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
   xvfb_pid=$!
   _i=0
   while [ ! -s "$tmp/display" ]; do

@@ -81,6 +81,20 @@ TEST_F(Pointer, AFilledSurfaceInsideACardOrButtonIsPartOfIt) {
     EXPECT_EQ(events, "begin drag end press ");
 }
 
+TEST_F(Pointer, APressWhileACardIsDraggedEndsThatDragWhereItWasFirst) {
+    Vec2 endedAt;
+    card->onDragEnd([&endedAt](Vec2 at) { endedAt = at; });
+    router.pointerDown({360, 640});
+    router.pointerMove({520, 650});
+    router.pointerDown({360, 140});  // the release was lost; the next press is on the button
+    EXPECT_EQ(events, "begin drag end ");
+    EXPECT_EQ(endedAt.x, 520);
+    EXPECT_EQ(endedAt.y, 650);
+    EXPECT_FALSE(router.dragging());
+    router.pointerUp({360, 140});
+    EXPECT_EQ(events, "begin drag end press ");
+}
+
 TEST_F(Pointer, ACardDestroyedMidDragIsForgottenSafely) {
     router.pointerDown({360, 640});
     card->destroy();
@@ -111,4 +125,32 @@ TEST_F(Pointer, ASliderWithAListenerTakesPressesAndDragsAndOneWithoutIsDecoratio
     router.pointerUp({260, 1040});
     EXPECT_EQ(health->value(), 0) << "a slider nobody listens to only shows a value";
     EXPECT_FALSE(PointerRouter::isControl(*health));
+}
+
+// A control smaller than a finger takes presses over kFingerSize each way about its centre; where two
+// such areas meet the nearer control takes the press, and a surface drawn over the area hides it.
+TEST_F(Pointer, ASmallControlReachesAFingerSizedAreaAndTheNearerOfTwoWins) {
+    auto* small = scene.root().add<ButtonNode>("Small");
+    small->setPosition({-300, 450, 0});  // at 60, 1090, clear of the card
+    small->setSize({40, 40});
+    small->onPress([this] { events += "small "; });
+    auto* next = scene.root().add<ButtonNode>("Next");
+    next->setPosition({-300, 380, 0});  // 70 below: the two areas overlap by 18
+    next->setSize({40, 40});
+    next->onPress([this] { events += "next "; });
+    const auto pressAt = [this](Vec2 at) {
+        router.pointerDown(at);
+        router.pointerUp(at);
+    };
+    pressAt({60 + 42, 1090});  // outside its rectangle, inside its finger area
+    pressAt({60, 1090 + 43});
+    pressAt({60 + 46, 1090});  // beyond the finger area
+    pressAt({60, 1090 - 30});  // in both areas, nearer Small
+    pressAt({60, 1090 - 40});  // in both areas, nearer Next
+    EXPECT_EQ(events, "small small small next ");
+    Node* cover = scene.root().add<Node>("Cover");  // drawn after both
+    cover->setSize({720, 1280});
+    cover->setStyle({Color{0, 0, 0, 200}, std::nullopt, 0, 0, false});
+    pressAt({60 + 42, 1090});
+    EXPECT_EQ(events, "small small small next ");
 }

@@ -142,6 +142,26 @@ async function swipe(page, path, direction) {
   await page.touchscreen.touchEnd();
 }
 
+// Two fingers: the first presses the card and drags it a little; a second lands elsewhere and
+// lifts; then the first drags on past the edge line and lifts. Only the first finger moves the card.
+async function twoFingerSwipe(page, path, elsewhere) {
+  const p = await where(page, path);
+  const q = await where(page, elsewhere);
+  const cdp = await page.createCDPSession();
+  const frame = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
+  const one = (x) => ({ x, y: p.y, id: 1 });
+  const two = { x: q.x, y: q.y, id: 2 };
+  const send = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  await send('touchStart', [one(p.x)]);
+  for (let i = 1; i <= 3; i++) { await send('touchMove', [one(p.x + i * 22)]); await frame(); }
+  await send('touchStart', [one(p.x + 66), two]);
+  await frame();
+  await send('touchEnd', [one(p.x + 66)]);  // the second finger lifts
+  for (let i = 4; i <= 8; i++) { await send('touchMove', [one(p.x + i * 22)]); await frame(); }
+  await send('touchEnd', []);
+  await cdp.detach();
+}
+
 async function step(name, fn) {
   try {
     await fn();
@@ -241,6 +261,14 @@ try {
     await page.waitForFunction(() => /[\uac00-\ud7a3]/.test(JSON.parse(window.deepdeck.command('get CardTitle')).text || ''),
       { timeout: PATIENCE, polling: 50 });
     await shot(page, 'web-card-ko.png');
+  });
+  await step('a second finger on the screen neither drops nor steals the card the first is swiping', async () => {
+    await settled(page);
+    await twoFingerSwipe(page, 'MainOpenCard', 'MenuBar/ItemBtn');
+    // The Red Dragon's card went: its battle begins, and the item box the second finger touched stays shut.
+    await until(page, 'SecondPagePanel', { shown: true });
+    await until(page, 'ItemBox', { shown: false });
+    await until(page, 'MainOpenCard', { shown: false });
   });
 } finally {
   await korean.close();

@@ -7,7 +7,7 @@
 
 namespace deepdeck {
 
-/// The game key's name in a replay ("confirm", "left", "right", "back", "next", and the list's "up",
+/// The game key's name in a replay ("confirm", "left", "right", "back", "next", "previous", and the list's "up",
 /// "down", "pageUp", "pageDown", "home", "end"): the key as the game took it, whichever key or button
 /// of the device gave it.
 inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
@@ -18,6 +18,7 @@ inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
         case Key::right: return "right";
         case Key::back: return "back";
         case Key::next: return "next";
+        case Key::previous: return "previous";
         case Key::up: return "up";
         case Key::down: return "down";
         case Key::pageUp: return "pageUp";
@@ -32,7 +33,7 @@ inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
 /// The key a replay names; nullopt for a name it never writes.
 inline std::optional<platform::WindowEvent::Key> replayKeyNamed(std::string_view name) {
     using Key = platform::WindowEvent::Key;
-    for (Key key : {Key::confirm, Key::left, Key::right, Key::back, Key::next, Key::up, Key::down, Key::pageUp,
+    for (Key key : {Key::confirm, Key::left, Key::right, Key::back, Key::next, Key::previous, Key::up, Key::down, Key::pageUp,
                     Key::pageDown, Key::home, Key::end}) {
         if (replayKeyName(key) == name) {
             return key;

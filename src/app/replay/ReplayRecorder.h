@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/records/Record.h"
+#include "game/state/Record.h"
 #include "platform/AdService.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "game/battle/Monster.h"
+
 namespace deepdeck::sim {
 
 namespace {
@@ -21,6 +23,12 @@ public:
         const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
         out_.append(buf, end);
     }
+    void natural(std::string_view name, unsigned long long value) {
+        key(name);
+        char buf[24];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        out_.append(buf, end);
+    }
     void real(std::string_view name, double value) {
         key(name);
         char buf[32];
@@ -31,6 +39,7 @@ public:
         key(name);
         out_ += json_ ? (value ? "true" : "false") : (value ? "1" : "0");
     }
+    // Words are the program's own (names, hashes): no comma, quote or backslash to escape.
     void word(std::string_view name, std::string_view value) {
         key(name);
         if (json_) {
@@ -61,7 +70,7 @@ private:
 };
 
 template <typename Sink>
-void columns(const rules::RunResult& r, Sink& s) {
+void columns(const rules::RunResult& r, const RowContext& context, Sink& s) {
     using rules::CardKind;
     using rules::RewardKind;
     constexpr std::array<CardKind, rules::kCardKinds> kCards{CardKind::gold, CardKind::mana, CardKind::heal,
@@ -74,13 +83,20 @@ void columns(const rules::RunResult& r, Sink& s) {
         name.assign(prefix).append(kind);
         return name;
     };
-    s.integer("seed", static_cast<long long>(r.seed));
+    s.natural("seed", r.seed);
+    s.word("policy", context.policy);
+    s.word("table", context.table);
     s.integer("kills", r.kills);
+    s.integer("elite_kills", r.eliteKills);
     s.integer("hero_level", r.heroLevel);
     s.integer("monster_level", r.monsterLevel);
     s.integer("turns", r.turns);
     s.integer("battles", r.battles);
+    s.integer("cards", cardsOf(r));
+    s.real("minutes", minutesOf(r, context));
     s.integer("death_monster", r.deathMonster);
+    const std::string_view monsterName = Monster::englishName(r.deathMonster);
+    s.word("death_monster_name", monsterName.empty() ? "?" : monsterName);
     s.integer("death_level", r.deathLevel);
     s.boolean("death_elite", r.deathElite);
     s.word("death_blow", rules::blowName(r.deathBlow));
@@ -102,6 +118,14 @@ void columns(const rules::RunResult& r, Sink& s) {
     }
     s.integer("ads_watched", r.adsWatched);
     s.integer("full_charges", r.fullCharges);
+    s.integer("gold_spent", r.goldSpent);
+    s.integer("hero_max_hp", r.heroMaxHp);
+    s.integer("hero_max_mp", r.heroMaxMp);
+    s.integer("hero_max_armor", r.heroMaxArmor);
+    s.integer("hero_dmg", r.heroDmg);
+    s.integer("hero_hit_ratio", r.heroHitRatio);
+    s.integer("hero_skills", r.heroSkills);
+    s.integer("hero_items", r.heroItems);
     s.boolean("stalled", r.stalled);
 }
 
@@ -110,6 +134,7 @@ class Header {
 public:
     explicit Header(std::string& out) : out_(out) {}
     void integer(std::string_view name, long long) { key(name); }
+    void natural(std::string_view name, unsigned long long) { key(name); }
     void real(std::string_view name, double) { key(name); }
     void boolean(std::string_view name, bool) { key(name); }
     void word(std::string_view name, std::string_view) { key(name); }
@@ -126,22 +151,38 @@ private:
 
 }  // namespace
 
-std::string csvHeader() {
-    std::string out;
-    Header header(out);
-    columns(rules::RunResult{}, header);
-    return out + "\n";
+int cardsOf(const rules::RunResult& run) {
+    long long cards = 0;
+    for (const int c : run.cards) {
+        cards += c;
+    }
+    return static_cast<int>(cards);
 }
 
-void appendCsv(const rules::RunResult& run, std::string& out) {
+double minutesOf(const rules::RunResult& run, const RowContext& context) {
+    return (run.turns * context.turnSeconds + cardsOf(run) * context.cardSeconds) / 60.0;
+}
+
+std::string csvHeader(const RowContext& context) {
+    char pace[96];
+    std::snprintf(pace, sizeof pace, "minutes = (turns x %g s + cards x %g s) / 60", context.turnSeconds,
+                  context.cardSeconds);
+    std::string names;
+    Header header(names);
+    columns(rules::RunResult{}, context, header);
+    return "# deepdeck-sim rows: policy " + std::string(context.policy) + ", table " +
+           std::string(context.table) + "; " + pace + "\n" + names + "\n";
+}
+
+void appendCsv(const rules::RunResult& run, const RowContext& context, std::string& out) {
     Row row(out, false);
-    columns(run, row);
+    columns(run, context, row);
     row.end();
 }
 
-void appendJsonLine(const rules::RunResult& run, std::string& out) {
+void appendJsonLine(const rules::RunResult& run, const RowContext& context, std::string& out) {
     Row row(out, true);
-    columns(run, row);
+    columns(run, context, row);
     row.end();
 }
 

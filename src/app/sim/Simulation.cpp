@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/sim/RunRows.h"
+#include "app/sim/TableJson.h"
 
 namespace deepdeck::sim {
 
@@ -32,8 +33,10 @@ struct Chunk {
 SimulationSummary simulate(const SimulationPlan& plan, const rules::BalanceTable& table,
                            const SimulationOutputs& outputs, const std::function<void(long long)>& progress) {
     SimulationSummary summary;
+    const std::string hash = tableHash(table);
+    const RowContext context{rules::policyName(plan.policy), hash, plan.turnSeconds, plan.cardSeconds};
     if (outputs.csv) {
-        *outputs.csv << csvHeader();
+        *outputs.csv << csvHeader(context);
     }
     const int jobs = std::max(1, plan.jobs);
     std::atomic<long long> done{0};
@@ -55,13 +58,13 @@ SimulationSummary simulate(const SimulationPlan& plan, const rules::BalanceTable
                 const long long to = std::min(from + kChunk, first + count);
                 chunk.results.reserve(static_cast<std::size_t>(to - from));
                 for (long long i = from; i < to; ++i) {
-                    const rules::RunResult r =
-                        rules::playRun(rules::runSeed(plan.seed, static_cast<std::uint64_t>(i)), table, plan.policy);
+                    const rules::RunResult r = rules::playRun(
+                        rules::runSeed(plan.seed, static_cast<std::uint64_t>(i)), table, plan.policy);
                     if (outputs.csv) {
-                        appendCsv(r, chunk.csv);
+                        appendCsv(r, context, chunk.csv);
                     }
                     if (outputs.jsonl) {
-                        appendJsonLine(r, chunk.jsonl);
+                        appendJsonLine(r, context, chunk.jsonl);
                     }
                     chunk.results.push_back(r);
                     done.fetch_add(1, std::memory_order_relaxed);
@@ -103,7 +106,22 @@ SimulationSummary simulate(const SimulationPlan& plan, const rules::BalanceTable
                 outputs.jsonl->write(chunk.jsonl.data(), static_cast<std::streamsize>(chunk.jsonl.size()));
             }
             for (const rules::RunResult& r : chunk.results) {
+                if (outputs.each) {
+                    outputs.each(r);
+                }
                 ++summary.runs;
+                summary.turns += r.turns;
+                summary.cards += cardsOf(r);
+                summary.adsWatched += r.adsWatched;
+                summary.fullCharges += r.fullCharges;
+                summary.eliteKills += r.eliteKills;
+                summary.goldSpent += r.goldSpent;
+                summary.minutes += minutesOf(r, context);
+                const auto level = static_cast<std::size_t>(std::max(r.deathLevel, 0));
+                if (level >= summary.deathLevels.size()) {
+                    summary.deathLevels.resize(level + 1);
+                }
+                ++summary.deathLevels[level];
                 totalKills += r.kills;
                 summary.maxKills = std::max(summary.maxKills, r.kills);
                 if (static_cast<std::size_t>(r.kills) >= summary.killCounts.size()) {
@@ -114,7 +132,8 @@ SimulationSummary simulate(const SimulationPlan& plan, const rules::BalanceTable
             }
         }
     }
-    summary.meanKills = summary.runs ? static_cast<double>(totalKills) / static_cast<double>(summary.runs) : 0;
+    summary.meanKills =
+        summary.runs ? static_cast<double>(totalKills) / static_cast<double>(summary.runs) : 0;
     return summary;
 }
 

@@ -28,7 +28,7 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error)
     web::WebHost::mark("scene");
     GameScene& scene = *frame->driver_.scene();
     frame->pointer_ = std::make_unique<platform::PointerRouter>(scene.scene().root());
-    frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize());
+    frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize(), LanguageManager::instance->help);
     frame->adPointer_ = std::make_unique<platform::PointerRouter>(frame->ad_->scene.root());
     if (platform::LocalAdService* ads = runtime.localAds()) {
         frame->ad_->close->onPress([ads] { ads->closeEarly(); });

@@ -161,6 +161,9 @@ SdlAudio::~SdlAudio() {
     if (worker_.joinable()) {
         worker_.join();
     }
+    if (quitter_.joinable()) {
+        quitter_.join();
+    }
     // The device stops calling the mixer before either goes.
     mixer_.connect(nullptr);
     device_.reset();
@@ -179,8 +182,6 @@ bool SdlAudio::start() {
                      "); the game runs silent");
         return false;
     }
-    // Quit only when the audio goes: with no device, quitting joins SDL's device-watching thread,
-    // which can take a tenth of a second, and the game is playing by then.
     audioSystem_ = true;
     SDL_AudioSpec want{};
     want.freq = sounds_.sampleRate();
@@ -194,6 +195,11 @@ bool SdlAudio::start() {
     if (id == 0) {
         log_.warning(std::string("sound: no audio device opens (") + SDL_GetError() +
                      "); the game runs silent. Set SDL_AUDIODRIVER to choose another driver");
+        // Nothing will sound, but the audio system left up keeps a thread of SDL's waking ten times
+        // a second to watch for devices. Quitting it joins that thread, which can take a tenth of a
+        // second: on a thread of its own, while the game plays. Nothing else calls SDL's audio now.
+        audioSystem_ = false;
+        quitter_ = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
         return false;
     }
     // Opened paused; the mixer resumes it when something sounds (the title page's music, at once).

@@ -83,7 +83,8 @@ private:
     std::size_t nextPiece_ = 0;  // slices: the next piece renderSlice() prepares
     std::atomic<bool> ready_ = false;
     std::atomic<bool> stopping_ = false;
-    std::thread worker_;  // last: it starts after everything it touches exists
+    std::thread quitter_;  // with no device: quits SDL's audio system off the main thread
+    std::thread worker_;   // last: it starts after everything it touches exists
 };
 
 }  // namespace deepdeck::platform

@@ -22,9 +22,10 @@ struct KeyBinding {
     bool gamepad;
     int code;  // an SDL_Keycode, or an SDL_GameControllerButton when gamepad
     WindowEvent::Key key;
+    bool shift = false;  // a key held with Shift; a key without a Shift binding ignores Shift
 };
 using K = WindowEvent::Key;
-constexpr std::array<KeyBinding, 19> kKeyBindings{{
+constexpr std::array<KeyBinding, 21> kKeyBindings{{
     {"space", false, SDLK_SPACE, K::confirm},
     {"enter", false, SDLK_RETURN, K::confirm},
     {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
@@ -32,6 +33,7 @@ constexpr std::array<KeyBinding, 19> kKeyBindings{{
     {"right", false, SDLK_RIGHT, K::right},
     {"escape", false, SDLK_ESCAPE, K::back},
     {"tab", false, SDLK_TAB, K::next},
+    {"shift-tab", false, SDLK_TAB, K::previous, true},
     {"up", false, SDLK_UP, K::up},
     {"down", false, SDLK_DOWN, K::down},
     {"pageup", false, SDLK_PAGEUP, K::pageUp},
@@ -44,6 +46,7 @@ constexpr std::array<KeyBinding, 19> kKeyBindings{{
     {"start", true, SDL_CONTROLLER_BUTTON_START, K::back},
     {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
     {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
+    {"dpad-up", true, SDL_CONTROLLER_BUTTON_DPAD_UP, K::previous},
 }};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -62,10 +65,12 @@ void copyPart(void (*copy)(), void* display, unsigned long drawable, int x, int 
 // The event type wake() pushes, registered once the first window opens (0 before: nothing to wake).
 std::atomic<Uint32> wakeEventType{0};
 
-std::optional<WindowEvent::Key> boundKey(bool gamepad, int code) {
-    for (const KeyBinding& b : kKeyBindings) {
-        if (b.gamepad == gamepad && b.code == code) {
-            return b.key;
+std::optional<WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = false) {
+    for (const bool held : {shift, false}) {
+        for (const KeyBinding& b : kKeyBindings) {
+            if (b.gamepad == gamepad && b.code == code && b.shift == held) {
+                return b.key;
+            }
         }
     }
     return std::nullopt;
@@ -101,6 +106,17 @@ EarlyVideo::~EarlyVideo() {
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing: the game would play in a window
+    // nobody sees. They are for whoever asks for them by name (SDL_VIDEODRIVER), as a test does.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "cannot start the video system: no display is available (SDL found only its \"" +
+                std::string(driver) + "\" driver, which shows nothing; set DISPLAY, or SDL_VIDEODRIVER=" +
+                std::string(driver) + " to run unseen)";
         return nullptr;
     }
     // A gamepad is welcome but not needed: without the subsystem the keyboard and mouse still play.
@@ -279,7 +295,22 @@ std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
     return std::nullopt;
 }
 
-std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
+namespace {
+
+bool fingerDown(SDL_TouchID device, long long finger) {
+    const int n = SDL_GetNumTouchFingers(device);
+    for (int i = 0; i < n; ++i) {
+        const SDL_Finger* f = SDL_GetTouchFinger(device, i);
+        if (f && f->id == finger) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
     WindowEvent out;
     switch (e.type) {
         case SDL_QUIT:
@@ -324,6 +355,18 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            const long long id = e.tfinger.fingerId;
+            if (e.type == SDL_FINGERDOWN && finger_ && !fingerDown(e.tfinger.touchId, *finger_)) {
+                finger_.reset();  // its lift was lost (a cancelled touch): the new finger leads
+            }
+            if (e.type == SDL_FINGERDOWN && !finger_) {
+                finger_ = id;
+            } else if (finger_ != id) {
+                return std::nullopt;
+            }
+            if (e.type == SDL_FINGERUP) {
+                finger_.reset();
+            }
             int ww = 0;
             int wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
@@ -336,7 +379,7 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) const {
         }
         case SDL_KEYDOWN:
         case SDL_CONTROLLERBUTTONDOWN: {
-            const auto key = e.type == SDL_KEYDOWN ? boundKey(false, e.key.keysym.sym)
+            const auto key = e.type == SDL_KEYDOWN ? boundKey(false, e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0)
                                                    : boundKey(true, e.cbutton.button);
             if (!key) {
                 return std::nullopt;

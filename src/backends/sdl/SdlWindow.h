@@ -21,7 +21,7 @@ struct WindowEvent {
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
     /// Key events: which game key, or none for a key the game does not use.
-    enum class Key { none, confirm, left, right, back, next, up, down, pageUp, pageDown, home, end };
+    enum class Key { none, confirm, left, right, back, next, previous, up, down, pageUp, pageDown, home, end };
     Key key = Key::none;
     /// Wheel events: notches turned, positive towards the end of a list (down the page).
     float wheel = 0;
@@ -102,9 +102,12 @@ public:
 private:
     SdlWindow() = default;
     Vec2 toReference(int x, int y) const;
-    std::optional<WindowEvent> translate(const SDL_Event& event) const;
+    std::optional<WindowEvent> translate(const SDL_Event& event);
 
     std::optional<WindowEvent> held_;  // what wait() woke on, for the next poll()
+    // The finger the pointer follows: the first down, until it lifts. The others are not reported,
+    // so a second finger neither moves nor drops a card the first is dragging.
+    std::optional<long long> finger_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Vec2 layout_;

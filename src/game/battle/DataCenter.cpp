@@ -8,6 +8,7 @@
 
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/battle/SceneRun.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/LanguageManager.h"
@@ -17,7 +18,6 @@
 #include "game/flow/PanelController.h"
 #include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
-#include "game/records/RunRecap.h"
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
@@ -100,10 +100,33 @@ platform::Sprite mainCardPicture() {
 
 }  // namespace
 
-DataCenter::DataCenter(const platform::Services& services) : services_(services) {}
+DataCenter::DataCenter(const platform::Services& services) : services_(services) {
+    // The skill catalog is made before the battle; its specials are cast on this battle.
+    if (Skill::instance != nullptr) {
+        skills_ = Skill::instance;
+        specialListener_ = skills_->specialCast.add(
+            [this](rules::SkillSpecial special, bool byHero) { castSpecial(special, byHero); });
+    }
+}
 
 DataCenter::~DataCenter() {
     services_.routines.stopAll(this);
+    if (skills_ != nullptr && Skill::instance == skills_) {
+        skills_->specialCast.remove(specialListener_);
+    }
+}
+
+void DataCenter::castSpecial(rules::SkillSpecial special, bool byHero) {
+    // Outside a whole battle scene there is nothing to apply an effect to.
+    if (instance == nullptr || Player::instance == nullptr || Monster::instance == nullptr) {
+        return;
+    }
+    SceneRun run(*instance);
+    if (byHero) {
+        rules::SkillSpecialRun(run, special);
+    } else {
+        rules::MonsterSkillSpecialRun(run, special);
+    }
 }
 
 void DataCenter::ResetPrefsData() {

@@ -16,6 +16,8 @@
 
 namespace deepdeck {
 
+class Skill;
+
 /// The battle engine. `ReadyBattle` starts a battle against the monster the last card drew; the
 /// battle then runs by itself, one turn at once and one every turn pause (0.4 seconds at 1x battle
 /// speed), the hero's half-turn first and the monster's only while it lives, until a side is dead;
@@ -135,10 +137,15 @@ private:
                  std::string skillDes, bool combo);
     platform::Sprite sprite(std::string_view path) const;
     void showOnBattleCard(platform::Sprite picture);
+    /// A skill's special, cast by the hero or the monster on this battle (Skill::specialCast).
+    void castSpecial(rules::SkillSpecial special, bool byHero);
 
     const platform::Services& services_;
     // The one pending WaitForIt, or 0.
     platform::RoutineScheduler::Id waitId_ = 0;
+    // The skill catalog whose specials this battle applies, and its listener there.
+    Skill* skills_ = nullptr;
+    std::size_t specialListener_ = 0;
 };
 
 }  // namespace deepdeck

@@ -110,7 +110,13 @@ const rules::MonsterStart& newMonster() {
 
 }  // namespace
 
-Monster::Monster(const platform::Services& services) : services_(&services) {}
+Monster::Monster(const platform::Services& services) : services_(&services) {
+    // The hero is made before the monster; its texts include this monster's level.
+    if (Player::instance != nullptr) {
+        hero_ = Player::instance;
+        heroListener_ = hero_->updated.add([this] { showLevel(); });
+    }
+}
 
 Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::string monsterText, int Dmg,
                  int Hp, std::string_view picture)
@@ -120,7 +126,17 @@ Monster::Monster(const platform::SpriteLibrary& sprites, int monsterId, std::str
       Hp(Hp),
       monsterId(monsterId) {}
 
-Monster::~Monster() = default;
+Monster::~Monster() {
+    if (hero_ != nullptr && Player::instance == hero_) {
+        hero_->updated.remove(heroListener_);
+    }
+}
+
+void Monster::showLevel() {
+    if (hero_->MonsterLevelDisplay && instance) {
+        hero_->MonsterLevelDisplay->setText("Monster Lv " + std::to_string(instance->monsterLevel()));
+    }
+}
 
 void Monster::start() {
     keepInRange(kMonsterRanges, services_->store, services_->log, "monster");
@@ -244,6 +260,11 @@ void Monster::addSkill(int _id) {
             monsterSkillList.push_back(skill);
         }
     }
+}
+
+std::string_view Monster::englishName(int monsterId) {
+    const MonsterRow* row = rowOf(monsterId);
+    return row != nullptr ? row->english : std::string_view{};
 }
 
 void Monster::CreateMonster() {

@@ -16,6 +16,7 @@
 
 namespace deepdeck {
 
+class Player;
 class Skill;
 class SceneRun;
 
@@ -33,6 +34,10 @@ class SceneRun;
 class Monster : public rules::MonsterStatOps<Monster> {
 public:
     static Monster* instance;
+
+    /// The English name of a catalog entry, or empty for an id the catalog does not list. Static: the
+    /// simulator's rows name the monster without a scene.
+    static std::string_view englishName(int monsterId);
 
     /// The scene object.
     explicit Monster(const platform::Services& services);
@@ -128,9 +133,14 @@ private:
     int readInt(std::string_view key, int fallback) const;
     void writeInt(std::string_view key, int value);
     void showCardSkills();
+    /// Writes "Monster Lv N" into the hero's MonsterLevelDisplay (Player::updated).
+    void showLevel();
 
     // Null on catalog entries.
     const platform::Services* services_ = nullptr;
+    // The hero whose header line shows this monster's level, and the listener there.
+    Player* hero_ = nullptr;
+    std::size_t heroListener_ = 0;
 };
 
 }  // namespace deepdeck

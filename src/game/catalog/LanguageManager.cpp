@@ -119,7 +119,7 @@ struct HelpText {
     std::string_view english;
 };
 
-constexpr std::array<HelpText, 18> kHelpTexts{{
+constexpr std::array<HelpText, 38> kHelpTexts{{
     {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
     {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
     {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
@@ -129,7 +129,7 @@ constexpr std::array<HelpText, 18> kHelpTexts{{
      "Monster card\nBlue gem: the monster's level\nRed badge: damage of one hit\nGreen badge: the monster's HP"},
     {&HelpTexts::legendLog,
      "전투 로그\n파란 줄: 용사의 행동, 빨간 줄: 몬스터의 행동\n왼쪽 \"6 ( 1 )\": 용사 HP 6, 방어 1\n오른쪽: 몬스터 HP "
-     "( 방어 )\n이름과 숫자: 행동과 그 피해나 회복\nCombo: 이어서 한 번 더 행동",
+     "( 방어 )\n이름과 숫자: 행동과 그 피해나 회복\nCombo 표시: 이어서 한 번 더 행동",
      "Battle log\nBlue row: the hero acts; red row: the monster\nLeft \"6 ( 1 )\": the hero's HP 6, armor 1\n"
      "Right: the monster's HP ( armor )\nName and number: the act and its damage or healing\nCombo: "
      "a free action right after"},
@@ -145,6 +145,26 @@ constexpr std::array<HelpText, 18> kHelpTexts{{
     {&HelpTexts::optionReducedMotion, "움직임 줄이기", "Reduced motion"},
     {&HelpTexts::optionOn, "켬", "On"},
     {&HelpTexts::optionOff, "끔", "Off"},
+    {&HelpTexts::exitQuestion, "이번 도전을 그만둘까요? 다시 이어갈 수 없습니다.", "Leave this run? It cannot be continued."},
+    {&HelpTexts::exitLeave, "그만두기", "Leave"},
+    {&HelpTexts::exitStay, "계속하기", "Stay"},
+    {&HelpTexts::newGame, "새 게임", "New Game"},
+    {&HelpTexts::continueGame, "이어하기", "Continue"},
+    {&HelpTexts::sound, "사운드", "Sound"},
+    {&HelpTexts::music, "배경음악", "Music"},
+    {&HelpTexts::effects, "효과음", "Effects"},
+    {&HelpTexts::battleLog, "전투 기록", "Battle Log"},
+    {&HelpTexts::items, "아이템", "Items"},
+    {&HelpTexts::skills, "스킬", "Skills"},
+    {&HelpTexts::records, "기록", "Records"},
+    {&HelpTexts::settings, "설정", "Settings"},
+    {&HelpTexts::killsHeading, "처치", "Kills"},
+    {&HelpTexts::dateHeading, "날짜", "Date"},
+    {&HelpTexts::watchReplay, "다시 보기", "Watch"},
+    {&HelpTexts::exitButton, "나가기", "Exit"},
+    {&HelpTexts::watchAd, "광고 보기", "Watch Ad"},
+    {&HelpTexts::adTitle, "보상형 광고", "Rewarded video"},
+    {&HelpTexts::adHint, "끝까지 보면 보상을 받습니다", "Watch to the end to earn the reward"},
 }};
 static_assert(sizeof(HelpTexts) == kHelpTexts.size() * sizeof(std::string),
               "a help text was added without a row in the help table");

@@ -27,6 +27,29 @@ struct HelpTexts {
     std::string optionReducedMotion;
     std::string optionOn;
     std::string optionOff;
+    // The question the settings box's exit asks, and its two answers.
+    std::string exitQuestion;
+    std::string exitLeave;
+    std::string exitStay;
+    // The scene's own labels: the title page, its sound panel, the menu bar and its boxes, the
+    // battle log's button, the records' headings and the ad offer; the local ad's cover.
+    std::string newGame;
+    std::string continueGame;
+    std::string sound;
+    std::string music;
+    std::string effects;
+    std::string battleLog;
+    std::string items;
+    std::string skills;
+    std::string records;
+    std::string settings;
+    std::string killsHeading;
+    std::string dateHeading;
+    std::string watchReplay;
+    std::string exitButton;
+    std::string watchAd;
+    std::string adTitle;
+    std::string adHint;
 };
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a

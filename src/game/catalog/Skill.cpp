@@ -6,11 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/battle/DataCenter.h"
-#include "game/battle/Monster.h"
 #include "game/catalog/LanguageManager.h"
-#include "game/state/Player.h"
-#include "game/battle/SceneRun.h"
 #include "game/rules/Rules.h"
 
 namespace deepdeck {
@@ -177,29 +173,16 @@ const Skill* Skill::findSkill(int id) const {
     return nullptr;
 }
 
-namespace {
-
-// Outside a battle scene (a test of the catalog alone) there is nothing to apply an effect to.
-bool battleScene() {
-    return DataCenter::instance != nullptr && Player::instance != nullptr && Monster::instance != nullptr;
-}
-
-}  // namespace
-
 void Skill::SkillSpecialRun(SkillSpecial _ss) const {
-    if (!battleScene()) {
-        return;
+    if (instance != nullptr) {
+        instance->specialCast.raise(_ss, true);
     }
-    SceneRun run(*DataCenter::instance);
-    rules::SkillSpecialRun(run, _ss);
 }
 
 void Skill::MonsterSkillSpecialRun(SkillSpecial _ss) const {
-    if (!battleScene()) {
-        return;
+    if (instance != nullptr) {
+        instance->specialCast.raise(_ss, false);
     }
-    SceneRun run(*DataCenter::instance);
-    rules::MonsterSkillSpecialRun(run, _ss);
 }
 
 }  // namespace deepdeck

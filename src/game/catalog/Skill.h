@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/rules/Tables.h"
+#include "platform/Event.h"
 #include "platform/Services.h"
 #include "platform/SpriteLibrary.h"
 
@@ -48,11 +49,17 @@ public:
     /// The hero's special effect of a skill cast at its enhanced level, on the battle under way:
     /// most add 1 to a counter of DataCenter's `hero` side, four change a stat at once and write a
     /// hero log row (never marked as a combo). A value outside the enumeration does nothing.
-    /// Uses only the argument and the singletons, whichever record it is called on.
+    /// Uses only the argument and the singletons, whichever record it is called on: it raises the
+    /// catalog's specialCast, which the battle applies.
     void SkillSpecialRun(SkillSpecial _ss) const;
     /// The same effect cast by an elite monster: on the `monster` side, the monster's stats where the
     /// hero's changed, and monster rows. Both run one and the same table of effects.
     void MonsterSkillSpecialRun(SkillSpecial _ss) const;
+    /// Raised on the catalog holder by SkillSpecialRun (true: by the hero) and MonsterSkillSpecialRun
+    /// (false); the battle (DataCenter) subscribes when it is made. The catalog sits below the
+    /// battle, so it tells it instead of calling it; with no battle (a test of the catalog alone)
+    /// nobody listens and nothing happens.
+    platform::Event<SkillSpecial, bool> specialCast;
 
     int skillId = 0;
     std::string skillName;

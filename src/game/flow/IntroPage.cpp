@@ -2,8 +2,8 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/flow/PanelController.h"
-#include "game/records/RunRecap.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"

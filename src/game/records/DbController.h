@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/records/Record.h"
+#include "game/state/Record.h"
 #include "platform/Services.h"
 
 namespace deepdeck {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/records/Record.h"
+#include "game/state/Record.h"
 #include "platform/Event.h"
 #include "platform/Services.h"
 

@@ -90,7 +90,10 @@ public:
     void battleLogCleared() {}
     void battleUnderWay() { ++result.battles; }
     void battleEnding() {}
-    void battleWon() { random_.range(0, kWinMusicSpan); }
+    void battleWon() {
+        random_.range(0, kWinMusicSpan);
+        result.eliteKills += monster_.BossMonster ? 1 : 0;
+    }
     void wonShown() {}
     void adOffer(const AdOfferSpec& offer) { offer_ = &offer; }
     void battleLost() {
@@ -177,6 +180,7 @@ RunResult play(Random& random, const BalanceTable& table, Policy policy) {
     HeroState& hero = r.hero();
     auto chargeIfFull = [&] {
         if (hero.gold() >= hero.maxGold()) {
+            r.result.goldSpent = saturate(wide(r.result.goldSpent) + hero.gold());
             GoldCharge(r);
         }
     };
@@ -229,6 +233,13 @@ RunResult play(Random& random, const BalanceTable& table, Policy policy) {
     out.kills = hero.killCount();
     out.heroLevel = hero.playerLevel();
     out.monsterLevel = r.monster().monsterLevel();
+    out.heroMaxHp = hero.playerMaxHp();
+    out.heroMaxMp = hero.playerMaxMp();
+    out.heroMaxArmor = hero.playerMaxArmor();
+    out.heroDmg = hero.playerDmg();
+    out.heroHitRatio = hero.hitRatio();
+    out.heroSkills = static_cast<int>(hero.playerSkillIdList.size());
+    out.heroItems = static_cast<int>(hero.playerItemIdList.size());
     return out;
 }
 
@@ -254,7 +265,7 @@ std::uint64_t runSeed(std::uint64_t seed, std::uint64_t index) {
 }
 
 std::optional<Policy> policyNamed(std::string_view name) {
-    for (Policy p : {Policy::goOn, Policy::fullCharge, Policy::watchAds, Policy::skipAds}) {
+    for (Policy p : {Policy::skipAds, Policy::watchAds}) {
         if (policyName(p) == name) {
             return p;
         }
@@ -264,10 +275,6 @@ std::optional<Policy> policyNamed(std::string_view name) {
 
 std::string_view policyName(Policy policy) {
     switch (policy) {
-        case Policy::goOn:
-            return "go-on";
-        case Policy::fullCharge:
-            return "full-charge";
         case Policy::watchAds:
             return "watch-ads";
         case Policy::skipAds:

@@ -11,11 +11,12 @@
 
 namespace deepdeck::rules {
 
-/// What the simulated player does where the game leaves a choice. The full charge is no choice (the
-/// game spends full gold by itself), so `fullCharge` plays like `goOn`; the ad offer is the one choice.
-enum class Policy { goOn, fullCharge, watchAds, skipAds };
+/// What the simulated player does where the game leaves a choice: every card is swiped on (a run ends
+/// only at the defeat) and the full charge spends full gold by itself, so the ad offer is the one
+/// choice left.
+enum class Policy { skipAds, watchAds };
 
-/// The policy of a name ("go-on", "full-charge", "watch-ads", "skip-ads").
+/// The policy of a name ("skip-ads", "watch-ads").
 std::optional<Policy> policyNamed(std::string_view name);
 std::string_view policyName(Policy policy);
 
@@ -50,6 +51,18 @@ struct RunResult {
     std::array<double, kRewardKinds> rewardChances{};
     int adsWatched = 0;
     int fullCharges = 0;
+    /// Gold spent by the full charges (each spends all the hero has).
+    int goldSpent = 0;
+    /// Elites among the kills.
+    int eliteKills = 0;
+    /// The hero at the defeat: maxima, damage, hit ratio, and the skills and items owned.
+    int heroMaxHp = 0;
+    int heroMaxMp = 0;
+    int heroMaxArmor = 0;
+    int heroDmg = 0;
+    int heroHitRatio = 0;
+    int heroSkills = 0;
+    int heroItems = 0;
     /// The kill record the run filed: its kill count, and whether it beat the records before it (always,
     /// for a run on its own).
     int record = 0;

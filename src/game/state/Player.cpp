@@ -7,7 +7,6 @@
 #include <string>
 #include <system_error>
 
-#include "game/battle/Monster.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/state/StoredIdList.h"
@@ -104,9 +103,7 @@ void Player::Update() {
     if (KillCountDisplay) {
         KillCountDisplay->setText("Kill Count " + std::to_string(killCount()));
     }
-    if (MonsterLevelDisplay && Monster::instance) {
-        MonsterLevelDisplay->setText("Monster Lv " + std::to_string(Monster::instance->monsterLevel()));
-    }
+    updated.raise();
 }
 
 int Player::readInt(std::string_view key, int fallback) const {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/records/Record.h"
 #include "game/rules/StatOps.h"
 #include "game/rules/Tables.h"
+#include "game/state/Record.h"
 #include "platform/Event.h"
 #include "platform/Services.h"
 #include "platform/TextNode.h"
@@ -53,8 +53,11 @@ public:
     /// strings.
     void start();
     /// The per-frame step: rewrites the six stat texts from the store, so they are never more than
-    /// a frame behind ("[ 6/6 ]  HP", "Kill Count 3", "Monster Lv 2").
+    /// a frame behind ("[ 6/6 ]  HP", "Kill Count 3", "Monster Lv 2"), the last through `updated`.
     void Update();
+    /// Raised at the end of every Update(). The monster, which sits above the hero, writes its level
+    /// into MonsterLevelDisplay then, as the hero's sixth text.
+    platform::Event<> updated;
 
     // Persisted properties. Current hit points, mana and armor whose own key is missing read as
     // their maximum as it stands at the moment of the read.

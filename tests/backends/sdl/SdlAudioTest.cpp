@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL2/SDL.h>
+
 #include "audio/SoundBank.h"
 #include "audio/SoundBankClips.h"
 #include "audio/Synth.h"
@@ -81,6 +83,28 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsSilentAndOneLineSaysWhy) {
     EXPECT_EQ(audio.effectsSounding(), 0);
     EXPECT_TRUE(audio.music().isPlaying());
     EXPECT_TRUE(audio.paused());
+}
+
+// A driver that starts with no device to open (ALSA on a machine without sound): SDL's audio system
+// is let go, off the main thread, so its device-watching thread stops waking ten times a second.
+TEST(SdlAudio, WithNoDeviceToOpenTheAudioSystemIsLetGo) {
+    AudioDriver driver("alsa");
+    Log log(false);
+    {
+        SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+        if (audio.start()) {
+            GTEST_SKIP() << "this machine has an ALSA device";
+        }
+        if (log.lines().empty() || log.lines().back().find("no audio device opens") == std::string::npos) {
+            GTEST_SKIP() << "ALSA does not start here: " << (log.lines().empty() ? "" : log.lines().back());
+        }
+        EXPECT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+            << "the audio system is still up with no device";
+        audio.music().setClip("farmTown");
+        audio.music().play();
+        EXPECT_TRUE(audio.music().isPlaying()) << "the sources go on silently";
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // The sources take the scene's calls before any device is asked for (the scene starts before the

@@ -137,7 +137,7 @@ TEST_P(NewRunAfterTheExit, TheNextCardPlaysAsInAFreshRunWhateverWasOpen) {
         game.play(open.script);
         ASSERT_EQ(game.pendingDraws(), 0u) << "the open state's script queued draws it did not use";
         ASSERT_EQ(game.unscriptedDraws(), baseDraws) << "the open state's script let the seeded draws move on";
-        game.play("tap SettingBtn\nrolls 1\ntap ExitBtn\nadvance 0.4");
+        game.play("tap SettingBtn\nrolls 1\ntap ExitBtn\ntap ExitLeaveBtn\nadvance 0.4");
         const Snapshots got = playNext(game, next);
         EXPECT_TRUE(got.opened == want.opened)
             << "the opened card differs: " << nlohmann::json::diff(want.opened, got.opened);

@@ -288,8 +288,13 @@ TEST(ExitButton, AbandonsTheRunForANewOneOnTheMainPageAndKeepsTheRecords) {
 
     f.draws({2});  // the calm music: "minuetInD"
     f.press("SetBox/ExitBtn");
+    EXPECT_EQ(f.player().gold(), 4) << "the exit asks before it abandons the run";
+    f.press("ExitConfirm/ExitLeaveBtn");
     f.expectScriptUsed();
     EXPECT_EQ(f.shownScreens(), Names{"MainPagePanel"});
+    EXPECT_FALSE(f.shown("ExitConfirm"));
+    EXPECT_EQ(f.scene().findAs<platform::ImageNode>("MenuBar/SettingBtn/Icon")->color(), MenuFrame::kNotSelected)
+        << "the settings button is grey again with its box gone";
     EXPECT_EQ(f.ts().music.clip(), "minuetInD");
     EXPECT_TRUE(f.ts().effects.takeRecent().empty()) << "the exit makes no sound of its own";
     EXPECT_EQ(f.player().gold(), 1);

@@ -1,4 +1,4 @@
-#include "game/records/RunRecap.h"
+#include "game/battle/RunRecap.h"
 
 #include <algorithm>
 #include <string_view>
@@ -46,12 +46,16 @@ RunRecap::~RunRecap() {
 }
 
 void RunRecap::start() {
+    if (CardPicture) {
+        picturePosition_ = CardPicture->position();
+        pictureSize_ = CardPicture->size();
+    }
     if (DataCenter::instance) {
         listener_ = DataCenter::instance->battleEnded.add([this](bool lost) {
             if (lost) {
                 fileDefeat();
             } else {
-                platform::setShown(CardRecap, false);
+                showCardRecap(false);
             }
         });
         turnListener_ = DataCenter::instance->turnStarted.add([this] {
@@ -99,8 +103,16 @@ void RunRecap::fileDefeat() {
     if (CardRecapText) {
         CardRecapText->setText(describe(s, false));
     }
-    platform::setShown(CardRecap, true);
+    showCardRecap(true);
     showLastRun();
+}
+
+void RunRecap::showCardRecap(bool shown) {
+    platform::setShown(CardRecap, shown);
+    if (CardPicture) {
+        CardPicture->setPosition(shown ? kPictureBesideRecap : picturePosition_);
+        CardPicture->setSize(shown ? kPictureSizeBesideRecap : pictureSize_);
+    }
 }
 
 void RunRecap::newRun() {

@@ -56,9 +56,11 @@ public:
     /// The summary as lines "Kills: 11" ..., in the game's language; withDate adds the date first.
     static std::string describe(const Summary& summary, bool withDate);
 
-    /// The result card's recap panel and its text (shown after a defeat only).
+    /// The result card's recap panel and its text (shown after a defeat only), and the card's
+    /// picture, which makes room for the recap above it while it shows.
     platform::Node* CardRecap = nullptr;
     platform::TextNode* CardRecapText = nullptr;
+    platform::Node* CardPicture = nullptr;
     /// The records box's last-run section, its title and its text (hidden until there is one).
     platform::Node* LastRunPanel = nullptr;
     platform::TextNode* LastRunTitle = nullptr;
@@ -67,12 +69,21 @@ public:
     platform::TextNode* monsterTitle = nullptr;
     platform::GridNode* logGrid = nullptr;
 
+    /// The picture's place and size beside the recap: the top of the art window.
+    static constexpr platform::Vec3 kPictureBesideRecap{0, 148, 0};
+    static constexpr platform::Vec2 kPictureSizeBesideRecap{116, 116};
+
 private:
     void showLastRun();
+    /// Shows or hides the recap on the result card, moving the picture out of its way and back.
+    void showCardRecap(bool shown);
 
     const platform::Services& services_;
     std::size_t listener_ = 0;
     std::size_t turnListener_ = 0;
+    // The picture's place and size as the scene lays it out, for the cards without a recap.
+    platform::Vec3 picturePosition_;
+    platform::Vec2 pictureSize_;
 };
 
 }  // namespace deepdeck

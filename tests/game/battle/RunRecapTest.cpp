@@ -41,6 +41,19 @@ std::string text(DriverSession& game, const std::string& path) {
 bool shown(DriverSession& game, const std::string& path) {
     return game.json("get " + path)["visible"];
 }
+// The node's rectangle on screen, from the scene's layout: centre and size.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box boxOf(DriverSession& game, const std::string& path) {
+    const json n = game.json("get " + path);
+    const platform::Node* node = game.driver().scene()->scene().find(path);
+    const float w = node ? node->size().x : 0;
+    const float h = node ? node->size().y : 0;
+    const float x = n["screen"][0], y = n["screen"][1];
+    return {x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+}
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 TEST(RunRecap, ADefeatShowsTheRunsSummaryOnTheResultCardAndKeepsItUnderItsOwnKeys) {
     DriverSession game;
@@ -48,6 +61,9 @@ TEST(RunRecap, ADefeatShowsTheRunsSummaryOnTheResultCardAndKeepsItUnderItsOwnKey
     ASSERT_EQ(text(game, "SecondCardPanel/GreyCardTitle"), "Lose");
     EXPECT_TRUE(shown(game, "SecondCardPanel/CardRecap"));
     EXPECT_EQ(text(game, "CardRecapText"), kEnglishRecap);
+    // The recap makes room for the lost card's picture: both show, neither covers the other.
+    EXPECT_TRUE(shown(game, "SecondCardPanel/GreyCardImg"));
+    EXPECT_FALSE(overlap(boxOf(game, "SecondCardPanel/GreyCardImg"), boxOf(game, "SecondCardPanel/CardRecap")));
 
     const json store = game.json("dump")["store"];
     int recapKeys = 0;
@@ -101,6 +117,8 @@ rolls 0
 advance 0.4)");
     ASSERT_EQ(text(game, "SecondCardPanel/GreyCardTitle"), "win");
     EXPECT_FALSE(shown(game, "SecondCardPanel/CardRecap"));
+    EXPECT_GE(boxOf(game, "SecondCardPanel/GreyCardImg").x1 - boxOf(game, "SecondCardPanel/GreyCardImg").x0, 200)
+        << "with no recap the picture has its whole window back";
     EXPECT_EQ(game.json("store get recap.kills")["value"], 11) << "a win leaves the last run alone";
     EXPECT_EQ(game.json("store get recap.runTurns")["value"], 1) << "the won battle's turn counts for the run";
 }

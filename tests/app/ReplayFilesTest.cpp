@@ -17,6 +17,8 @@
 #include <functional>
 
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayPlayer.h"
+#include "app/replay/ReplayRecorder.h"
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
@@ -160,6 +162,32 @@ TEST(ReplayFiles, TheBoundsAdmitWhatTheRecorderWritesAndNoMore) {
         const auto replay = Replay::parse(sealReplay(c.text), error);
         EXPECT_EQ(replay.has_value(), c.reads) << error;
     }
+}
+
+// A file of format version 1 has no end line: it is read when it ends with the E of a frame, as every
+// kept replay of that version does, and plays as it did; one that stops elsewhere is incomplete.
+TEST(ReplayFiles, AVersionOneFilePlaysWhenItEndsWithAFrame) {
+    const std::string good = recordedReplay();
+    std::string v1;
+    for (std::size_t start = 0; start < body(good).size();) {
+        const std::size_t end = good.find('\n', start);
+        std::string line = good.substr(start, end - start);
+        if (line.starts_with("deepdeck-replay 2 ")) {
+            line[16] = '1';
+        }
+        v1 += line + '\n';
+        start = end + 1;
+    }
+    std::string error;
+    EXPECT_FALSE(Replay::parse(v1, error));
+    EXPECT_NE(error.find("without its end line: it is incomplete"), std::string::npos) << error;
+    auto replay = Replay::parse(v1 + "B\nE\n", error);
+    ASSERT_TRUE(replay) << error;
+    auto player = ReplayPlayer::open(std::move(*replay), test::assets().folder(), error);
+    ASSERT_TRUE(player) << error;
+    player->playToEnd();
+    EXPECT_EQ(player->divergence(), "");
+    EXPECT_TRUE(player->ended());
 }
 
 // The recorder keeps to the same bounds: a run played over more sessions than a replay holds starts

@@ -92,10 +92,10 @@ KillFigures killFigures(const SimulationSummary& s) {
 std::string summaryText(const SimulationSummary& s) {
     const KillFigures f = killFigures(s);
     const double n = s.runs > 0 ? static_cast<double>(s.runs) : 1;
-    std::string out =
-        "  kills: mean " +
-        format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high) +
-        ", median " + std::to_string(f.median) + ", max " + std::to_string(f.max) + "\n";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on a literal put before a string.
+    std::string out = "  kills: mean ";
+    out += format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high);
+    out += ", median " + std::to_string(f.median) + ", max " + std::to_string(f.max) + "\n";
     out += "  deciles (10 % to 90 %):";
     for (const int d : f.deciles) {
         out += " " + std::to_string(d);

@@ -48,7 +48,7 @@ deepdeck_module(command_line FILES app/CommandLine.h LIBS CLI11::CLI11)
 # The composition root and the desktop front end, as a library so tests can build and throw away
 # whole scenes.
 deepdeck_module(app FOLDERS app
-  USES ui ads game audio backends_sdl backends_sqlite backends_local backends_headless command_line
+  USES ui ads game audio balance_table backends_sdl backends_sqlite backends_local backends_headless command_line
   LIBS CLI11::CLI11 SYSTEM sdl sqlite PROGRAM deepdeck app/main.cpp)
 # The web front end: the game for the page, with its save folder on the browser's storage.
 deepdeck_module(web FOLDERS app/web USES app backends_web SYSTEM sdl sqlite ONLY web

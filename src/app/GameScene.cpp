@@ -8,6 +8,7 @@
 #include "ads/AdsRewardCloseBtn.h"
 #include "ads/MobileAdsManager.h"
 #include "app/GameSceneNodes.h"
+#include "app/sim/TableJson.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
 #include "audio/SoundSet.h"
@@ -37,6 +38,7 @@
 #include "game/sound/Sound.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
+#include "platform/TextNode.h"
 #include "ui/battle/DamageNumbers.h"
 #include "ui/battle/MonsterHpBar.h"
 #include "ui/hints/FirstRunHints.h"
@@ -105,6 +107,17 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     const HelpTexts& texts = instanceOf<LanguageManager>().help;
     for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
         platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
+    }
+    // A designer's table (deepdeck --table) says so on the title page and above the records, which
+    // its own store keeps apart from the player's.
+    if (&rules::gameTable() != &rules::builtInTable()) {
+        const std::string hash = sim::tableHash(rules::gameTable()).substr(0, 8);
+        const bool korean = services_.language == platform::Language::korean;
+        platform::setText(binder.bind<platform::TextNode>("IntroPagePanel/TableNote"),
+                          korean ? "디자이너 테이블 " + hash + ": 기록은 따로 보관"
+                                 : "Designer's table " + hash + ": records kept apart");
+        platform::setText(binder.bind<platform::TextNode>("RecordGridBox/BoxTitle"),
+                          texts.records + (korean ? " (테이블 " : " (table ") + hash + ")");
     }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());

@@ -33,6 +33,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                    "Play the replay FILE (a .ddr the game exported) in the window; with --headless, play it "
                    "to its end and print the end state (the driver's dump)")
         ->type_name("FILE");
+    cli.add_option("--table", o.tablePath,
+                   "Play on a designer's balance table (JSON, as deepdeck-sim --dump-table writes) instead of "
+                   "the game's; its records and replays go to a store of its own unless --store")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     cli.add_flag("--record", o.record,
                  "With --headless: record the run as a replay in the store, as the window always does "
                  "(the driver's 'replay save FILE' writes it out)");
@@ -43,6 +48,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     std::optional<CommandLineEnd> end = parseCommandLine(cli, argc, argv);
     if (!end && o.replayPath && o.scriptPath) {
         end = usageError(cli.get_name(), "--replay and --script cannot go together");
+    }
+    if (!end && o.replayPath && o.tablePath) {
+        end = usageError(cli.get_name(), "--replay plays on the table its replay names; leave out --table");
     }
     if (!end && (o.render || o.scriptPath) && !o.headless) {
         end = usageError(cli.get_name(), std::string(o.render ? "--render" : "--script") + " needs --headless");

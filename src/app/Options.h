@@ -18,6 +18,7 @@ struct Options {
     bool record = false;                   ///< headless: record the run as a replay, as the window always does              ///< also write the per-command driver lines to the log file
     std::optional<std::string> assetsDir;  ///< the folder of the game's data files, instead of the usual places
     std::optional<std::string> replayPath; ///< plays this replay (.ddr) instead of the game; headless prints its end
+    std::optional<std::string> tablePath;  ///< plays a designer's balance table (deepdeck-sim's JSON) instead of the game's
 };
 
 struct ParsedOptions {

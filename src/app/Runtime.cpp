@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/sim/TableJson.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sdl/DataFolder.h"
 #include "backends/sdl/SdlClipboard.h"
@@ -58,11 +59,26 @@ Runtime::Runtime(const Config& config, platform::Log& log)
     }
 }
 
+std::optional<rules::BalanceTable> Runtime::readTable(const std::string& path, std::string& error) {
+    std::optional<rules::BalanceTable> table = sim::readTableFile(path, error);
+    if (!table) {
+        error = "the table " + error;
+        return std::nullopt;
+    }
+    if (std::string problem = table->sameEntriesAs(rules::builtInTable()); !problem.empty()) {
+        error = "the table " + path + ": " + problem + " (deepdeck-sim plays any list)";
+        return std::nullopt;
+    }
+    return table;
+}
+
 std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& log, std::string& error) {
     std::optional<std::string> path = config.storePath;
+    const std::string tableHash = config.table ? sim::tableHash(*config.table) : std::string();
     if (!path && !config.headless) {
         if (auto folder = platform::userDataFolder()) {
-            path = *folder + "store.sqlite";
+            // A designer's table keeps its records and replays apart from the player's own.
+            path = *folder + (config.table ? "store-table-" + tableHash + ".sqlite" : "store.sqlite");
         } else {
             error = "no user data folder for the save file; pass --store PATH";
             return nullptr;
@@ -95,6 +111,12 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         rt->store_ = std::make_unique<platform::MemoryPreferenceStore>();
         rt->storeLocation_ = "memory";
     }
+    if (config.table) {
+        rt->tableHash_ = tableHash;
+        rt->tableScope_ = std::make_unique<rules::GameTableScope>(*config.table);
+        log.runInfo("runtime: playing the table " + config.tableName + " (" + tableHash + "); its records and replays are in " +
+                    rt->storeLocation_ + ", apart from the game's own");
+    }
     // Every draw comes from this seed: with it (and, headless, the same script) a run plays again
     // exactly, a bug included.
     const std::string seed = std::to_string(config.seed);
@@ -106,7 +128,8 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     const bool record = config.recording == Config::Recording::on ||
                         (config.recording == Config::Recording::automatic && !config.headless);
     if (record) {
-        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint);
+        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint,
+                                                         config.table ? sim::tableToJson(*config.table).dump() : "");
         platform::AdService& ads = rt->localAds_ ? static_cast<platform::AdService&>(*rt->localAds_) : rt->ads_;
         rt->recordedAds_ = std::make_unique<RecordingAdService>(ads, *rt->recorder_);
         rt->recordedDate_ = std::make_unique<RecordingDateTime>(rt->dateTime_, *rt->recorder_);

@@ -13,6 +13,7 @@
 #include "backends/headless/ScriptedAdService.h"
 #include "backends/local/LocalAdService.h"
 #include "backends/sdl/SdlAudio.h"
+#include "game/rules/Tables.h"
 #include "platform/Clipboard.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
@@ -58,6 +59,11 @@ public:
         /// Whether an exported battle log is also written as a file beside a file store (the
         /// desktop); the web page only copies it.
         bool exportFiles = true;
+        /// A designer's table to play on instead of the game's (deepdeck --table), checked by
+        /// readTable(), and the name it goes by (its file). Without a store path a desktop run keeps
+        /// its records and replays in a store of that table's own, apart from the player's.
+        std::optional<rules::BalanceTable> table;
+        std::string tableName;
     };
 
     /// What exportBattleLog() did: whether the text reached the clipboard, and the file it wrote
@@ -119,6 +125,13 @@ public:
     std::string assetFile(std::string_view name) const;
     /// Where the store lives: a file path, or "memory".
     const std::string& storeLocation() const { return storeLocation_; }
+    /// The hash of the designer's table played on (as deepdeck-sim names it), empty on the game's own.
+    const std::string& tableHash() const { return tableHash_; }
+
+    /// A designer's table from a file, as deepdeck-sim reads it, that the game can play: one with the
+    /// game's skills, items and monsters (their numbers changed, not their ids), whose names and
+    /// pictures the scene shows. nullopt and a message naming the file and the field otherwise.
+    static std::optional<rules::BalanceTable> readTable(const std::string& path, std::string& error);
 
     /// The clipboard: SDL's on the desktop, one that records headless, or one the front end set.
     platform::Clipboard& clipboard() { return *clipboard_; }
@@ -160,6 +173,9 @@ private:
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<RecordingAdService> recordedAds_;
     std::unique_ptr<RecordingDateTime> recordedDate_;
+    // The designer's table, played while the runtime lives.
+    std::string tableHash_;
+    std::unique_ptr<rules::GameTableScope> tableScope_;
 };
 
 }  // namespace deepdeck

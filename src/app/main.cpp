@@ -45,6 +45,14 @@ int main(int argc, char** argv) {
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     std::string error;
+    if (options.tablePath) {
+        config.table = Runtime::readTable(*options.tablePath, error);
+        if (!config.table) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 2;
+        }
+        config.tableName = *options.tablePath;
+    }
     // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
     // installed copy finds its files wherever the prefix is.
     const auto assets = platform::AssetFolder::find(

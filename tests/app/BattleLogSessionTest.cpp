@@ -30,7 +30,7 @@ advance 30
 tap LogButton)";
 
 // One row and the gap under it, and the grid's height: the scene's battleLogGrid.
-constexpr float kRowStep = 49;
+constexpr float kRowStep = 67;
 constexpr float kGridHeight = 752;
 
 struct TempDir {
@@ -77,7 +77,7 @@ TEST(BattleLogScroll, ALongBattleOpensAtItsNewestRowAndEveryInputReachesTheFirst
     EXPECT_FLOAT_EQ(max, rows * kRowStep - 3 - kGridHeight);
     // Followed to the end during the battle: the newest row sits at the bottom of the box.
     EXPECT_TRUE(grid["scroll"]["atEnd"].get<bool>());
-    EXPECT_FLOAT_EQ(bottom(game.json("get battleLogGrid/" + std::to_string(rows - 1)), 46),
+    EXPECT_FLOAT_EQ(bottom(game.json("get battleLogGrid/" + std::to_string(rows - 1)), 64),
                     bottom(grid, kGridHeight));
 
     struct Step {
@@ -105,7 +105,7 @@ TEST(BattleLogScroll, ALongBattleOpensAtItsNewestRowAndEveryInputReachesTheFirst
         EXPECT_FLOAT_EQ(offset(game), step.expected) << step.command;
     }
     // At the top, row 1 stands at the top of the box, whole and in view.
-    EXPECT_FLOAT_EQ(top(game.json("get battleLogGrid/0"), 46), top(grid, kGridHeight));
+    EXPECT_FLOAT_EQ(top(game.json("get battleLogGrid/0"), 64), top(grid, kGridHeight));
     EXPECT_FALSE(game.json("get battleLogGrid")["scroll"]["atEnd"].get<bool>());
 }
 

@@ -523,7 +523,7 @@ TEST(ReplayTest, TheLogsScrollingAndExportPlayBack) {
     player->playToEnd();
     EXPECT_EQ(player->divergence(), "");
     EXPECT_FLOAT_EQ(player->dump()["nodes"]["SecondPagePanel/BattleLogPanel/battleLogGrid"]["scroll"]["offset"].get<float>(),
-                    scrolled + 3 * 49) << "a notch is three rows";
+                    scrolled + 3 * 67) << "a notch is three rows";
 }
 
 // Every key the window gives the game has a name in a replay that reads back as that key.

@@ -47,7 +47,11 @@ float drawnSize(const TextNode& label, FontMetrics& font, float textScale) {
                                     [&](float size, float wrapWidth) { return font.measure(label.text(), size, wrapWidth); });
 }
 
-// Every visible label under root whose text does not fit its own box, measured as the renderer
+// The least font size a label may be drawn at: 12 CSS pixels on the narrowest phone, 360 CSS pixels
+// showing the layout's 720 units across (a wider phone draws every text larger).
+constexpr float kLeastFontSize = 24;
+
+// Every visible label under root drawn under kLeastFontSize, or whose text does not fit its own box, measured as the renderer
 // lays it out at the reference size and the text size: a wrapping label must fit in height (and in
 // width, should a word be wider than the box), a label that does not wrap in both. A character
 // without a glyph is a fault too. Returns one line per fault, naming the path, the text, its size
@@ -67,6 +71,12 @@ std::vector<std::string> textFaults(const Node& root, FontMetrics& font, float t
                 fault << label->path() << " \"" << label->text() << "\" measures " << dims(text)
                       << " at font size " << size << " in its box " << dims(box)
                       << (label->wrap() ? " (wrapping)" : " (one line)");
+                faults.push_back(fault.str());
+            }
+            if (size < kLeastFontSize) {
+                std::ostringstream fault;
+                fault << label->path() << " \"" << label->text() << "\" is drawn at font size " << size
+                      << ", under 12 CSS px on a phone 360 px wide (" << kLeastFontSize << ")";
                 faults.push_back(fault.str());
             }
             if (!font.missingGlyphs(label->text()).empty()) {
@@ -96,8 +106,10 @@ std::vector<std::string> gridFaults(const GridNode& grid) {
             faults.push_back(child->path() + " is " + dims(s) + ", larger than the cell " +
                              dims(grid.cellSize()));
         }
-        if (at.x - s.x / 2 < centre.x - half.x - 0.5f || at.x + s.x / 2 > centre.x + half.x + 0.5f ||
-            at.y - s.y / 2 < centre.y - half.y - 0.5f || at.y + s.y / 2 > centre.y + half.y + 0.5f) {
+        // A list that scrolls holds rows beyond its box, one drag away.
+        const bool outsideDown = !grid.scrollable() && (at.y - s.y / 2 < centre.y - half.y - 0.5f ||
+                                                        at.y + s.y / 2 > centre.y + half.y + 0.5f);
+        if (at.x - s.x / 2 < centre.x - half.x - 0.5f || at.x + s.x / 2 > centre.x + half.x + 0.5f || outsideDown) {
             faults.push_back(child->path() + " at " + dims(at) + " lies outside its grid " +
                              dims(grid.size()));
         }
@@ -158,35 +170,35 @@ TEST(TextLayoutCheck, ALargerTextSizeGrowsALabelAsFarAsItsBoxAllows) {
     const auto label = [&root](const std::string& name, std::string text, Vec2 box, bool wrap) -> const TextNode& {
         auto* node = root.add<TextNode>(name);
         node->setText(std::move(text));
-        node->setFontSize(20);
+        node->setFontSize(24);
         node->setSize(box);
         node->setWrap(wrap);
         return *node;
     };
     const TextNode& roomy = label("Roomy", "Attack", {300, 80}, false);
     const TextNode& tight = label("Tight", "Monster Attack", {180, 60}, false);
-    const TextNode& wrapping = label("Wrapping", "Next Turn +1 Fire Damage", {150, 80}, true);
+    const TextNode& wrapping = label("Wrapping", "Next Turn +1 Fire Damage", {180, 100}, true);
     const TextNode& overflowing = label("Overflowing", "지옥요새 감시병 지옥요새 감시병", {60, 20}, false);
     for (float scale : {1.25f, 1.5f}) {
         SCOPED_TRACE(scale);
-        EXPECT_EQ(drawnSize(roomy, *font, scale), std::round(20 * scale));
+        EXPECT_EQ(drawnSize(roomy, *font, scale), std::round(24 * scale));
         for (const TextNode* node : {&tight, &wrapping}) {
             const float size = drawnSize(*node, *font, scale);
-            EXPECT_GE(size, 20.0f);
-            if (size < std::round(20 * scale)) {
+            EXPECT_GE(size, 24.0f);
+            if (size < std::round(24 * scale)) {
                 // The largest: one more pixel overflows.
                 const Vec2 next = font->measure(node->text(), size + 1, node->wrap() ? node->size().x : 0);
                 EXPECT_TRUE(next.x > node->size().x || next.y > node->size().y) << node->text() << " at " << size;
             }
         }
-        EXPECT_EQ(drawnSize(overflowing, *font, scale), 20.0f);
+        EXPECT_EQ(drawnSize(overflowing, *font, scale), 24.0f);
         // Only the label that overflows at its own size is a fault.
         const std::vector<std::string> faults = textFaults(root, *font, scale);
         ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
         EXPECT_NE(faults[0].find("Overflowing"), std::string::npos) << faults[0];
     }
-    EXPECT_LT(drawnSize(tight, *font, 1.5f), 30.0f) << "the tight label was meant to need shrinking";
-    EXPECT_EQ(drawnSize(overflowing, *font, 1), 20.0f);
+    EXPECT_LT(drawnSize(tight, *font, 1.5f), 36.0f) << "the tight label was meant to need shrinking";
+    EXPECT_EQ(drawnSize(overflowing, *font, 1), 24.0f);
 }
 
 TEST(TextLayoutCheck, FindsAGridChildOutsideTheGrid) {
@@ -742,8 +754,16 @@ TEST_P(LargerTextTest, TheSmallTextsGrow) {
     const GridNode* log = f->scene().findAs<GridNode>("battleLogGrid");
     ASSERT_TRUE(log && log->childCount() == 1);
     const Node& row = *log->children().front();
-    for (const TextNode* label : {f->scene().findAs<TextNode>("HintPanel/HintText"), row.findAs<TextNode>("PlayerHp"),
-                                  row.findAs<TextNode>("MonsterHp")}) {
+    f->player().addSkill(Skill::instance->skillList.front().skillId);
+    BattleLog::instance->OnClick();
+    press("MenuBar/SkillBtn");
+    const GridNode* skills = f->scene().findAs<GridNode>("SkillGridBox/SkillGrid");
+    ASSERT_TRUE(skills && skills->childCount() > 0);
+    const Node& tile = *skills->children().back();
+    for (const TextNode* label :
+         {f->scene().findAs<TextNode>("HintPanel/HintText"), row.findAs<TextNode>("PlayerHp"),
+          row.findAs<TextNode>("MonsterHp"), row.findAs<TextNode>("SkillName"), tile.findAs<TextNode>("SkillName"),
+          tile.findAs<TextNode>("SkillProperty")}) {
         ASSERT_NE(label, nullptr);
         EXPECT_GT(drawnSize(*label, *font, textScale), label->fontSize())
             << label->path() << " \"" << label->text() << "\"";

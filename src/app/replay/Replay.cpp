@@ -64,11 +64,14 @@ bool isFloat(std::string_view text) {
 }
 
 // The first line's format version, 0 when it is no header.
+// A header may carry a fourth field, the balance table played on.
 std::uint64_t headerVersion(std::string_view text) {
     text.remove_prefix(std::min(text.find_first_not_of('\n'), text.size()));
     const auto fields = splitFields(text.substr(0, text.find('\n')));
     std::uint64_t version = 0;
-    return fields.size() == 3 && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version) ? version : 0;
+    return (fields.size() == 3 || fields.size() == 4) && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version)
+               ? version
+               : 0;
 }
 
 // The text up to its end line (version 2), or whole when its last line ends a frame (version 1);
@@ -440,7 +443,10 @@ bool Parser::line(std::string_view line) {
 
 bool Parser::header() {
     std::uint64_t lineVersion = 0;
-    if (fields_.size() != 3 || !parseUnsigned(fields_[1], lineVersion)) {
+    // A fourth field: the balance table played on, when it was not the game's own.
+    const std::optional<std::string> table =
+        fields_.size() == 4 ? unescapeReplayText(fields_[3]) : std::optional<std::string>(std::string());
+    if ((fields_.size() != 3 && fields_.size() != 4) || !parseUnsigned(fields_[1], lineVersion) || !table) {
         return fail("a malformed header");
     }
     if (lineVersion < Replay::kOldestFormatVersion || lineVersion > Replay::kFormatVersion) {
@@ -451,7 +457,11 @@ bool Parser::header() {
     if (lineVersion != version_ || (headerSeen_ && fields_[2] != replay_.fingerprint)) {
         return fail("the sessions were recorded by different versions of the game");
     }
+    if (headerSeen_ && *table != replay_.table) {
+        return fail("the sessions were played on different balance tables");
+    }
     replay_.fingerprint = std::string(fields_[2]);
+    replay_.table = *table;
     headerSeen_ = true;
     return true;
 }

@@ -18,7 +18,9 @@ namespace deepdeck {
 /// The text form (what the store keeps and a .ddr file holds) is one item a line, fields separated
 /// by one space; texts are escaped (see escape()) so that they hold neither spaces nor line breaks:
 ///
-///     deepdeck-replay 2 FINGERPRINT      format version and rules fingerprint, before each session
+///     deepdeck-replay 2 FINGERPRINT [TABLE]   format version and rules fingerprint, before each
+///                                        session; TABLE: the balance table played on, when not the
+///                                        game's own (deepdeck --table), as deepdeck-sim's JSON
 ///     S SEED USED LANG CLOCK FRAME TIME ROLLS   a session: seed, engine outputs already used, en|ko,
 ///                                        v60 (virtual, 60 a second) or r (real: each frame has its
 ///                                        delta), the clock's frame and time (us) when it opened,
@@ -97,6 +99,9 @@ struct Replay {
     };
 
     std::string fingerprint;
+    /// The balance table the game played on, as deepdeck-sim's JSON, when it was not the game's own;
+    /// empty otherwise.
+    std::string table;
     std::vector<Session> sessions;
     std::vector<Item> items;
     /// The items' fields, 8 bytes each: an integer, a float's or double's bits, or a text of texts

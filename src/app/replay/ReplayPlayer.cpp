@@ -6,6 +6,7 @@
 
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
+#include "app/sim/TableJson.h"
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
@@ -114,6 +115,19 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::strin
     config.seed = first.seed;
     config.language = first.language == "ko" ? platform::Language::korean : platform::Language::english;
     config.assetsDir = assetsDir;
+    if (!player->replay_.table.empty()) {
+        // A designer's table, carried by the replay: the game plays it again on that table.
+        std::string problem;
+        config.table = sim::parseTable(player->replay_.table, problem);
+        if (config.table) {
+            problem = config.table->sameEntriesAs(rules::builtInTable());
+        }
+        if (!problem.empty()) {
+            error = "replay: its balance table cannot be played: " + problem;
+            return nullptr;
+        }
+        config.tableName = "the replay's";
+    }
     player->runtime_ = Runtime::create(config, *player->log_, error);
     if (!player->runtime_) {
         return nullptr;

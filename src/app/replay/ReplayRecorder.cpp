@@ -46,13 +46,15 @@ std::string point(platform::Vec2 at) { return replayFloat(at.x) + ' ' + replayFl
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(platform::PreferenceStore& store, platform::Log& log, std::string fingerprint)
-    : store_(store), log_(log), fingerprint_(std::move(fingerprint)) {}
+ReplayRecorder::ReplayRecorder(platform::PreferenceStore& store, platform::Log& log, std::string fingerprint,
+                               std::string table)
+    : store_(store), log_(log), fingerprint_(std::move(fingerprint)), table_(std::move(table)) {}
 
 std::string ReplayRecorder::chunkKey(int index) const { return "replay.live." + std::to_string(index); }
 
 std::string ReplayRecorder::header() const {
-    return std::string(Replay::kMagic) + ' ' + std::to_string(Replay::kFormatVersion) + ' ' + fingerprint_;
+    return std::string(Replay::kMagic) + ' ' + std::to_string(Replay::kFormatVersion) + ' ' + fingerprint_ +
+           (table_.empty() ? "" : ' ' + escapeReplayText(table_));
 }
 
 void ReplayRecorder::dropLive() {

@@ -46,7 +46,10 @@ public:
     };
 
     /// fingerprint: the build's rules fingerprint, written before each session.
-    ReplayRecorder(platform::PreferenceStore& store, platform::Log& log, std::string fingerprint);
+    /// `table`: the balance table played on, as deepdeck-sim's compact JSON, when it is not the
+    /// game's own (deepdeck --table); every header carries it, so the replay plays on it.
+    ReplayRecorder(platform::PreferenceStore& store, platform::Log& log, std::string fingerprint,
+                   std::string table = {});
 
     /// A scene is about to open on the store (before it is made, so the snapshot is what it reads).
     /// Continues the recording in the store, or starts one when there is none, or drops one made by
@@ -131,6 +134,7 @@ private:
     platform::PreferenceStore& store_;
     platform::Log& log_;
     std::string fingerprint_;
+    std::string table_;
     bool active_ = false;
     bool realClock_ = false;
     int first_ = 0;

@@ -105,7 +105,7 @@ const MonsterRow* rowOf(int monsterId) {
 
 // A new monster's numbers (what a missing key reads as) are the balance table's.
 const rules::MonsterStart& newMonster() {
-    return rules::builtInTable().monster;
+    return rules::gameTable().monster;
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ void Monster::CreateMonster() {
     const bool korean = services_->language == platform::Language::korean;
     // The numbers are the balance table's; the names and pictures are the scene's.
     for (const MonsterRow& row : kMonsters) {
-        const rules::MonsterSpec& spec = rules::builtInTable().monsters[static_cast<std::size_t>(row.id - 1)];
+        const rules::MonsterSpec& spec = rules::gameTable().monsters[static_cast<std::size_t>(row.id - 1)];
         monsterList.emplace_back(services_->sprites, row.id, std::string(korean ? row.korean : row.english),
                                  spec.Dmg, spec.Hp, row.picture);
     }

@@ -31,7 +31,7 @@ public:
     Player& hero();
     Monster& monster();
     platform::RandomSource& random() { return services_.random; }
-    const rules::BalanceTable& table() const { return rules::builtInTable(); }
+    const rules::BalanceTable& table() const { return rules::gameTable(); }
     rules::BattleSide& heroSide();
     rules::BattleSide& monsterSide();
     bool hasBattleBeforeMana() const;

@@ -53,7 +53,7 @@ static_assert(everyRowFilled(), "the item catalog has a row without an id, a nam
 std::list<Item> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Item> list;
-    const std::vector<rules::ItemSpec>& numbers = rules::builtInTable().items;
+    const std::vector<rules::ItemSpec>& numbers = rules::gameTable().items;
     assert(numbers.size() == kItems.size());
     for (std::size_t i = 0; i < kItems.size(); ++i) {
         const ItemRow& row = kItems[i];

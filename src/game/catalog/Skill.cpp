@@ -56,7 +56,7 @@ static_assert(everyRowFilled(), "the skill catalog has a row without an id or a 
 std::list<Skill> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Skill> list;
-    const std::vector<rules::SkillSpec>& numbers = rules::builtInTable().skills;
+    const std::vector<rules::SkillSpec>& numbers = rules::gameTable().skills;
     assert(numbers.size() == kSkills.size());
     for (std::size_t i = 0; i < kSkills.size(); ++i) {
         const SkillRow& row = kSkills[i];

@@ -93,8 +93,8 @@ void PanelController::showEventFace(const char* title, std::string des, std::str
 void PanelController::addGold() {
     SceneRun run(services_);
     run.cue(rules::Cue::eventGold);
-    player().addGold(rules::builtInTable().eventGold);
-    run.eventShown(rules::CardKind::gold, rules::builtInTable().eventGold);
+    player().addGold(rules::gameTable().eventGold);
+    run.eventShown(rules::CardKind::gold, rules::gameTable().eventGold);
 }
 
 void PanelController::addMp() {
@@ -105,7 +105,7 @@ void PanelController::addMp() {
     }
     SceneRun run(services_);
     run.cue(rules::Cue::eventMana);
-    const rules::Amount amount = rules::builtInTable().eventMana;
+    const rules::Amount amount = rules::gameTable().eventMana;
     const int n = services_.random.range(amount.min, amount.max);
     player().addPlayerMp(n);
     run.eventShown(rules::CardKind::mana, n);
@@ -118,7 +118,7 @@ void PanelController::heal() {
     }
     SceneRun run(services_);
     run.cue(rules::Cue::eventHeal);
-    const rules::Amount amount = rules::builtInTable().eventHeal;
+    const rules::Amount amount = rules::gameTable().eventHeal;
     const int n = services_.random.range(amount.min, amount.max);
     player().addPlayerHp(n);
     run.eventShown(rules::CardKind::heal, n);

@@ -1,5 +1,8 @@
 #include "game/rules/Tables.h"
 
+#include <cassert>
+#include <utility>
+
 namespace deepdeck::rules {
 
 namespace {
@@ -84,6 +87,50 @@ BalanceTable makeBuiltIn() {
 const BalanceTable& builtInTable() {
     static const BalanceTable table = makeBuiltIn();
     return table;
+}
+
+namespace {
+
+// Set and cleared on the main thread before and after every scene; read by the game's controllers.
+const BalanceTable* playedTable = nullptr;
+
+}  // namespace
+
+const BalanceTable& gameTable() {
+    return playedTable != nullptr ? *playedTable : builtInTable();
+}
+
+GameTableScope::GameTableScope(BalanceTable table) : table_(std::move(table)), previous_(playedTable) {
+    assert(table_.validate().empty() && table_.sameEntriesAs(builtInTable()).empty());
+    playedTable = &table_;
+}
+
+GameTableScope::~GameTableScope() {
+    playedTable = previous_;
+}
+
+std::string BalanceTable::sameEntriesAs(const BalanceTable& other) const {
+    auto compare = [](std::string_view list, const auto& mine, const auto& theirs, auto id) -> std::string {
+        for (std::size_t i = 0; i < std::max(mine.size(), theirs.size()); ++i) {
+            if (i >= mine.size() || i >= theirs.size() || id(mine[i]) != id(theirs[i])) {
+                return std::string(list) + ": the game's list has " + std::to_string(theirs.size()) +
+                       " entries (ids " + std::to_string(theirs.empty() ? 0 : id(theirs.front())) + " to " +
+                       std::to_string(theirs.empty() ? 0 : id(theirs.back())) + "), and entry " + std::to_string(i) +
+                       (i < mine.size() ? " is id " + std::to_string(id(mine[i])) : " is missing") +
+                       (i < theirs.size() ? " instead of " + std::to_string(id(theirs[i])) : "") +
+                       "; the game shows its own names and pictures, so its table changes numbers only";
+            }
+        }
+        return {};
+    };
+    std::string problem = compare("skills", skills, other.skills, [](const SkillSpec& s) { return s.skillId; });
+    if (problem.empty()) {
+        problem = compare("items", items, other.items, [](const ItemSpec& i) { return i.itemId; });
+    }
+    if (problem.empty()) {
+        problem = compare("monsters", monsters, other.monsters, [](const MonsterSpec& m) { return m.monsterId; });
+    }
+    return problem;
 }
 
 const SkillSpec* BalanceTable::findSkill(int id) const {

@@ -201,10 +201,33 @@ struct BalanceTable {
     /// The first thing wrong with the table, naming the field ("skills[2].skillClass: ..."), or
     /// empty when the rules can play on it.
     std::string validate() const;
+    /// The first skill, item or monster entry whose id differs from `other`'s at the same place, or
+    /// empty when both list the same ids in the same order (the numbers may differ): the scene
+    /// pairs its names and pictures with the table's entries by place.
+    std::string sameEntriesAs(const BalanceTable& other) const;
 };
 
 /// The game's own numbers.
 const BalanceTable& builtInTable();
+
+/// The table the game plays on: builtInTable() unless the program was started on another
+/// (deepdeck --table). The simulator takes its table as an argument and never reads this.
+const BalanceTable& gameTable();
+
+/// Makes the game play on `table` while it lives, then on the one before. The composition root makes
+/// one before any scene is built, and keeps it while any scene lives; the table must keep the game's
+/// entries (sameEntriesAs(builtInTable()) empty) and pass validate().
+class GameTableScope {
+public:
+    explicit GameTableScope(BalanceTable table);
+    ~GameTableScope();
+    GameTableScope(const GameTableScope&) = delete;
+    GameTableScope& operator=(const GameTableScope&) = delete;
+
+private:
+    BalanceTable table_;
+    const BalanceTable* previous_;
+};
 
 std::string_view cardKindName(CardKind kind);
 std::string_view rewardKindName(RewardKind kind);

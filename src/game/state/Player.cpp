@@ -60,7 +60,7 @@ std::string badPiece(std::string_view piece, SkippedPiece why) {
 
 // A new hero's numbers (what a missing key reads as) are the balance table's.
 const rules::HeroStart& newHero() {
-    return rules::builtInTable().hero;
+    return rules::gameTable().hero;
 }
 
 }  // namespace
@@ -272,7 +272,7 @@ void Player::DoubleDamage(int value) {
 }
 
 void Player::PlayerLevelUp() {
-    levelUpOn(rules::builtInTable().progression);
+    levelUpOn(rules::gameTable().progression);
 }
 
 void Player::playerDataReset() {

@@ -279,7 +279,7 @@ TEST_F(SqliteStoreTest, EachCommitAfterAPauseIsStillCheckpointed) {
         SCOPED_TRACE(round);
         store->setInt("round", round);
         store->commitFrame();
-        ASSERT_GT(sizeOf(log), 0u);
+        // No look at the log here: a checkpointer woken at once may have emptied it already.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (sizeOf(log) != 0 && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

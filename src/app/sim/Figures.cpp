@@ -92,28 +92,23 @@ KillFigures killFigures(const SimulationSummary& s) {
 std::string summaryText(const SimulationSummary& s) {
     const KillFigures f = killFigures(s);
     const double n = s.runs > 0 ? static_cast<double>(s.runs) : 1;
-    // Appended piece by piece: GCC 12 warns (-Wrestrict) on a literal put before a string.
-    std::string out = "  kills: mean ";
-    out += format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high);
-    out += ", median ";
-    out += std::to_string(f.median);
-    out += ", max ";
-    out += std::to_string(f.max);
-    out += "\n  deciles (10 % to 90 %):";
+    std::string out =
+        "  kills: mean " +
+        format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high) +
+        ", median " + std::to_string(f.median) + ", max " + std::to_string(f.max) + "\n";
+    out += "  deciles (10 % to 90 %):";
     for (const int d : f.deciles) {
-        out += ' ';
-        out += std::to_string(d);
+        out += " " + std::to_string(d);
     }
-    out += "\n  reached 10 kills: ";
-    out += format("%.1f %%", 100 * f.reached10);
-    out += "; reached 20 kills: ";
-    out += format("%.1f %%", 100 * f.reached20);
-    out += "\n  per run: ";
-    out += format("%.1f turns, %.1f cards, %.1f minutes", static_cast<double>(s.turns) / n,
-                  static_cast<double>(s.cards) / n, s.minutes / n);
-    out += format(", %.2f ads watched, %.2f full charges, %.1f gold spent", static_cast<double>(s.adsWatched) / n,
-                  static_cast<double>(s.fullCharges) / n, static_cast<double>(s.goldSpent) / n);
-    out += format(", %.2f elite kills\n", static_cast<double>(s.eliteKills) / n);
+    out += "\n  reached 10 kills: " + format("%.1f %%", 100 * f.reached10) +
+           "; reached 20 kills: " + format("%.1f %%", 100 * f.reached20) + "\n";
+    out += "  per run: " +
+           format("%.1f turns, %.1f cards, %.1f minutes", static_cast<double>(s.turns) / n,
+                  static_cast<double>(s.cards) / n, s.minutes / n) +
+           format(", %.2f ads watched, %.2f full charges, %.1f gold spent",
+                  static_cast<double>(s.adsWatched) / n, static_cast<double>(s.fullCharges) / n,
+                  static_cast<double>(s.goldSpent) / n) +
+           format(", %.2f elite kills\n", static_cast<double>(s.eliteKills) / n);
     return out;
 }
 

@@ -1,7 +1,6 @@
 #include "app/replay/Replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -330,6 +329,12 @@ bool validWord(char type, char word, std::size_t fieldCount) {
     }
 }
 
+std::uint64_t doubleBits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 std::uint64_t floatBits(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -580,7 +585,7 @@ bool Parser::field(char shape, std::string_view text, Replay::Item& item) {
                 return fail(itemText(text) + " is not a number");
             }
             replay_.fields.push_back(shape == 'f' ? floatBits(std::strtof(std::string(text).c_str(), nullptr))
-                                                  : std::bit_cast<std::uint64_t>(std::strtod(std::string(text).c_str(), nullptr)));
+                                                  : doubleBits(std::strtod(std::string(text).c_str(), nullptr)));
             return true;
         case 'l':
             if (!parseIntList(text, list)) {
@@ -683,7 +688,11 @@ float Replay::real(const Item& item, std::size_t i) const {
     return value;
 }
 
-double Replay::amount(const Item& item, std::size_t i) const { return std::bit_cast<double>(fields[item.first + i]); }
+double Replay::amount(const Item& item, std::size_t i) const {
+    double value = 0;
+    std::memcpy(&value, &fields[item.first + i], sizeof value);
+    return value;
+}
 
 platform::StoredValue Replay::storedValue(const Item& item) const {
     if (item.word == 'i') {

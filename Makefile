@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-release package build-dev build-release setup bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
+.PHONY: play test test-release package build-dev build-release setup setup-tests bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
 
 play: build-release
 	./build/release/deepdeck
@@ -11,20 +11,21 @@ test: build-dev
 
 # The release build with its tests and warnings as errors: what only the optimiser warns about, and
 # the program as it ships (moved, installed, packaged).
-test-release: setup
+test-release: setup-tests
 	cmake --preset release-tests >/dev/null
 	cmake --build --preset release-tests -j $(JOBS)
 	ctest --test-dir build/release-tests --output-on-failure -j $(JOBS)
 
 # The Debian package, in build/release/package/.
 package: build-release
+	@sh tools/setup.sh package
 	cd build/release && cpack -G DEB
 
 # The benchmarks are the only part that needs Google Benchmark: installed and built here alone (the
 # bare SDL window FirstFrameBench measures the game against is built with them). Their output is kept
 # in build/release/bench/output.txt and summed up at the end.
 bench:
-	@sh tools/setup.sh libbenchmark-dev
+	@sh tools/setup.sh libbenchmark-dev xvfb
 	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	@rm -f build/release/bench/failed
@@ -80,7 +81,7 @@ sim-report:
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
 # crash test 50 times over. Each prints its figures (see docs/RELIABILITY.md).
-reliability: setup
+reliability: setup-tests
 	cmake --preset reliability >/dev/null
 	cmake --build --preset reliability -j $(JOBS)
 	DEEPDECK_STORM_KILLS=1000 ./build/reliability/tests/deepdeck_tests \
@@ -90,7 +91,7 @@ reliability: setup
 
 # ThreadSanitizer (clang 14) on the tests of threaded code; builds that one small program only.
 tsan:
-	@sh tools/setup.sh clang
+	@sh tools/setup.sh tests clang
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build/tsan/tests/deepdeck_threaded_tests
@@ -105,7 +106,7 @@ FUZZ_TIMEOUT ?= 10
 FUZZ_RSS_MB ?= 1024
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard tests/fuzz/*Fuzz.cpp)))
 fuzz:
-	@sh tools/setup.sh clang
+	@sh tools/setup.sh tests clang
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@mkdir -p build/fuzz/artifacts
@@ -128,10 +129,14 @@ soak:
 	cmake --build --preset release -j $(JOBS) --target SoakBench
 	./build/release/bench/SoakBench
 
+# What building and playing need; the tests add their own (tools/setup.sh names the groups).
 setup:
 	@sh tools/setup.sh
 
-build-dev: setup
+setup-tests:
+	@sh tools/setup.sh tests
+
+build-dev: setup-tests
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 

@@ -86,6 +86,11 @@ def main(argv):
     subsetter.populate(text="".join(chars))
     subsetter.subset(font)
     rename(font)
+    # NanumGothic's fsType (8, editable embedding) forbids installing the font from a document it
+    # came in, a mistake of the original that Debian's copy cannot mend without renaming the font.
+    # This cut is renamed, as the SIL OFL 1.1 asks of a modified font, and the licence lets it be
+    # installed and used freely: 0, installable.
+    font["OS/2"].fsType = 0
     font.recalcTimestamp = False  # the same sources give the same file
     cmap = font.getBestCmap()
     lost = [c for c in chars if ord(c) not in cmap]

@@ -80,25 +80,25 @@ void MobileAdsManager::UserChoseToWatchAd() {
 }
 
 void MobileAdsManager::HandleRewardedAdLoaded() {
-    services_.log.info("HandleRewardedAdLoaded event received");
+    services_.log.debug("HandleRewardedAdLoaded event received");
 }
 
 void MobileAdsManager::HandleRewardedAdFailedToLoad(const platform::AdError& args) {
-    services_.log.info("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+    services_.log.debug("HandleRewardedAdFailedToLoad event received with message: " + args.message);
 }
 
 void MobileAdsManager::HandleRewardedAdOpening() {
     volumeBeforeMute_ = services_.music.volume();
     setMusicVolume(0);
-    services_.log.info("HandleRewardedAdOpening event received");
+    services_.log.debug("HandleRewardedAdOpening event received");
 }
 
 void MobileAdsManager::HandleRewardedAdFailedToShow(const platform::AdError& args) {
-    services_.log.info("HandleRewardedAdFailedToShow event received with message: " + args.message);
+    services_.log.debug("HandleRewardedAdFailedToShow event received with message: " + args.message);
 }
 
 void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
-    services_.log.info("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
+    services_.log.debug("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
                        args.type);
     // The kill count at the moment of the report decides, not the offer that was shown.
     const AdOffer* offer = adOfferAt(instanceOf<Player>().killCount());
@@ -111,7 +111,7 @@ void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
 
 void MobileAdsManager::HandleRewardedAdClosed() {
     CreateAndLoadRewardedAd();
-    services_.log.info("HandleRewardedAdClosed event received");
+    services_.log.debug("HandleRewardedAdClosed event received");
     // Our choice: with no stored "BgmVolume" (the slider never moved) the store's default of 0
     // would leave the music silent for good, so the close gives back the volume the music had
     // before the mute; with no mute either, the music keeps the volume it has.

@@ -29,6 +29,11 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
     cli.add_option("--script", o.scriptPath, "With --headless: read commands from FILE instead of standard input")
         ->check(CLI::ExistingFile)
         ->type_name("FILE");
+    cli.add_option("--check", o.checkPath,
+                   "With --headless: play the scenario FILE (a script with the expected answers on its '=>' "
+                   "lines) and report every answer that differs; status 1 if one does")
+        ->check(CLI::ExistingFile)
+        ->type_name("FILE");
     cli.add_option("--replay", o.replayPath,
                    "Play the replay FILE (a .ddr the game exported) in the window; with --headless, play it "
                    "to its end and print the end state (the driver's dump)")
@@ -46,14 +51,15 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
                  "standard error and the dump)");
 
     std::optional<CommandLineEnd> end = parseCommandLine(cli, argc, argv);
-    if (!end && o.replayPath && o.scriptPath) {
-        end = usageError(cli.get_name(), "--replay and --script cannot go together");
+    if (!end && (o.replayPath ? 1 : 0) + (o.scriptPath ? 1 : 0) + (o.checkPath ? 1 : 0) > 1) {
+        end = usageError(cli.get_name(), "--replay, --script and --check cannot go together");
     }
     if (!end && o.replayPath && o.tablePath) {
         end = usageError(cli.get_name(), "--replay plays on the table its replay names; leave out --table");
     }
-    if (!end && (o.render || o.scriptPath) && !o.headless) {
-        end = usageError(cli.get_name(), std::string(o.render ? "--render" : "--script") + " needs --headless");
+    if (!end && (o.render || o.scriptPath || o.checkPath) && !o.headless) {
+        end = usageError(cli.get_name(),
+                         std::string(o.render ? "--render" : o.scriptPath ? "--script" : "--check") + " needs --headless");
     }
     if (end) {
         parsed.exitCode = end->exitCode;

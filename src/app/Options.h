@@ -14,6 +14,7 @@ struct Options {
     std::optional<std::string> language;   ///< "ko" or "en"; otherwise the locale decides
     std::optional<std::uint64_t> seed;     ///< seed of the random source; otherwise from the clock
     std::optional<std::string> scriptPath; ///< headless commands from this file instead of standard input
+    std::optional<std::string> checkPath;  ///< headless: play this scenario and compare its `=>` lines
     bool logCommands = false;
     bool record = false;                   ///< headless: record the run as a replay, as the window always does              ///< also write the per-command driver lines to the log file
     std::optional<std::string> assetsDir;  ///< the folder of the game's data files, instead of the usual places

@@ -4,11 +4,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/ScenarioCheck.h"
 #include "app/replay/ReplayPlayer.h"
 #include "app/replay/ReplayWatch.h"
 #include "backends/sdl/DataFolder.h"
@@ -43,6 +45,17 @@ int main(int argc, char** argv) {
     config.language = platform::detectLanguage(options.language);
     config.seed = options.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::string scenario;
+    if (options.checkPath) {
+        // Scenarios are written for the seed and the language the tests play them on.
+        config.seed = options.seed.value_or(1);
+        config.language = options.language ? config.language : platform::Language::english;
+        std::string error;
+        if (!readScenarioFile(*options.checkPath, scenario, error)) {
+            std::cerr << "deepdeck: " << error << '\n';
+            return 1;
+        }
+    }
 
     std::string error;
     if (options.tablePath) {
@@ -119,6 +132,15 @@ int main(int argc, char** argv) {
     if (options.render && !driver.enableRendering(error)) {
         std::cerr << "deepdeck: " << error << '\n';
         return 1;
+    }
+    if (options.checkPath) {
+        std::istringstream script(scenario);
+        const ScenarioOutcome outcome = playScenario(driver, script);
+        std::cout << describeOutcome(*options.checkPath, outcome) << std::endl;
+        if (runtime->saveAtExit()) {
+            return Runtime::kExitNotSaved;
+        }
+        return outcome.faults.empty() ? 0 : 1;
     }
     if (options.scriptPath) {
         std::ifstream script(*options.scriptPath);

@@ -18,6 +18,8 @@ const char* prefix(Log::Level level) {
         case Log::Level::trace:
         case Log::Level::info:
             return "";
+        case Log::Level::debug:
+            return "debug: ";
         case Log::Level::warning:
             return "warning: ";
         case Log::Level::error:
@@ -147,7 +149,7 @@ void Log::runInfo(std::string_view message) {
 
 void Log::writeLocked(Level level, std::string_view message) {
     const int size = static_cast<int>(message.size());
-    if (echo_) {
+    if (echo_ && level != Level::debug) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), size, message.data());
     }
     if (file_ && (level != Level::trace || traceToFile_)) {

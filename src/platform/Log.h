@@ -25,7 +25,11 @@ public:
     /// `trace` is for lines about single commands of a scripted session: standard error and the
     /// dump get them, the file only when asked (setTraceToFile), because a flat-out session makes
     /// millions of them.
-    enum class Level { trace, info, warning, error };
+    ///
+    /// `debug` is for what only someone looking into a fault wants (the ad service's events, the
+    /// sound library's own complaints): the file and the dump, never standard error, which is kept
+    /// for what a player should read.
+    enum class Level { trace, debug, info, warning, error };
 
     struct FileLimits {
         std::size_t maxBytes = 1024 * 1024;
@@ -46,6 +50,7 @@ public:
     void setTraceToFile(bool on);
 
     void trace(std::string_view message) { write(Level::trace, message); }
+    void debug(std::string_view message) { write(Level::debug, message); }
     void info(std::string_view message) { write(Level::info, message); }
     void warning(std::string_view message) { write(Level::warning, message); }
     void error(std::string_view message) { write(Level::error, message); }

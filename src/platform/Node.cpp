@@ -103,6 +103,67 @@ struct Lookup {
     }
 };
 
+// Edits (insert, delete, replace, ignoring case) that turn a into b, or `limit` + 1 once it is
+// certain to be more than `limit`.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) {
+        return limit + 1;
+    }
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        std::size_t best = row[0];
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = up;
+            best = std::min(best, row[j]);
+        }
+        if (best > limit) {
+            return limit + 1;
+        }
+    }
+    return row.back();
+}
+
+// The names, among the nodes whose path ends as `names` does but for its last name, nearest to
+// that last name: a slip of a letter or two. Looked for only once a lookup has failed.
+struct NearNames {
+    const std::vector<std::string_view>& names;
+    std::size_t limit;
+    std::vector<const std::string*> stack;
+    std::vector<std::string> nearest;
+    std::size_t distance = 0;
+
+    void visit(const Node* node) {
+        stack.push_back(&node->name());
+        if (stack.size() >= names.size()) {
+            bool match = true;
+            for (std::size_t i = 0; match && i + 1 < names.size(); ++i) {
+                match = *stack[stack.size() - names.size() + i] == names[i];
+            }
+            const std::size_t d = match ? editDistance(node->name(), names.back(), limit) : limit + 1;
+            if (d <= limit && (nearest.empty() || d < distance)) {
+                nearest = {node->name()};
+                distance = d;
+            } else if (d <= limit && d == distance &&
+                       std::find(nearest.begin(), nearest.end(), node->name()) == nearest.end()) {
+                nearest.push_back(node->name());
+            }
+        }
+        for (const Node* child : node->children()) {
+            visit(child);
+        }
+        stack.pop_back();
+    }
+};
+
 // A name in quotes. Built by appending: GCC 12's optimiser warns (-Wrestrict, falsely) about
 // "\"" + std::string(...), a literal before a temporary string.
 std::string quoted(std::string_view text) {
@@ -285,6 +346,19 @@ Node* Node::find(std::string_view path, std::string* error) const {
         *error = "no node " + quotedPath + " " + where;
         if (lookup.sameLastName.empty()) {
             *error += ", and no node there is named \"" + last + "\"";
+            // Two slips at most, and fewer than half the name's letters: "BackCrd" for "BackCard".
+            NearNames near{*names, std::min<std::size_t>(2, (last.size() - 1) / 2), {}, {}};
+            for (const Node* c : children()) {
+                near.visit(c);
+            }
+            std::vector<std::string> guesses;
+            for (std::size_t i = 0; i < near.nearest.size() && i < 3; ++i) {
+                std::string guess(path.substr(0, path.size() - last.size()));
+                guesses.push_back(guess + near.nearest[i]);
+            }
+            if (!guesses.empty()) {
+                *error += "; did you mean " + joinPaths(guesses) + (near.nearest.size() > 3 ? ", ..." : "") + "?";
+            }
         } else {
             *error += "; nodes named \"" + last + "\": " + joinPaths(relative(lookup.sameLastName));
         }

@@ -27,10 +27,14 @@ public:
 
     /// The UTF-8 text shown.
     const std::string& text() const { return text_; }
-    /// Replaces the text shown.
-    void setText(std::string text) {
+    /// Replaces the text shown. A view, not a string by value: GCC 12 at -O2 takes the empty
+    /// temporary a literal "" makes for a by-value string, moved through the inlined free setText()
+    /// below, for uninitialized memory (-Wmaybe-uninitialized); and a new string moved in, not
+    /// assign(), whose inlined replace GCC 12 at -O3 takes for an overlapping copy (-Wrestrict).
+    /// Either way a copy only happens on a change.
+    void setText(std::string_view text) {
         if (text != text_) {
-            text_ = std::move(text);
+            text_ = std::string(text);
             markChanged();
         }
     }
@@ -85,9 +89,9 @@ private:
 };
 
 /// Sets the text of a possibly unbound (null) label.
-inline void setText(TextNode* label, std::string text) {
+inline void setText(TextNode* label, std::string_view text) {
     if (label) {
-        label->setText(std::move(text));
+        label->setText(text);
     }
 }
 

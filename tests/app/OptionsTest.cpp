@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <vector>
 
 using namespace deepdeck;
@@ -35,7 +36,9 @@ TEST(Options, BadFlagsEndWithStatusTwoAndAClearMessage) {
     for (const Case& c : {Case{{"--bogus"}, "--bogus"}, Case{{"--lang", "fr"}, "fr"},
                           Case{{"--seed", "many"}, "many"}, Case{{"--store"}, "--store"},
                           Case{{"--headless", "--script", "/no/such/file"}, "/no/such/file"},
-                          Case{{"--render"}, "--render needs --headless"}}) {
+                          Case{{"--render"}, "--render needs --headless"},
+                          Case{{"--check", "/dev/null"}, "--check needs --headless"},
+                          Case{{"--headless", "--check", "/dev/null", "--script", "/dev/null"}, "cannot go together"}}) {
         ParsedOptions p = parse(c.args);
         SCOPED_TRACE(c.mentions);
         ASSERT_TRUE(p.exitCode);
@@ -48,7 +51,20 @@ TEST(Options, HelpEndsWithStatusZeroAndListsTheFlags) {
     ParsedOptions p = parse({"--help"});
     ASSERT_TRUE(p.exitCode);
     EXPECT_EQ(*p.exitCode, 0);
-    for (const char* flag : {"--headless", "--store", "--lang", "--seed", "--script"}) {
+    for (const char* flag : {"--headless", "--store", "--lang", "--seed", "--script", "--version"}) {
         EXPECT_NE(p.message.find(flag), std::string::npos) << flag;
     }
+    // Each value by its name alone, without CLI11's description of the check beside it.
+    EXPECT_NE(p.message.find("--script FILE "), std::string::npos) << p.message;
+    EXPECT_NE(p.message.find("--lang en|ko "), std::string::npos) << p.message;
+    EXPECT_EQ(p.message.find("FILE:"), std::string::npos) << p.message;
+    EXPECT_EQ(p.message.find(":{"), std::string::npos) << p.message;
+}
+
+TEST(Options, VersionEndsWithStatusZeroAndNamesTheRulesFingerprint) {
+    ParsedOptions p = parse({"--version"});
+    ASSERT_TRUE(p.exitCode);
+    EXPECT_EQ(*p.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(p.message, std::regex(R"(deepdeck \d+\.\d+\.\d+ \(rules [0-9a-f]{16}\))")))
+        << p.message;
 }

@@ -206,6 +206,34 @@ TEST(ReplayTest, ASeededRunWithACloseAndContinueReplaysBothSessions) {
     EXPECT_EQ(endState(player->dump()).dump(), original.dump());
 }
 
+// Each session opens on the store as recorded, every entry of it: one more in the recording than in
+// the store the earlier sessions left is a divergence, wherever it sorts.
+TEST(ReplayTest, ASessionsStoreWithAnEntryTooManyIsADivergence) {
+    test::DriverSession game(std::nullopt, 77, platform::Language::english, true);
+    game.play("tap NewGameBtn\nadvance 0.4\nrolls 1 1 0\ntap BackCard\nadvance 0.4\nrestart\ntap LoadBtn\nadvance 0.4");
+    const std::string text = liveText(game);
+    int sessions = 0;
+    const std::string edited = editLines(text, [&](const std::string& line) {
+        if (line.starts_with("S ") && ++sessions == 2) {
+            return line + "\nK zzz.notInTheGame i 5";
+        }
+        return line;
+    });
+    ASSERT_EQ(sessions, 2);
+    std::string error;
+    SceneAside aside(game);
+    for (const std::string* replay : {&text, &edited}) {
+        auto player = openReplay(*replay, error);
+        ASSERT_TRUE(player) << error;
+        player->playToEnd();
+        if (replay == &text) {
+            EXPECT_EQ(player->divergence(), "");
+        } else {
+            EXPECT_NE(player->divergence().find("zzz.notInTheGame"), std::string::npos) << player->divergence();
+        }
+    }
+}
+
 // A defeat files a kill record; the record keeps the run's replay under its own key, and that
 // replay ends on the defeat, having met the record's checkpoint.
 TEST(ReplayTest, AKeptRecordReplaysTheRunToItsDefeat) {

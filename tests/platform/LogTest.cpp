@@ -113,6 +113,22 @@ TEST_F(LogFileTest, TraceLinesReachTheFileOnlyWhenAskedButAlwaysTheHistory) {
                                                           "driver: tap B: not on screen"}));
 }
 
+// Standard error is what a player reads: a debug line (an ad service's event) goes to the file and
+// the dump, never there; the others still do.
+TEST_F(LogFileTest, DebugLinesReachTheFileAndTheHistoryButNotStandardError) {
+    Log log(true);
+    ASSERT_TRUE(log.openFile(path_));
+    ::testing::internal::CaptureStderr();
+    log.debug("ads: HandleRewardedAdLoaded event received");
+    log.info("sound: the game runs silent");
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText, "sound: the game runs silent\n");
+    EXPECT_EQ(fileLines(path_), (std::vector<std::string>{"debug: ads: HandleRewardedAdLoaded event received",
+                                                          "sound: the game runs silent"}));
+    EXPECT_EQ(log.takeRecent(), (std::vector<std::string>{"ads: HandleRewardedAdLoaded event received",
+                                                          "sound: the game runs silent"}));
+}
+
 TEST_F(LogFileTest, LinesFromManyThreadsAreNeitherLostNorTornAcrossRotations) {
     constexpr int kThreads = 4;
     constexpr int kLinesEach = 2000;

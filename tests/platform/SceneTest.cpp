@@ -71,6 +71,9 @@ TEST_F(LookupFixture, UnknownAndAmbiguousPathsListTheCandidates) {
           "MainPagePanel/BossCard/CardTitle"}},
         {"cardhp", {"no node \"cardhp\"", "MainPagePanel/MainOpenCard/CardHp"}},
         {"CardLevel", {"no node \"CardLevel\" in scene", "no node there is named \"CardLevel\""}},
+        // A slip of a letter or two: the near name, in the path as written.
+        {"CardTitel", {"no node there is named \"CardTitel\"; did you mean CardTitle?"}},
+        {"MainOpenCard/CrdHp", {"did you mean MainOpenCard/CardHp?"}},
         {"A//B", {"not a node path", "single \"/\""}},
         {"", {"not a node path"}},
         {"/A/B", {"not a node path"}},
@@ -83,6 +86,12 @@ TEST_F(LookupFixture, UnknownAndAmbiguousPathsListTheCandidates) {
             EXPECT_THAT(error, HasSubstr(fragment));
         }
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    // No guess for a name far from every node's, or a near name under another path.
+    for (const char* path : {"CardLevel", "Zebra", "BossCrd/CardHp", "OpenCard/CardTitel"}) {
+        std::string error;
+        EXPECT_EQ(scene.find(path, &error), nullptr);
+        EXPECT_EQ(error.find("did you mean"), std::string::npos) << path << ": " << error;
     }
 }
 

@@ -98,7 +98,8 @@ std::string summaryText(const SimulationSummary& s) {
         ", median " + std::to_string(f.median) + ", max " + std::to_string(f.max) + "\n";
     out += "  deciles (10 % to 90 %):";
     for (const int d : f.deciles) {
-        out += " " + std::to_string(d);
+        // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about " " + std::string.
+        out.append(" ").append(std::to_string(d));
     }
     out += "\n  reached 10 kills: " + format("%.1f %%", 100 * f.reached10) +
            "; reached 20 kills: " + format("%.1f %%", 100 * f.reached20) + "\n";

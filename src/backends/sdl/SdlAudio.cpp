@@ -2,19 +2,92 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#define DEEPDECK_QUIET_ALSA 1
+#endif
 
 namespace deepdeck::platform {
 
 namespace {
 
 constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-shot feels immediate
+
+// ALSA, which SDL tries when no sound server answers, writes its complaints to standard error
+// itself ("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default", eight lines at every
+// start on a machine without a sound card). They go to the log at debug level instead, and the
+// warning that the game runs silent says so once.
+std::atomic<Log*> alsaLog{nullptr};
+std::atomic<int> alsaComplaints{0};
+
+#ifdef DEEPDECK_QUIET_ALSA
+void alsaComplaint(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    va_end(args);
+    alsaComplaints.fetch_add(1, std::memory_order_relaxed);
+    if (Log* log = alsaLog.load()) {
+        std::string message = std::string("sound: ALSA: ") + (file ? file : "?") + ":" + std::to_string(line) +
+                              " (" + (function ? function : "?") + ") " + text;
+        if (err != 0) {
+            message += std::string(": ") + std::strerror(err < 0 ? -err : err);
+        }
+        log->debug(message);
+    }
+}
+#endif
+
+void quietAlsa(Log& log) {
+    alsaLog.store(&log);
+#ifdef DEEPDECK_QUIET_ALSA
+    // Loaded for the rest of the process, so the library SDL loads is this one, handler and all.
+    // No ALSA on the machine: nothing to quiet.
+    static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return;
+    }
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set(&alsaComplaint);
+    }
+#endif
+}
+
+// What a player can put in SDL_AUDIODRIVER, from the drivers this SDL was built with.
+std::string audioDriverChoices() {
+    std::string names;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        if (const char* name = SDL_GetAudioDriver(i)) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    return names.empty() ? std::string("none built in") : names;
+}
+
+// The end of a warning that the game runs silent: the remedy and where ALSA's words went.
+std::string silentRemedy() {
+    std::string text = ". Set SDL_AUDIODRIVER to choose another driver (" + audioDriverChoices() +
+                       "; dummy plays nothing), or start a sound server";
+    if (const int complaints = alsaComplaints.load(); complaints > 0) {
+        text += "; ALSA's " + std::to_string(complaints) + " messages are in the log file";
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -170,6 +243,8 @@ SdlAudio::~SdlAudio() {
     if (audioSystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    Log* ours = &log_;
+    alsaLog.compare_exchange_strong(ours, nullptr);
 }
 
 bool SdlAudio::start() {
@@ -177,9 +252,10 @@ bool SdlAudio::start() {
         return device_ != nullptr;
     }
     started_ = true;
+    quietAlsa(log_);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.warning(std::string("sound: cannot start the audio system (") + SDL_GetError() +
-                     "); the game runs silent");
+                     "); the game runs silent" + silentRemedy());
         return false;
     }
     audioSystem_ = true;
@@ -193,8 +269,8 @@ bool SdlAudio::start() {
     // No changes allowed: SDL converts for the device, so the mixer always fills 16-bit stereo at our rate.
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (id == 0) {
-        log_.warning(std::string("sound: no audio device opens (") + SDL_GetError() +
-                     "); the game runs silent. Set SDL_AUDIODRIVER to choose another driver");
+        log_.warning(std::string("sound: no audio device opens (") + SDL_GetError() + "); the game runs silent" +
+                     silentRemedy());
         // Nothing will sound, but the audio system left up keeps a thread of SDL's waking ten times
         // a second to watch for devices. Quitting it joins that thread, which can take a tenth of a
         // second: on a thread of its own, while the game plays. Nothing else calls SDL's audio now.

@@ -76,6 +76,10 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsSilentAndOneLineSaysWhy) {
     EXPECT_FALSE(audio.start()) << "a second start tries again";
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("runs silent"), std::string::npos);
+    // The remedy names the values to try.
+    EXPECT_NE(log.lines()[0].find("Set SDL_AUDIODRIVER to choose another driver ("), std::string::npos)
+        << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("dummy"), std::string::npos) << log.lines()[0];
     // The sources go on as sources, silently.
     audio.effects().playOneShot("coins1");
     audio.music().setClip("farmTown");
@@ -83,6 +87,39 @@ TEST(SdlAudio, WithoutADeviceTheGameRunsSilentAndOneLineSaysWhy) {
     EXPECT_EQ(audio.effectsSounding(), 0);
     EXPECT_TRUE(audio.music().isPlaying());
     EXPECT_TRUE(audio.paused());
+}
+
+// ALSA with no such device complains in lines of its own ("ALSA lib pcm.c:...") on standard error,
+// where a player reads; they go to the log instead, and the warning says how many.
+TEST(SdlAudio, TheSoundLibrarysOwnComplaintsGoToTheLogNotToStandardError) {
+    AudioDriver driver("alsa");
+    const char* oldDevice = std::getenv("AUDIODEV");
+    const std::optional<std::string> keep = oldDevice ? std::optional<std::string>(oldDevice) : std::nullopt;
+    setenv("AUDIODEV", "deepdeck-no-such-device", 1);
+    Log log(false);
+    ::testing::internal::CaptureStderr();
+    bool opened = false;
+    {
+        SdlAudio audio(log, kClips, SdlAudio::Rendering::worker);
+        opened = audio.start();
+    }
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    if (keep) {
+        setenv("AUDIODEV", keep->c_str(), 1);
+    } else {
+        unsetenv("AUDIODEV");
+    }
+    ASSERT_FALSE(opened) << "a device named deepdeck-no-such-device opened";
+    if (linesNaming(log, "sound: ALSA:") == 0) {
+        GTEST_SKIP() << "SDL did not reach ALSA here: " << log.lines().back();
+    }
+    EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << stderrText;
+    std::string warning;
+    for (const std::string& line : log.lines()) {
+        warning = line.find("runs silent") != std::string::npos ? line : warning;
+    }
+    EXPECT_NE(warning.find("; ALSA's "), std::string::npos) << warning;
+    EXPECT_NE(warning.find(" messages are in the log file"), std::string::npos) << warning;
 }
 
 // A driver that starts with no device to open (ALSA on a machine without sound): SDL's audio system
@@ -95,7 +132,7 @@ TEST(SdlAudio, WithNoDeviceToOpenTheAudioSystemIsLetGo) {
         if (audio.start()) {
             GTEST_SKIP() << "this machine has an ALSA device";
         }
-        if (log.lines().empty() || log.lines().back().find("no audio device opens") == std::string::npos) {
+        if (linesNaming(log, "no audio device opens") == 0) {
             GTEST_SKIP() << "ALSA does not start here: " << (log.lines().empty() ? "" : log.lines().back());
         }
         EXPECT_TRUE(waitFor([] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))

@@ -40,7 +40,7 @@ using FieldList = std::span<const std::string_view>;
 constexpr std::array<std::string_view, 10> kCommonFields = {"kind",     "name",     "pos",   "size",
                                                             "rot",      "shown",    "style", "template",
                                                             "animator", "children"};
-constexpr std::array<std::string_view, 5> kTextFields = {"text", "color", "fontSize", "align", "wrap"};
+constexpr std::array<std::string_view, 6> kTextFields = {"text", "color", "fontSize", "align", "wrap", "outline"};
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
 constexpr std::array<std::string_view, 3> kSliderFields = {"value", "min", "max"};
@@ -243,6 +243,9 @@ private:
             }
             if (auto it = j.find("wrap"); it != j.end()) {
                 text->setWrap(boolean(*it, "wrap"));
+            }
+            if (auto it = j.find("outline"); it != j.end()) {
+                text->setOutline(color(*it));
             }
         } else if (auto* image = dynamic_cast<ImageNode*>(&node)) {
             if (auto it = j.find("sprite"); it != j.end()) {

@@ -65,6 +65,15 @@ public:
             markChanged();
         }
     }
+    /// The colour of a thin outline around every glyph, so that the text reads over a picture;
+    /// none by default.
+    std::optional<Color> outline() const { return outline_; }
+    void setOutline(std::optional<Color> outline) {
+        if (outline != outline_) {
+            outline_ = outline;
+            markChanged();
+        }
+    }
     /// True when lines wrap at the width (the default); false lets them run on.
     bool wrap() const { return wrap_; }
     /// Turns wrapping on or off.
@@ -82,6 +91,7 @@ protected:
 
 private:
     std::string text_;
+    std::optional<Color> outline_;
     Color color_ = Color::white();
     float fontSize_ = 32;
     TextAlign align_ = TextAlign::center;

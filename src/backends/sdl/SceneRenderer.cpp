@@ -402,7 +402,17 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     // The offset runs along the rotated x axis.
     const float r = -f.angle * kPi / 180;
     const Vec2 mid = f.apply(node.screenPosition());
-    copy(t, c, mid.x + dx * std::cos(r) - w / 2, mid.y + dx * std::sin(r) - h / 2, w, h, -f.angle);
+    const float x = mid.x + dx * std::cos(r) - w / 2;
+    const float y = mid.y + dx * std::sin(r) - h / 2;
+    if (const std::optional<Color> outline = label.outline()) {
+        // The glyphs in the outline's colour, a little off in eight directions, under the text.
+        const float d = std::max(1.0f, 2.5f * f.scale);
+        const Color o = withAlpha(*outline, f.alpha);
+        for (const auto& [ox, oy] : {std::pair{-d, 0.0f}, {d, 0.0f}, {0.0f, -d}, {0.0f, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}) {
+            copy(t, o, x + ox, y + oy, w, h, -f.angle);
+        }
+    }
+    copy(t, c, x, y, w, h, -f.angle);
 }
 
 float SceneRenderer::fittedSize(const TextNode& label) {
@@ -467,7 +477,11 @@ void SceneRenderer::drawSlider(const Node& node, const Frame& f) {
     const float left = c.x - size.x / 2;
     roundedRect(f, c, {size.x, 14}, 7, {20, 18, 26, 255});
     roundedRect(f, {left + size.x * t / 2, c.y}, {size.x * t, 14}, 7, {230, 170, 70, 255});
-    roundedRect(f, {left + size.x * t, c.y}, {size.y, size.y}, size.y / 2, {250, 236, 200, 255});
+    // A knob only where a finger can move it: a bar that only shows a value (the monster's hit
+    // points) must not look draggable.
+    if (slider.adjustable()) {
+        roundedRect(f, {left + size.x * t, c.y}, {size.y, size.y}, size.y / 2, {250, 236, 200, 255});
+    }
 }
 
 }  // namespace deepdeck::platform

@@ -50,6 +50,7 @@ struct HelpTexts {
     std::string watchAd;
     std::string adTitle;
     std::string adHint;
+    std::string noRecords;
 };
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a

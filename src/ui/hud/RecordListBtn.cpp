@@ -23,6 +23,7 @@ void RecordListBtn::OnClick() {
     instanceOf<DbController>().LoadRecord();
     RecordGridBox->setShown(true);
     const std::vector<Record>& records = instanceOf<Player>().recordList;
+    platform::setShown(NoRecordsText, records.empty());
     for (std::size_t i = 0; i < records.size(); ++i) {
         auto slot = MenuFrame::addRow<RecordSlot>(*RecordSlotTemplate, *RecordGrid, services_.log);
         if (!slot) {

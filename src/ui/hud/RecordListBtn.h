@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
 #include "platform/GridNode.h"
@@ -38,6 +38,8 @@ public:
     platform::Node* RecordSlotTemplate = nullptr;
     /// The row container; its first child belongs to the scene.
     platform::GridNode* RecordGrid = nullptr;
+    /// What the box says while there is no record yet (shown only then).
+    platform::Node* NoRecordsText = nullptr;
 
     /// Whether the record at this index of the list has a replay to watch (set by the front end
     /// that can play one); the row's Watch button shows only then.

@@ -226,10 +226,15 @@ TEST(RecordBox, ListsTheStoredRecordsAgainOnEveryOpeningUnderItsHeading) {
     Node* grid = f.node("RecordGridBox/RecordGrid");
     Node* heading = grid->child(0);
     ASSERT_NE(heading, nullptr);
+    // Before the first record the box says so instead of showing a bare heading.
+    f.press("RecordBtn");
+    EXPECT_TRUE(f.shown("RecordGridBox/NoRecordsText"));
+    f.press("RecordBtn");
     f.ts().store.setString("recordData",
                            storedRecords({{7, "2026/12/01 10:00:00"}, {3, "2026/12/02 11:30:00"}}));
 
     f.press("RecordBtn");
+    EXPECT_FALSE(f.shown("RecordGridBox/NoRecordsText"));
     const Names labels{"KillCount", "RecordDate"};
     EXPECT_EQ(f.rows("RecordGridBox/RecordGrid", labels, 1),
               (Names{"7 | 2026/12/01 10:00:00", "3 | 2026/12/02 11:30:00"}));

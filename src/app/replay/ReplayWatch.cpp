@@ -232,19 +232,18 @@ std::string ReplayWatch::outcome() const {
         return "replay: closed before the end (" + frames + ")";
     }
     // The last kill record filed in the recording is the run's end.
+    const Replay& replay = player_->replay();
     const Replay::Item* filed = nullptr;
-    for (const Replay::Session& session : player_->replay().sessions) {
-        for (const Replay::Item& item : session.items) {
-            if (item.type == 'X') {
-                filed = &item;
-            }
+    for (const Replay::Item& item : replay.items) {
+        if (item.type == 'X') {
+            filed = &item;
         }
     }
     if (!filed) {
         return "replay: the replay has ended; its recording stops before the run does (" + frames + ")";
     }
-    return "replay: the replay has ended: the run ended in a defeat with " + filed->fields[0] +
-           " kills at hero level " + filed->fields[1] + " (" + frames + ")";
+    return "replay: the replay has ended: the run ended in a defeat with " + std::to_string(replay.integer(*filed, 0)) +
+           " kills at hero level " + std::to_string(replay.integer(*filed, 1)) + " (" + frames + ")";
 }
 
 void ReplayWatch::deliver(const platform::WindowEvent& event) {

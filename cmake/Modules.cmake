@@ -31,15 +31,24 @@ deepdeck_module(backends_web FOLDERS backends/web USES platform OBJECT ONLY web)
 # The rules of a run (battle, cards, rewards, progression) and their balance tables, shared by the
 # game's controllers and the simulator: no scene, no sound, no store backend.
 deepdeck_module(rules FOLDERS game/rules USES platform)
-# The game: state, catalogs, battle, flow, records, options, and the sounds it asks for by name.
-deepdeck_module(game FOLDERS game USES platform rules)
+# The game, a stack of its own: the names of the sounds it asks for and the stored options; the
+# catalogs and texts; the hero (and the kill record it keeps); the kill records; the battle (the
+# monster, the log, the recap, the battle's side of the rules); and on top the card flow, where a
+# new folder of game/ lands unless it is given a module here.
+deepdeck_module(game_sound FOLDERS game/sound USES platform)
+deepdeck_module(game_options FOLDERS game/options USES platform)
+deepdeck_module(game_catalog FOLDERS game/catalog USES rules)
+deepdeck_module(game_state FOLDERS game/state USES game_catalog)
+deepdeck_module(game_records FOLDERS game/records USES game_state)
+deepdeck_module(game_battle FOLDERS game/battle USES game_records game_options game_sound)
+deepdeck_module(game FOLDERS game USES game_battle)
 # The balance table as JSON: what deepdeck-sim --dump-table writes and --table reads, and what the
 # game reads with --table.
 deepdeck_module(balance_table FILES app/sim/TableJson.h app/sim/TableJson.cpp USES rules
   LIBS nlohmann_json::nlohmann_json)
 # The sounds, the screens and the ad offer sit beside each other on the game and hear from it
-# through events; the sounds play what the game asks for by name (game/sound).
-deepdeck_module(audio FOLDERS audio USES game)
+# through events; the sounds play what the game asks for by name (game/sound), so they need no more.
+deepdeck_module(audio FOLDERS audio USES game_sound)
 deepdeck_module(ui FOLDERS ui USES game audio)
 deepdeck_module(ads FOLDERS ads USES game audio)
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/Node.h"
 
 namespace deepdeck {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/Controllers.h"
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/Scene.h"
 #include "platform/SceneBinder.h"
 #include "platform/Services.h"

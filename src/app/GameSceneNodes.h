@@ -9,12 +9,12 @@
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/battle/RunRecap.h"
+#include "game/battle/Screens.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
-#include "game/flow/Screens.h"
 #include "game/flow/ThirdPage.h"
 #include "game/state/Player.h"
 #include "platform/Math.h"
@@ -91,6 +91,7 @@ constexpr NodeField<DataCenter> kDataCenterNodes[] = {
     {&DataCenter::tf, "BattleLogPanel/battleLogGrid"},
     {&DataCenter::BattleLogBtn, "SecondPagePanel/BattleLogBtn"},
     {&DataCenter::ExitBtn, "SetBox/ExitBtn"},
+    {&DataCenter::MainCardImage, "MainOpenCard/MainCardImage"},
 };
 
 constexpr NodeField<Monster> kMonsterNodes[] = {
@@ -98,6 +99,15 @@ constexpr NodeField<Monster> kMonsterNodes[] = {
     {&Monster::MonsterHpText, "LoadSecondCardPanel/MonsterHpText"},
     {&Monster::CardSkillGrid, "MainOpenCard/CardSkillGrid"},
     {&Monster::CardSkillIconTemplate, "MainOpenCard/CardSkillIconTemplate"},
+    {&Monster::MainCardImage, "MainOpenCard/MainCardImage"},
+    {&Monster::CardTitle, "MainOpenCard/CardTitle"},
+    {&Monster::CardDes, "MainOpenCard/CardDes"},
+    {&Monster::BossDes, "MainOpenCard/BossDes"},
+    {&Monster::CardValue, "MainOpenCard/CardValue"},
+    {&Monster::CardHp, "MainOpenCard/CardHp"},
+    {&Monster::CardLevel, "MainOpenCard/CardLevel"},
+    {&Monster::CardDmgBg, "MainOpenCard/CardDmgBg"},
+    {&Monster::CardHpBg, "MainOpenCard/CardHpBg"},
 };
 
 constexpr NodeField<BattleLog> kBattleLogNodes[] = {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"

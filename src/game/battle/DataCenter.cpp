@@ -9,13 +9,11 @@
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/RunRecap.h"
-#include "game/battle/SceneRun.h"
+#include "game/battle/BattleRun.h"
 #include "game/battle/SkillLogUnit.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
-#include "game/flow/GoldFullCharge.h"
-#include "game/flow/PanelController.h"
 #include "game/options/GameOptions.h"
 #include "game/records/RecordCon.h"
 #include "game/rules/Rules.h"
@@ -51,33 +49,7 @@ consteval bool noKeyMissing() {
 }
 static_assert(noKeyMissing(), "the new-game reset lists fewer keys than it should");
 
-// Set while a battle runs, deleted by its end: a game closed between the killing blow and the end
-// (0.4 s later) finds it on load and ends the battle then. 1 for an ordinary monster, 2 for an elite,
-// whose flag lives in memory only.
-constexpr std::string_view kBattleKey = "battleUnderWay";
-constexpr int kOrdinaryBattle = 1;
-constexpr int kEliteBattle = 2;
-
-constexpr std::string_view kFreezePicture = "SpellBook/SpellBookPreface_8";
-constexpr std::string_view kFirePicture = "SpellBook/SpellBookPreface_21";
-constexpr std::string_view kHealPicture = "SpellBook/SpellBookPreface_12";
-constexpr std::string_view kManaPicture = "RPG_inventory/mp";
-constexpr std::string_view kAttackCardPicture = "IconBronze/Icons/Weapon_Spell_01";
-constexpr std::string_view kAttackRowPicture = "IconBronze/Icons_nobg/Weapon_Spell_01_no_BG";
-constexpr std::string_view kMonsterAttackPicture = "RPG_inventory/axe";
 constexpr std::string_view kHeroPortrait = "RPG_inventory/helmets";
-constexpr std::string_view kShieldPicture = "RPG_inventory/shield";
-constexpr std::string_view kManaBurnPicture = "SpellBook/SpellBookPreface_1";
-constexpr std::string_view kLostPicture = "Clean Vector Icons/T_10_flag_destroyed_";
-constexpr std::string_view kWonPicture = "Clean Vector Icons/T_6_head_king_";
-
-constexpr platform::Color kLostColour{154, 37, 32, 255};
-constexpr platform::Color kWonColour{255, 150, 0, 255};
-
-const std::string& text(std::string LanguageManager::*field) {
-    static const std::string none;
-    return LanguageManager::instance ? LanguageManager::instance->*field : none;
-}
 
 Player& thePlayer() {
     assert(Player::instance != nullptr);
@@ -91,11 +63,6 @@ Monster& theMonster() {
 
 std::string statusText(int hp, int armor) {
     return std::to_string(hp) + " ( " + std::to_string(armor) + " )";
-}
-
-platform::Sprite mainCardPicture() {
-    PanelController* card = PanelController::instance;
-    return card && card->MainCardImage ? card->MainCardImage->sprite() : platform::Sprite();
 }
 
 }  // namespace
@@ -121,7 +88,7 @@ void DataCenter::castSpecial(rules::SkillSpecial special, bool byHero) {
     if (instance == nullptr || Player::instance == nullptr || Monster::instance == nullptr) {
         return;
     }
-    SceneRun run(*instance);
+    BattleRun run(*instance);
     if (byHero) {
         rules::SkillSpecialRun(run, special);
     } else {
@@ -179,6 +146,10 @@ void DataCenter::FileUnsettledDefeat() {
     }
 }
 
+platform::Sprite DataCenter::mainCardPicture() const {
+    return MainCardImage ? MainCardImage->sprite() : platform::Sprite();
+}
+
 platform::Sprite DataCenter::sprite(std::string_view path) const {
     return services_.sprites.sprite(path);
 }
@@ -191,14 +162,14 @@ void DataCenter::showOnBattleCard(platform::Sprite picture) {
 
 void DataCenter::ReadyBattle() {
     battleTurns = 0;
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     if (rules::ReadyBattle(run) == rules::Outcome::none) {
         startWait();
     }
 }
 
 void DataCenter::Battle() {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     if (rules::Battle(run) == rules::Outcome::none) {
         startWait();
     }
@@ -220,299 +191,28 @@ platform::Routine DataCenter::WaitForIt() {
 }
 
 void DataCenter::clearStatus() {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     rules::clearStatus(run);
 }
 
 void DataCenter::endBattle() {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     rules::endBattle(run);
 }
 
 void DataCenter::PlayerAttack(bool _combo) {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     rules::PlayerAttack(run, _combo);
 }
 
 void DataCenter::PlayerNormalAttack(bool _combo) {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     rules::PlayerNormalAttack(run, _combo);
 }
 
 void DataCenter::MonsterAttack() {
-    SceneRun run(services_, *this);
+    BattleRun run(services_, *this);
     rules::MonsterAttack(run);
-}
-
-// ---- the scene's side of the battle rules ----------------------------------------------------
-
-SceneRun::SceneRun(const platform::Services& services) : services_(services), battle_(DataCenter::instance) {}
-
-SceneRun::SceneRun(DataCenter& battle) : services_(battle.services_), battle_(&battle) {}
-
-DataCenter& SceneRun::battle() {
-    assert(battle_ != nullptr && "the rules need the scene's battle (DataCenter)");
-    return *battle_;
-}
-
-Player& SceneRun::hero() {
-    return thePlayer();
-}
-
-Monster& SceneRun::monster() {
-    return theMonster();
-}
-
-rules::BattleSide& SceneRun::heroSide() {
-    return battle().hero;
-}
-
-rules::BattleSide& SceneRun::monsterSide() {
-    return battle().monster;
-}
-
-bool SceneRun::hasBattleBeforeMana() const {
-    return services_.store.hasKey("BattleBeforeMana");
-}
-
-bool SceneRun::hasDoubleDamage() const {
-    return services_.store.hasKey("DoubleDamage");
-}
-
-bool SceneRun::specialsOn() const {
-    return Skill::instance != nullptr;
-}
-
-void SceneRun::stats(std::initializer_list<rules::Stat> stats) {
-    thePlayer().raiseStatsChanged(stats);
-}
-
-void SceneRun::damage(rules::Side to, int amount) {
-    battle().damageDealt.raise({to == rules::Side::monster, amount});
-}
-
-void SceneRun::monsterHpChanged() {
-    battle().monsterHpChanged.raise();
-}
-
-void SceneRun::turnStarted() {
-    ++battle().battleTurns;
-    battle().turnStarted.raise();
-}
-
-void SceneRun::battleEnded(rules::Outcome outcome) {
-    battle().battleEnded.raise(outcome == rules::Outcome::lost);
-}
-
-void SceneRun::cue(rules::Cue cue) {
-    using rules::Cue;
-    switch (cue) {
-        case Cue::battleMusic: playSound(Sound::battleMusic); break;
-        case Cue::battleMana: playSound(Sound::magic10); break;
-        case Cue::noMana: playSound(Sound::specialClick1); break;
-        case Cue::heroHeal:
-        case Cue::eventMana: playSound(Sound::magic1); break;
-        case Cue::heroSpell: playSound(Sound::spell2); break;
-        case Cue::hit: playSound(Sound::randomHit); break;
-        case Cue::miss: playSound(Sound::randomHitMiss); break;
-        case Cue::help: playSound(Sound::randomHelp); break;
-        case Cue::eventGold:
-        case Cue::rewardGold: playSound(Sound::randomGold); break;
-        case Cue::eventHeal: playSound(Sound::foodEat1); break;
-        case Cue::rewardSkill: rewardSkillStyle(); break;
-        case Cue::rewardArmor: playSound(Sound::blackSmith); break;
-        case Cue::rewardHeal:
-        case Cue::rewardMana: playSound(Sound::potion11); break;
-        case Cue::levelUpCard: playSound(Sound::page10); break;
-        case Cue::goldCharge: playSound(Sound::zingle2); break;
-    }
-}
-
-void SceneRun::row(const rules::LogRow& row) {
-    using rules::RowKind;
-    DataCenter& dc = battle();
-    const bool hero = row.side == rules::Side::hero;
-    const std::string value = std::to_string(row.value);
-    auto write = [&](std::string_view picture, std::string name, std::string des) {
-        if (hero) {
-            dc.SkillLogGenerator(dc.sprite(picture), std::move(name), std::move(des), row.combo);
-        } else {
-            dc.MonsterSkillLogGenerator(dc.sprite(picture), std::move(name), std::move(des));
-        }
-    };
-    switch (row.kind) {
-        case RowKind::battleMana:
-            write(kManaPicture, text(&LanguageManager::dataCenterStr2), value);
-            break;
-        case RowKind::frozen:
-            write(kFreezePicture, text(&LanguageManager::dataCenterStr8), "0");
-            break;
-        case RowKind::fireTick:
-            write(kFirePicture, text(&LanguageManager::dataCenterStr9), "1");
-            break;
-        case RowKind::healTick:
-            write(kHealPicture, text(&LanguageManager::dataCenterStr10), "1");
-            break;
-        case RowKind::manaTick:
-            write(kManaPicture, text(&LanguageManager::dataCenterStr11), "1");
-            break;
-        case RowKind::attack:
-            if (hero) {
-                write(kAttackRowPicture, text(&LanguageManager::dataCenterStr14), value);
-            } else {
-                write(kMonsterAttackPicture, text(&LanguageManager::dataCenterStr16), value);
-            }
-            break;
-        case RowKind::again:
-            write(kAttackRowPicture, text(&LanguageManager::dataCenterStr15), value);
-            break;
-        case RowKind::miss:
-            if (hero) {
-                write(kAttackRowPicture, text(&LanguageManager::dataCenterStr13), "0");
-            } else {
-                write(kMonsterAttackPicture, text(&LanguageManager::dataCenterStr17), "0");
-            }
-            break;
-        // The specials' rows read the same on every device.
-        case RowKind::armor:
-            write(kShieldPicture, "Armor", value);
-            break;
-        case RowKind::fullArmor:
-            write(kShieldPicture, "FullArmor", "Max");
-            break;
-        case RowKind::mana:
-            write(kManaPicture, "MP", value);
-            break;
-        case RowKind::manaBurn:
-            write(kManaBurnPicture, "ManaBurn", value);
-            break;
-        case RowKind::noMana:
-        case RowKind::cast:
-            break;  // skill rows: skillRow
-    }
-}
-
-void SceneRun::skillRow(const rules::LogRow& row, const Skill& skill) {
-    DataCenter& dc = battle();
-    const bool noMana = row.kind == rules::RowKind::noMana;
-    std::string name = noMana ? text(&LanguageManager::dataCenterStr12) : skill.skillName;
-    std::string des = noMana ? std::string("0") : std::to_string(row.value);
-    if (row.side == rules::Side::hero) {
-        dc.SkillLogGenerator(skill.skillImg, std::move(name), std::move(des), row.combo);
-    } else {
-        dc.MonsterSkillLogGenerator(skill.skillImg, std::move(name), std::move(des));
-    }
-}
-
-void SceneRun::battleCard(rules::Picture picture) {
-    DataCenter& dc = battle();
-    switch (picture) {
-        case rules::Picture::monster:
-            dc.showOnBattleCard(mainCardPicture());
-            break;
-        case rules::Picture::fireTick:
-            dc.showOnBattleCard(dc.sprite(kFirePicture));
-            break;
-        case rules::Picture::healTick:
-            dc.showOnBattleCard(dc.sprite(kHealPicture));
-            break;
-        case rules::Picture::manaTick:
-            dc.showOnBattleCard(dc.sprite(kManaPicture));
-            break;
-        case rules::Picture::attack:
-            dc.showOnBattleCard(dc.sprite(kAttackCardPicture));
-            break;
-    }
-}
-
-void SceneRun::battleCardSkill(const Skill& skill) {
-    battle().showOnBattleCard(skill.skillImg);
-}
-
-void SceneRun::noHeroSkill() {
-    services_.log.once("battle:no hero skill", platform::Log::Level::warning,
-                       "battle: the hero owns no skill to cast; a 6 counts as a normal attack");
-}
-
-void SceneRun::noMonsterSkill() {
-    services_.log.once("battle:no monster skill", platform::Log::Level::warning,
-                       "battle: the monster has no fighting skill; a 6 counts as a normal attack");
-}
-
-void SceneRun::battleShown() {
-    DataCenter& dc = battle();
-    setShown(dc.LoadSecondCardPanel, true);
-    dc.showOnBattleCard(mainCardPicture());
-    setText(dc.LoadSecondCardTitle, text(&LanguageManager::dataCenterStr1));
-    setText(dc.LoadSecondCardDes, "");
-}
-
-void SceneRun::battleLogCleared() {
-    DataCenter& dc = battle();
-    setText(dc.LevelUpPageTitle, "");
-    setText(dc.PageTitle, "BATTLE");
-    if (BattleLog::instance) {
-        BattleLog::instance->BattleLogDestory();
-    }
-}
-
-void SceneRun::battleUnderWay() {
-    DataCenter& dc = battle();
-    if (dc.ExitBtn) {
-        dc.ExitBtn->setInteractable(false);
-    }
-    services_.store.setInt(kBattleKey, theMonster().BossMonster ? kEliteBattle : kOrdinaryBattle);
-}
-
-void SceneRun::battleEnding() {
-    DataCenter& dc = battle();
-    // In the same frame as everything the end stores, so a close never sees half an end.
-    services_.store.deleteKey(kBattleKey);
-    setShown(dc.LoadSecondCardPanel, false);
-    setShown(dc.SecondCardPanel, true);
-    setShown(dc.BattleLogBtn, true);
-    if (dc.ExitBtn) {
-        dc.ExitBtn->setInteractable(true);
-    }
-}
-
-void SceneRun::battleLost() {
-    DataCenter& dc = battle();
-    playSound(Sound::endingMusic);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kLostColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kLostPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr3));
-    setText(dc.GreyCardDes, text(&LanguageManager::dataCenterStr4));
-    // Filed before the info panel opens, so the panel knows whether this is the best record.
-    if (RecordCon::instance) {
-        RecordCon::instance->InsertRecord();
-    }
-    if (GoldFullCharge::instance) {
-        GoldFullCharge::instance->InfoDisplay(text(&LanguageManager::dataCenterStr5), 1);
-    }
-}
-
-void SceneRun::battleWon() {
-    DataCenter& dc = battle();
-    dc.winCheck = true;
-    playSound(Sound::calmMusic);
-    playSound(Sound::zingle1);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kWonColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kWonPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr6));
-}
-
-void SceneRun::wonShown() {
-    DataCenter& dc = battle();
-    setText(dc.GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
-}
-
-void SceneRun::adOffer(const rules::AdOfferSpec& offer) {
-    battle().adOfferEarned.raise(offer.item);
 }
 
 void DataCenter::SkillLogGenerator(platform::Sprite _skillImg, std::string _skillName, std::string _skillDes,

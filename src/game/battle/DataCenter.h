@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "game/battle/BattleSide.h"
 #include "game/rules/Tables.h"
@@ -113,6 +114,12 @@ public:
     platform::Node* BattleLogBtn = nullptr;
     /// Greyed out while a battle runs, so the run cannot be abandoned mid-battle.
     platform::ButtonNode* ExitBtn = nullptr;
+    /// The opened card's picture (the same node as PanelController::MainCardImage).
+    platform::ImageNode* MainCardImage = nullptr;
+    /// Raised where a battle puts a line on the info panel over every page (the defeat's, the
+    /// monster's new level): the text and the panel's line, 1 or 2. The card flow's full charge,
+    /// which owns the panel, subscribes; the battle sits below it.
+    platform::Event<std::string, int> infoShown;
 
     /// The hero's effects on this battle. Its element bonuses start from the persisted ones
     /// (`IceBurf` ... `NatureBurf` of the store); the rest start at 0.
@@ -126,7 +133,15 @@ public:
     bool winCheck = false;
 
 private:
-    friend class SceneRun;
+    friend class BattleRun;
+    // Set while a battle runs, deleted by its end: a game closed between the killing blow and the
+    // end (0.4 s later) finds it on load and ends the battle then. 1 for an ordinary monster, 2 for
+    // an elite, whose flag lives in memory only.
+    static constexpr std::string_view kBattleKey = "battleUnderWay";
+    static constexpr int kOrdinaryBattle = 1;
+    static constexpr int kEliteBattle = 2;
+    /// The opened card's picture, which the battle card and the log rows show of the monster.
+    platform::Sprite mainCardPicture() const;
     /// Waits the turn pause of the battle speed (0.4 seconds at 1x), then runs the next Battle().
     platform::Routine WaitForIt();
     void startWait();

@@ -12,12 +12,10 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
-#include "game/flow/GoldFullCharge.h"
-#include "game/flow/PanelController.h"
 #include "game/rules/PresentationDraws.h"
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
-#include "game/battle/SceneRun.h"
+#include "game/battle/BattleRun.h"
 #include "game/state/Player.h"
 #include "game/state/StoredNumbers.h"
 #include "platform/ImageNode.h"
@@ -90,8 +88,6 @@ consteval bool voicesAsTheRulesExpect() {
 }
 // A run without a scene draws for a goblin voice exactly where this table has none.
 static_assert(voicesAsTheRulesExpect(), "the monsters with a voice must be rules::kVoicedMonsters");
-
-constexpr platform::Color kEliteTitle{233, 255, 0, 255};
 
 
 const MonsterRow* rowOf(int monsterId) {
@@ -278,7 +274,7 @@ void Monster::CreateMonster() {
 }
 
 void Monster::SelectMonster() {
-    SceneRun run(*services_);
+    BattleRun run(*services_);
     rules::SelectMonster(run);
 }
 
@@ -304,8 +300,13 @@ void Monster::monsterLevelUp() {
     if (Player::instance == nullptr) {
         return;
     }
-    SceneRun run(*services_);
+    BattleRun run(*services_);
     rules::monsterLevelUp(run);
+}
+
+Sound Monster::voiceOf(int monsterId) {
+    const MonsterRow* row = rowOf(monsterId);
+    return row != nullptr ? row->voice : Sound::randomGoblin;
 }
 
 void Monster::monsterDataReset() {
@@ -318,73 +319,6 @@ void Monster::monsterDataReset() {
     CreateMonster();
     MonsterSkillIdSplit();
     SkillBox();
-}
-
-int SceneRun::monsterCount() {
-    Monster& m = monster();
-    if (m.monsterList.empty()) {
-        // Every way to the main page builds the catalog first; a card drawn without one would have
-        // no monster to show, so build it here rather than index an empty list.
-        services_.log.once(
-            "monster:no catalog", platform::Log::Level::warning,
-            "monster: a monster card was drawn before the catalog was built; building it now");
-        m.CreateMonster();
-    }
-    return static_cast<int>(m.monsterList.size());
-}
-
-namespace {
-
-const Monster& entryAt(const Monster& m, int index) {
-    return *std::next(m.monsterList.begin(), std::clamp(index, 0, static_cast<int>(m.monsterList.size()) - 1));
-}
-
-}  // namespace
-
-void SceneRun::monsterVoice(int index) {
-    const MonsterRow* row = rowOf(entryAt(monster(), index).monsterId);
-    playSound(row != nullptr ? row->voice : Sound::randomGoblin);
-}
-
-int SceneRun::monsterEntryDmg(int index) {
-    return entryAt(monster(), index).Dmg;
-}
-
-void SceneRun::monsterShown(int index) {
-    Monster& m = monster();
-    const Monster& entry = entryAt(m, index);
-    PanelController* card = PanelController::instance;
-    const LanguageManager* texts = LanguageManager::instance;
-    if (card != nullptr) {
-        setText(card->CardTitle, entry.monsterText);
-        setText(card->CardLevel, std::to_string(m.monsterLevel()));
-        if (m.BossMonster) {
-            if (card->CardTitle) {
-                card->CardTitle->setColor(kEliteTitle);
-            }
-            setText(card->BossDes, texts ? texts->monsterStr1 : std::string());
-        } else {
-            setText(card->BossDes, "");
-        }
-        setText(card->CardDes, "");
-        setText(card->CardValue, std::to_string(entry.Dmg));
-        setText(card->CardHp, std::to_string(m.monsterMaxHp()));
-        if (card->MainCardImage) {
-            card->MainCardImage->setSprite(entry.monsterImg);
-        }
-        setShown(card->CardDmgBg, true);
-        setShown(card->CardHpBg, true);
-    }
-}
-
-void SceneRun::monsterSkillsShown() {
-    monster().showCardSkills();
-}
-
-void SceneRun::monsterLevelAnnounced() {
-    if (GoldFullCharge::instance != nullptr && LanguageManager::instance != nullptr) {
-        GoldFullCharge::instance->InfoDisplay(LanguageManager::instance->monsterStr2, 2);
-    }
 }
 
 }  // namespace deepdeck

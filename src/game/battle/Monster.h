@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/rules/StatOps.h"
+#include "game/sound/Sound.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Node.h"
@@ -18,7 +19,7 @@ namespace deepdeck {
 
 class Player;
 class Skill;
-class SceneRun;
+class BattleRun;
 
 /// The opponent of every battle, and the monster catalog.
 ///
@@ -110,6 +111,16 @@ public:
     platform::GridNode* CardSkillGrid = nullptr;
     /// One skill icon of the card: an image template instantiated under CardSkillGrid.
     platform::ImageNode* CardSkillIconTemplate = nullptr;
+    /// The opened card's face a drawn monster is painted on (the same nodes as PanelController's).
+    platform::ImageNode* MainCardImage = nullptr;
+    platform::TextNode* CardTitle = nullptr;
+    platform::TextNode* CardDes = nullptr;
+    platform::TextNode* BossDes = nullptr;
+    platform::TextNode* CardValue = nullptr;
+    platform::TextNode* CardHp = nullptr;
+    platform::TextNode* CardLevel = nullptr;
+    platform::Node* CardDmgBg = nullptr;
+    platform::Node* CardHpBg = nullptr;
 
     // Catalog entry.
     std::string monsterText;
@@ -129,7 +140,9 @@ public:
     std::vector<const Skill*> monsterSkillList;
 
 private:
-    friend class SceneRun;
+    friend class BattleRun;
+    /// The voice of a catalog entry's id, a goblin's for an unknown one.
+    static Sound voiceOf(int monsterId);
     int readInt(std::string_view key, int fallback) const;
     void writeInt(std::string_view key, int value);
     void showCardSkills();

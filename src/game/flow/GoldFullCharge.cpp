@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/catalog/LanguageManager.h"
@@ -37,47 +38,25 @@ Vec2 localOf(const platform::Node& node) {
 }  // namespace
 
 GoldFullCharge::GoldFullCharge(const platform::Services& services, const Screens& shared)
-    : screens(shared), services_(services) {}
+    : screens(shared), services_(services) {
+    // The battle, made before the card flow, puts its lines on this panel through its event.
+    if (DataCenter::instance != nullptr) {
+        battle_ = DataCenter::instance;
+        infoListener_ = battle_->infoShown.add(
+            [this](std::string infoText, int secondInfo) { InfoDisplay(std::move(infoText), secondInfo); });
+    }
+}
 
 GoldFullCharge::~GoldFullCharge() {
     services_.routines.stopAll(this);
+    if (battle_ != nullptr && DataCenter::instance == battle_) {
+        battle_->infoShown.remove(infoListener_);
+    }
 }
 
 void GoldFullCharge::GoldCharge() {
     SceneRun run(services_);
     rules::GoldCharge(run);
-}
-
-void SceneRun::chargeOpened() {
-    GoldFullCharge& panel = instanceOf<GoldFullCharge>();
-    panel.openPanel(instanceOf<LanguageManager>().goldChargeStr1);
-}
-
-void SceneRun::chargeLine(rules::Charge charge, int y) {
-    GoldFullCharge& panel = instanceOf<GoldFullCharge>();
-    const LanguageManager& texts = instanceOf<LanguageManager>();
-    switch (charge) {
-        case rules::Charge::hp:
-            panel.ChargeHpTxt->setText(texts.goldChargeStr3);
-            panel.SecondGoldUnit->setShown(true);
-            panel.slide(*panel.SecondGoldUnit, y);
-            break;
-        case rules::Charge::mp:
-            panel.ChargeMpTxt->setText(texts.goldChargeStr4);
-            panel.ThirdGoldUnit->setShown(true);
-            panel.slide(*panel.ThirdGoldUnit, y);
-            break;
-        case rules::Charge::armor:
-            panel.ChargeArmorTxt->setText(texts.goldChargeStr5);
-            panel.FourthGoldUnit->setShown(true);
-            panel.slide(*panel.FourthGoldUnit, y);
-            break;
-        case rules::Charge::hitRatio:
-            panel.HitRateUpTxt->setText(texts.goldChargeStr2);
-            panel.FifthGoldUnit->setShown(true);
-            panel.slide(*panel.FifthGoldUnit, y);
-            break;
-    }
 }
 
 void GoldFullCharge::InfoDisplay(std::string _infoText, int _secondInfo) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Routine.h"
@@ -11,6 +11,8 @@
 #include "platform/TextNode.h"
 
 namespace deepdeck {
+
+class DataCenter;
 
 /// The gold full charge and the info panel: one panel whose lines slide into place and which
 /// closes itself 1.5 seconds after it opened.
@@ -79,6 +81,9 @@ private:
     std::array<platform::Node*, 7> lines() const;
 
     const platform::Services& services_;
+    // The battle whose info lines this panel shows, and the listener there.
+    DataCenter* battle_ = nullptr;
+    std::size_t infoListener_ = 0;
 };
 
 }  // namespace deepdeck

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/battle/DataCenter.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
@@ -28,46 +28,6 @@ LevelUpCard::LevelUpCard(const platform::Services& services, const Screens& shar
 void LevelUpCard::LevelUpCardActive() {
     SceneRun run(services_);
     rules::LevelUpCardActive(run);
-}
-
-void SceneRun::noSkillToRaise() {
-    services_.log.once("levelup:no skills", platform::Log::Level::warning,
-                       "level-up card: the hero owns no skill (\"playerSkillId\" is empty or unreadable); "
-                       "no skill goes up a level");
-}
-
-void SceneRun::skillRaised(int skillId, int level) {
-    LevelUpCard& card = instanceOf<LevelUpCard>();
-    card.levelUpSkill = nullptr;
-    const Skill& skills = instanceOf<Skill>();
-    for (const Skill& skill : skills.skillList) {
-        if (skill.skillId == skillId) {
-            card.levelUpSkill = &skill;
-            break;
-        }
-    }
-    if (card.levelUpSkill != nullptr) {
-        const Skill& skill = *card.levelUpSkill;
-        if (card.LevelUpCardImg != nullptr) {
-            card.LevelUpCardImg->setSprite(skill.skillImg);
-        }
-        setText(card.LevelUpCardTitle, skill.skillName);
-        setText(card.LevelUpCardLevel, level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
-        setText(card.LevelUpCardValue, std::to_string(skill.skillValue));
-        setText(card.LevelUpCardDes, skills.SkillSpecialDes(skill.skillSpecial));
-        setText(card.LevelUpCardProperty, skills.SkillPropertyExpert(skill.skillProperty));
-    } else {
-        services_.log.once("levelup:unknown " + std::to_string(skillId), platform::Log::Level::warning,
-                           "level-up card: owned skill " + std::to_string(skillId) +
-                               " is not in the skill catalog; its level went up but the card shows no skill");
-    }
-    setText(card.PageTitle, "");
-    setText(card.LevelUpPageTitle, "LEVEL UP");
-
-    // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
-    if (level == DataCenter::skillLevelUpLevel) {
-        instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);
-    }
 }
 
 void LevelUpCard::LevelUpCardSwipe() {

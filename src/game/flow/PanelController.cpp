@@ -4,7 +4,7 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/catalog/LanguageManager.h"
@@ -26,8 +26,6 @@ using platform::instanceOf;
 PanelController* PanelController::instance = nullptr;
 
 namespace {
-
-constexpr platform::Color kTitleColor{92, 56, 35, 255};
 
 Player& player() {
     return instanceOf<Player>();
@@ -129,60 +127,6 @@ void PanelController::upgradeSkill() {
     const bool scroll = levelUpCardCheck;
     SceneRun(services_).scrollChosen();
     levelUpCardCheck = scroll;
-}
-
-// ---- the scene's side of the card rules ------------------------------------------------------
-
-void SceneRun::eventStart() {
-    PanelController& pc = instanceOf<PanelController>();
-    if (pc.CardTitle != nullptr) {
-        // An elite recolours the title; every draw starts from the ordinary colour.
-        pc.CardTitle->setColor(kTitleColor);
-    }
-}
-
-void SceneRun::eventShown(rules::CardKind kind, int amount) {
-    PanelController& pc = instanceOf<PanelController>();
-    switch (kind) {
-        case rules::CardKind::gold:
-            player().raiseStatsChanged({Stat::gold});
-            // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
-            pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
-                             "IconBronze/Icons/Gold_Parts");
-            break;
-        case rules::CardKind::mana:
-            player().raiseStatsChanged({Stat::mp});
-            // The drawn amount, even when the cap let less through.
-            pc.showEventFace("Unicorn", "+ " + std::to_string(amount) + " MP", "MedievalSigns/unicorn");
-            break;
-        case rules::CardKind::heal:
-            player().raiseStatsChanged({Stat::hp});
-            pc.showEventFace("Big Fish", "+ " + std::to_string(amount) + " HP", "MedievalSigns/fish");
-            break;
-        case rules::CardKind::scroll:
-        case rules::CardKind::monster:
-            break;
-    }
-}
-
-void SceneRun::scrollChosen() {
-    PanelController& pc = instanceOf<PanelController>();
-    pc.levelUpCardCheck = true;
-    playSound(Sound::spell1);
-    // The level-up itself waits for the swipe, which opens the level-up card.
-    pc.showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
-}
-
-void SceneRun::monsterChosen() {
-    instanceOf<PanelController>().monsterCheck = true;
-}
-
-void SceneRun::eventEnd() {
-    PanelController& pc = instanceOf<PanelController>();
-    if (pc.MainOpenCard != nullptr) {
-        pc.MainOpenCard->setShown(true);
-        pc.MainOpenCard->setScreenPosition(pc.cardPosition);
-    }
 }
 
 void PanelController::playCardAudio() {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/GridNode.h"
 #include "platform/ImageNode.h"
 #include "platform/Math.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/battle/Monster.h"
-#include "game/battle/SceneRun.h"
+#include "game/flow/SceneRun.h"
 #include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
 #include "game/rules/Rules.h"
@@ -22,31 +22,10 @@ using platform::instanceOf;
 
 namespace {
 
-constexpr platform::Color kItemDesColor{20, 32, 54, 255};
-constexpr platform::Color kSkillDesColor{255, 249, 146, 255};
-
-Player& player() {
-    return instanceOf<Player>();
-}
-
 void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
     if (image != nullptr) {
         image->setSprite(sprite);
     }
-}
-
-std::optional<Sound> shapeSound(Item::ItemShape shape) {
-    switch (shape) {
-        case Item::ItemShape::armor:
-            return Sound::foleyArmor1;
-        case Item::ItemShape::weapon:
-            return Sound::weapon2;
-        case Item::ItemShape::accessory:
-            return Sound::objectSmall1;
-        case Item::ItemShape::potion:
-            return Sound::potion1;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -98,91 +77,6 @@ void ThirdPage::RewardHeal() {
 void ThirdPage::RewardMp() {
     SceneRun run(services_);
     rules::greyReward(run, rules::RewardKind::mana);
-}
-
-// ---- the scene's side of the reward rules ----------------------------------------------------
-
-void SceneRun::rewardStart() {
-    setText(instanceOf<ThirdPage>().pageTitle, "REWARD");
-}
-
-void SceneRun::rewardPanel(bool onCard) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    setShown(onCard ? page.ThirdCardPanel : page.GreyCardPanel, true);
-}
-
-void SceneRun::itemRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
-    const Item& catalog = instanceOf<Item>();
-    const Item& item = *std::next(catalog.itemList.begin(), index);
-    if (const auto sound = shapeSound(item.itemShape)) {
-        playSound(*sound);
-    }
-    setSprite(page.LavaCardImg, item.itemImg);
-    setText(page.LavaCardTitle, "");
-    setText(page.LavaCardItemTitle, item.itemName);
-    setText(page.LavaCardDes, catalog.ItemTypeExpert(item.itemType) +
-                                  (item.itemProperty == Item::ItemProperty::up ? " + " : " - ") +
-                                  std::to_string(item.itemValue));
-    if (page.LavaCardDes != nullptr) {
-        page.LavaCardDes->setColor(kItemDesColor);
-    }
-    setText(page.LavaCardValue, "");
-    setText(page.LavaCardProperty, "");
-}
-
-void SceneRun::rewardSkillStyle() {
-    playSound(Sound::page10);
-    instanceOf<ThirdPage>().setCardStyle("TCG_Card/lava_style/card_title/bg_title_lava",
-                                         "TCG_Card/lava_style/card_title/frame_title_lava");
-}
-
-void SceneRun::skillRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    const Skill& catalog = instanceOf<Skill>();
-    const Skill& skill = *std::next(catalog.skillList.begin(), index);
-    setSprite(page.LavaCardImg, skill.skillImg);
-    setText(page.LavaCardTitle, skill.skillName);
-    setText(page.LavaCardItemTitle, "");
-    setText(page.LavaCardDes, catalog.SkillSpecialDes(skill.skillSpecial));
-    if (page.LavaCardDes != nullptr) {
-        page.LavaCardDes->setColor(kSkillDesColor);
-    }
-    setText(page.LavaCardValue, std::to_string(skill.skillValue));
-    setText(page.LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
-}
-
-void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    const std::string n = std::to_string(amount);
-    switch (kind) {
-        case rules::RewardKind::armor:
-            player().raiseStatsChanged({Stat::armor});
-            page.fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + n + " Armor");
-            break;
-        case rules::RewardKind::gold:
-            player().raiseStatsChanged({Stat::gold});
-            page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
-            break;
-        case rules::RewardKind::heal:
-            player().raiseStatsChanged({Stat::hp});
-            page.fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + n + " HP");
-            break;
-        case rules::RewardKind::mana:
-            player().raiseStatsChanged({Stat::mp});
-            page.fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + n + " MP");
-            break;
-        case rules::RewardKind::item:
-        case rules::RewardKind::skill:
-            break;
-    }
-}
-
-void SceneRun::rewardLevelUnreachable(int level) {
-    services_.log.once("reward:level", platform::Log::Level::warning,
-                       "reward: the stored playerLevel " + std::to_string(level) +
-                           " is below every reward tier; taking the first draw");
 }
 
 }  // namespace deepdeck

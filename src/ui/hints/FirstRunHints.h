@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "game/options/GameOptions.h"
 #include "platform/Node.h"
 #include "platform/Services.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "game/flow/Screens.h"
+#include "game/battle/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
 #include "platform/GridNode.h"

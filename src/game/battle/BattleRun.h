@@ -15,18 +15,18 @@ class Monster;
 class Skill;
 class DataCenter;
 
-/// The game's side of the rules (game/rules/Rules.h): the run the controllers hand to a rule. Its
-/// state is the store, through Player and Monster; its hooks paint the scene, play the sounds and
-/// write the log exactly where the controllers did before the rules moved out of them. Made on the
-/// spot by a controller from the services; the controllers it paints are the scene's singletons.
-/// Each hook is defined beside the controller it paints (DataCenter.cpp, PanelController.cpp, ...).
-class SceneRun {
+/// The game's side of the battle rules (game/rules/Rules.h): the run the battle hands to a rule. Its
+/// state is the store, through Player and Monster; its hooks paint the battle's cards and log, play
+/// the sounds and raise the battle's events. Made on the spot by the battle or the monster from the
+/// services. What the card flow above shows of a battle (the info panel, the main card) it learns
+/// through those events and bindings; the flow's own steps are SceneRun's (game/flow/SceneRun.h).
+class BattleRun {
 public:
     /// On the scene's battle (DataCenter::instance), or on the given one.
-    explicit SceneRun(const platform::Services& services);
-    SceneRun(const platform::Services& services, DataCenter& battle) : services_(services), battle_(&battle) {}
+    explicit BattleRun(const platform::Services& services);
+    BattleRun(const platform::Services& services, DataCenter& battle) : services_(services), battle_(&battle) {}
     /// On a battle, with its services.
-    explicit SceneRun(DataCenter& battle);
+    explicit BattleRun(DataCenter& battle);
 
     Player& hero();
     Monster& monster();
@@ -52,13 +52,6 @@ public:
     void noHeroSkill();
     void noMonsterSkill();
 
-    void eventStart();
-    void eventDrawn(rules::CardKind) {}
-    void eventShown(rules::CardKind kind, int amount);
-    void scrollChosen();
-    void monsterChosen();
-    void eventEnd();
-
     int monsterCount();
     void monsterVoice(int index);
     void monsterShown(int index);
@@ -75,24 +68,8 @@ public:
     void adOffer(const rules::AdOfferSpec& offer);
     void battleLost();
 
-    void rewardStart();
-    void rewardDrawn(rules::RewardKind, bool) {}
-    void rewardPanel(bool onCard);
-    void itemRewarded(int index);
-    void skillRewarded(int index);
-    void greyRewarded(rules::RewardKind kind, int amount);
-    void rewardLevelUnreachable(int level);
-
-    void noSkillToRaise();
-    void skillRaised(int skillId, int level);
-
-    void chargeOpened();
-    void chargeLine(rules::Charge charge, int y);
-
-private:
+protected:
     DataCenter& battle();
-    /// The skill reward's sound and card style, before its draw.
-    void rewardSkillStyle();
 
     const platform::Services& services_;
     DataCenter* battle_;

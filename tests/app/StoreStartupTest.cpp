@@ -478,6 +478,17 @@ std::vector<Case> cases() {
              return p;
          },
          Outcome::kept, "", R"({"type":"string","value":"save 3"})"},
+        // A kill between a frame's header and its page, in a log started again from the top: the
+        // last frame holds its header and an older log's bytes. Not damage either.
+        {"saves in the log, the last one's page never written",
+         [](const fs::path& d) {
+             auto p = good(d);
+             appendSaves(p, 4);
+             const std::string log = readBytes(p + "-wal");
+             flipBit(p + "-wal", kLogHeader + firstFrameOfSave(log, 4) * kFrame + 24 + 1000);
+             return p;
+         },
+         Outcome::kept, "", R"({"type":"string","value":"save 3"})"},
         {"a log without its database",
          [](const fs::path& d) {
              auto p = good(d);

@@ -89,6 +89,8 @@ nlohmann::json seen(DriverSession& game) {
         }
         store["recordData"] = records;
     }
+    // The recap's date is the wall clock's, like the records' dates: two runs may be a second apart.
+    store.erase("recap.date");
     return {{"nodes", nodes}, {"store", store}};
 }
 

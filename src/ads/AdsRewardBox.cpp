@@ -4,7 +4,6 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/catalog/Item.h"
-#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -24,10 +23,6 @@ AdsRewardBox::~AdsRewardBox() {
     if (DataCenter::instance != nullptr) {
         DataCenter::instance->adOfferEarned.remove(offerSubscription_);
     }
-}
-
-void AdsRewardBox::OfferAnswered() {
-    RunPage::clearOffer(services_.store);
 }
 
 void AdsRewardBox::AdsRewardShow(int _id) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/HapticFeedback.h"
 #include "app/LogExport.h"
 #include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
@@ -124,6 +125,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
     connectLogExport(runtime_);
+    connectHaptics(runtime_, *scene_);
     if (platform::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }

@@ -251,6 +251,7 @@ void GameScene::addMenuBoxes(platform::SceneBinder& b) {
 void GameScene::addOptions(platform::SceneBinder& b) {
     // The options in the settings box, lit afresh each time the box opens.
     auto& options = controllers_.add<OptionsPanel>(services_);
+    options_ = &options;
     b.bindAll(options, kOptionsNodes);
     for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
         options.SpeedBtns[i] = b.bind<ButtonNode>(kSpeedButtons[i]);
@@ -260,6 +261,9 @@ void GameScene::addOptions(platform::SceneBinder& b) {
     }
     for (std::size_t i = 0; i < kMotionButtons.size(); ++i) {
         options.MotionBtns[i] = b.bind<ButtonNode>(kMotionButtons[i]);
+    }
+    for (std::size_t i = 0; i < kHapticsButtons.size(); ++i) {
+        options.HapticsBtns[i] = b.bind<ButtonNode>(kHapticsButtons[i]);
     }
     options.applyTextScale = [this](float scale) { scene_.setTextScale(scale); };
     options.Start();

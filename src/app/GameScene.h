@@ -14,6 +14,7 @@
 
 namespace deepdeck {
 
+class OptionsPanel;
 class RecordListBtn;
 class SwipeManager;
 class Swipeable;
@@ -66,6 +67,8 @@ public:
     bool swipeInFlight() const;
     /// The records button, whose rows offer the replays of their runs.
     RecordListBtn* recordList() const { return recordList_; }
+    /// The options of the settings box (the front end tells it whether the device vibrates).
+    OptionsPanel* options() const { return options_; }
 
 private:
     void addCatalogsAndSound();
@@ -93,6 +96,7 @@ private:
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
     RecordListBtn* recordList_ = nullptr;
+    OptionsPanel* options_ = nullptr;
 };
 
 }  // namespace deepdeck

@@ -209,11 +209,13 @@ constexpr NodeField<OptionsPanel> kOptionsNodes[] = {
     {&OptionsPanel::SpeedLabel, "SetBox/SpeedLabel"},
     {&OptionsPanel::TextSizeLabel, "SetBox/TextSizeLabel"},
     {&OptionsPanel::MotionLabel, "SetBox/MotionLabel"},
+    {&OptionsPanel::HapticsLabel, "SetBox/HapticsLabel"},
 };
 constexpr std::array<std::string_view, 3> kSpeedButtons{"SetBox/Speed1Btn", "SetBox/Speed2Btn", "SetBox/Speed4Btn"};
 constexpr std::array<std::string_view, 3> kTextSizeButtons{"SetBox/TextSize100Btn", "SetBox/TextSize125Btn",
                                                           "SetBox/TextSize150Btn"};
 constexpr std::array<std::string_view, 2> kMotionButtons{"SetBox/MotionOffBtn", "SetBox/MotionOnBtn"};
+constexpr std::array<std::string_view, 2> kHapticsButtons{"SetBox/HapticsOffBtn", "SetBox/HapticsOnBtn"};
 
 constexpr NodeField<FirstRunHints> kHintNodes[] = {
     {&FirstRunHints::HintPanel, "HintPanel"},

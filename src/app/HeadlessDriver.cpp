@@ -5,6 +5,7 @@
 
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
+#include "app/HapticFeedback.h"
 #include "app/LogExport.h"
 #include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
@@ -40,6 +41,7 @@ bool HeadlessDriver::open(std::string& error) {
     loop_.setScene(scene_.get());
     keys_ = std::make_unique<KeyboardControl>(*scene_);
     connectLogExport(runtime_);
+    connectHaptics(runtime_, *scene_);
     return true;
 }
 
@@ -143,6 +145,9 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     if (cmd == "clipboard") {
         return clipboard(words);
     }
+    if (cmd == "haptics") {
+        return haptics(words);
+    }
     if (cmd == "tap") {
         return tap(words);
     }
@@ -160,7 +165,7 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     }
     return Answer::fail("unknown command \"" + cmd +
                         "\" (commands: rolls, tap, drag, swipe, slide, scroll, key, advance, frames, dump, get, "
-                        "store, ad, clipboard, restart, replay, screenshot, quit)");
+                        "store, ad, clipboard, haptics, restart, replay, screenshot, quit)");
 }
 
 platform::Node* HeadlessDriver::node(const std::string& path, std::string& error) {

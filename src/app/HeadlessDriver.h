@@ -62,6 +62,7 @@ private:
     Answer key(const std::vector<std::string>& words);
     Answer scroll(const std::vector<std::string>& words);
     Answer clipboard(const std::vector<std::string>& words);
+    Answer haptics(const std::vector<std::string>& words);
     Answer advance(const std::vector<std::string>& words);
     Answer frames(const std::vector<std::string>& words);
     Answer get(const std::vector<std::string>& words);

@@ -49,6 +49,17 @@ HeadlessDriver::Answer HeadlessDriver::clipboard(const std::vector<std::string>&
     return Answer::value(*recorded->text());
 }
 
+HeadlessDriver::Answer HeadlessDriver::haptics(const std::vector<std::string>& words) {
+    if (words.size() != 1) {
+        return Answer::fail("usage: haptics");
+    }
+    const platform::RecordingHaptics* recorded = runtime_.recordingHaptics();
+    if (recorded == nullptr) {
+        return Answer::value(nullptr);
+    }
+    return Answer::value(recorded->pulses());
+}
+
 HeadlessDriver::Answer HeadlessDriver::advance(const std::vector<std::string>& words) {
     double seconds = 0;
     if (words.size() != 2 || !parseFloat(words[1], seconds) || seconds < 0 || seconds > 86400) {

@@ -144,12 +144,18 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
 }
 
 HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words) {
-    const auto pressed = words.size() == 2 ? platform::SdlWindow::keyNamed(words[1]) : std::nullopt;
+    // The web page's Back comes from no key of the window: the page hands it in as this key.
+    constexpr std::string_view kPageBack = "browser-back";
+    const auto pressed = words.size() != 2 ? std::nullopt
+                         : words[1] == kPageBack
+                             ? std::optional(platform::WindowEvent::Key::close)
+                             : platform::SdlWindow::keyNamed(words[1]);
     if (!pressed) {
         std::string names;
         for (std::string_view name : platform::SdlWindow::keyNames()) {
             names += (names.empty() ? "" : ", ") + std::string(name);
         }
+        names += ", " + std::string(kPageBack);
         const std::string what = words.size() == 2 ? "key: \"" + words[1] + "\" is not a key the window maps"
                                                    : std::string("usage: key NAME");
         return Answer::fail(what + " (keys: " + names + ")");

@@ -30,6 +30,21 @@ constexpr std::array<Closing, 2> kClosings{{
     {"LegendBox", "LegendBox/LegendCloseBtn"},
 }};
 
+// What Close (the page's Back) closes, top-most first: the surfaces drawn over the others come
+// before them (the exit question over the settings box, a box over the battle log), each with the
+// button that closes it.
+constexpr std::array<Closing, 9> kBackClosings{{
+    {"ExitConfirm", "ExitConfirm/ExitStayBtn"},
+    {"LegendBox", "LegendBox/LegendCloseBtn"},
+    {"HeroBox", "MenuBar/HeroBtn"},
+    {"SetBox", "MenuBar/SettingBtn"},
+    {"RecordGridBox", "MenuBar/RecordBtn"},
+    {"ItemBox", "MenuBar/ItemBtn"},
+    {"SkillBox", "MenuBar/SkillBtn"},
+    {"IntroPagePanel/SoundPanel", "IntroPagePanel/SoundBtn"},
+    {"SecondPagePanel/BattleLogPanel", "BattleLogBtn/LogButton"},
+}};
+
 // A list the scroll keys move (its drags scroll it; it is no card to swipe), or null.
 platform::GridNode* scrollGrid(Node* node) {
     auto* grid = dynamic_cast<platform::GridNode*>(node);
@@ -134,6 +149,9 @@ void KeyboardControl::press(Key key) {
         case Key::back:
             back();
             return;
+        case Key::close:
+            close();
+            return;
         case Key::confirm:
             confirm();
             return;
@@ -211,6 +229,28 @@ void KeyboardControl::back() {
     Node* settings = scene_.scene().find(kSettingsButton);
     if (settings && std::find(controls.begin(), controls.end(), settings) != controls.end()) {
         static_cast<platform::ButtonNode*>(settings)->press();
+    }
+}
+
+std::string_view KeyboardControl::closable() const {
+    for (const Closing& c : kBackClosings) {
+        if (const Node* panel = scene_.scene().find(c.panel); panel && panel->visible()) {
+            return c.panel;
+        }
+    }
+    return {};
+}
+
+void KeyboardControl::close() {
+    clearFocus();
+    const std::string_view panel = closable();
+    for (const Closing& c : kBackClosings) {
+        if (c.panel == panel && !panel.empty()) {
+            if (auto* button = scene_.scene().findAs<platform::ButtonNode>(c.button)) {
+                button->press();  // a greyed-out or hidden one does nothing, as under a finger
+            }
+            return;
+        }
     }
 }
 

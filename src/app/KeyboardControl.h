@@ -30,6 +30,9 @@ class GameScene;
 ///   button that closes it; otherwise it opens or closes the settings box when its button is in reach.
 /// - Up and Down scroll the top-most reachable list (the battle log) by a row, PageUp and PageDown
 ///   by its height less a row, Home and End to its first and last rows.
+/// - Close (the web page's Back; no key of the window gives it) closes the top-most open surface
+///   (closable()) by pressing the button a finger would close it with, and nothing else: with
+///   nothing open it does nothing, and the page lets Back leave.
 ///
 /// The focus never outlives its reach: a focused node that leaves the ring (hidden, covered, behind
 /// a box that opened) is dropped for good, and a pointer press drops it too (clearFocus()).
@@ -52,6 +55,10 @@ public:
     bool swiping() const;
     /// The focus ring as it stands, in drawing order.
     std::vector<platform::Node*> ring() const;
+    /// The path of the top-most open surface that Close would close (the exit question, the legend,
+    /// the hero's stats, a menu box, the title page's sound panel, the battle log), or empty when
+    /// none is open.
+    std::string_view closable() const;
 
     /// Frames a keyboard swipe's drag takes, about 0.2 s.
     static constexpr int kSwipeSteps = 12;
@@ -61,6 +68,7 @@ private:
     void moveFocus(int step);
     void confirm();
     void back();
+    void close();
     void sideways(int direction);
     /// Up, Down, PageUp, PageDown, Home and End move the top-most reachable scrollable list.
     void scroll(Key key);

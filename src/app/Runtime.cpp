@@ -45,8 +45,10 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       ads_(mainThread_) {
     if (config.headless) {
         clipboard_ = std::make_unique<platform::RecordingClipboard>();
+        haptics_ = std::make_unique<platform::RecordingHaptics>();
     } else {
         clipboard_ = std::make_unique<platform::SdlClipboard>(log);
+        haptics_ = std::make_unique<platform::NoHaptics>();
     }
     if (!config.headless) {
         platform::LocalAdService::Settings ads;

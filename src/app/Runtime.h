@@ -10,6 +10,7 @@
 #include "audio/SoundBankClips.h"
 #include "backends/headless/HeadlessSound.h"
 #include "backends/headless/RecordingClipboard.h"
+#include "backends/headless/RecordingHaptics.h"
 #include "backends/headless/ScriptedAdService.h"
 #include "backends/local/LocalAdService.h"
 #include "backends/sdl/SdlAudio.h"
@@ -17,6 +18,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Device.h"
 #include "platform/FrameClock.h"
+#include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/PreferenceStore.h"
@@ -139,6 +141,12 @@ public:
     void setClipboard(std::unique_ptr<platform::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
     /// The headless clipboard, or null when another one is in use.
     platform::RecordingClipboard* recordingClipboard();
+    /// The vibration motor: none on the desktop, one that records headless, or one the front end set.
+    platform::Haptics& haptics() { return *haptics_; }
+    /// Replaces it (the web page hands in the browser's).
+    void setHaptics(std::unique_ptr<platform::Haptics> haptics) { haptics_ = std::move(haptics); }
+    /// The headless motor, or null when another one is in use.
+    platform::RecordingHaptics* recordingHaptics() { return dynamic_cast<platform::RecordingHaptics*>(haptics_.get()); }
     /// The name of the battle log's file beside the store.
     static constexpr std::string_view kBattleLogFile = "battle-log.txt";
     /// Copies a battle log's text to the clipboard and, with a file store and exportFiles, writes it
@@ -169,6 +177,7 @@ private:
     std::unique_ptr<platform::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
     std::unique_ptr<platform::Clipboard> clipboard_;
+    std::unique_ptr<platform::Haptics> haptics_;
     // The recorder and its taps on the ads and the date, when recording.
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<RecordingAdService> recordedAds_;

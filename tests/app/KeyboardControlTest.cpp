@@ -101,7 +101,8 @@ TEST(Keys, TabVisitsWhatAFingerCouldTouchOnTheTopMostLayer) {
          plus(kOpened, {"tap SettingBtn"}),
          plus({"SetBox/SetBoxBgmSlider", "SetBox/SetBoxSoundEffectSlider", "SetBox/Speed1Btn", "SetBox/Speed2Btn",
                "SetBox/Speed4Btn", "SetBox/TextSize100Btn", "SetBox/TextSize125Btn", "SetBox/TextSize150Btn",
-               "SetBox/MotionOffBtn", "SetBox/MotionOnBtn", "SetBox/ExitBtn"},
+               "SetBox/MotionOffBtn", "SetBox/MotionOnBtn", "SetBox/HapticsOffBtn",
+               "SetBox/HapticsOnBtn", "SetBox/ExitBtn"},
               kMenu)},
         {"the hero box over the opened card", plus(kOpened, {"tap HeroBtn"}), kMenu},
         {"the legend over the opened card", plus(kOpened, {"tap LegendBtn"}), plus({"LegendBox/LegendCloseBtn"}, kMenu)},
@@ -171,6 +172,63 @@ nlohmann::json outcome(Session& s) {
     nlohmann::json d = s.dump();
     d.erase("focus");
     return d;
+}
+
+// The page's Back closes the top-most open surface, as its own button would (the box's button greys,
+// its sound plays), one surface a press; with nothing open it changes nothing, so the page lets it
+// leave. closable() names what the next press would close, which is what the page keeps a history
+// entry for.
+TEST(Keys, ThePagesBackClosesTheTopMostOpenSurfaceOnly) {
+    struct Case {
+        const char* screen;
+        Lines open;
+        Lines closes;  // what each press closes, in order; then nothing is left to close
+    };
+    const std::vector<Case> cases{
+        {"the title page's sound panel", {"tap SoundBtn"}, {"IntroPagePanel/SoundPanel"}},
+        {"the item box", plus(kOpened, {"tap ItemBtn"}), {"ItemBox"}},
+        {"the skill box", plus(kOpened, {"tap SkillBtn"}), {"SkillBox"}},
+        {"the records box", plus(kOpened, {"tap RecordBtn"}), {"RecordGridBox"}},
+        {"the hero's stats", plus(kOpened, {"tap HeroBtn"}), {"HeroBox"}},
+        {"the legend", plus(kOpened, {"tap LegendBtn"}), {"LegendBox"}},
+        {"the exit question over the settings box", plus(kOpened, {"tap SettingBtn", "tap ExitBtn"}),
+         {"ExitConfirm", "SetBox"}},
+        {"the battle log", plus(wonBattle(0), {"tap LogButton"}), {"SecondPagePanel/BattleLogPanel"}},
+        {"the skill box over the battle log", plus(wonBattle(0), {"tap LogButton", "tap SkillBtn"}),
+         {"SkillBox", "SecondPagePanel/BattleLogPanel"}},
+        {"nothing open", kOpened, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        Session s;
+        s.run(c.open);
+        for (const std::string& panel : c.closes) {
+            ASSERT_EQ(s.driver->keys()->closable(), panel);
+            ASSERT_EQ(s.dump()["nodes"][panel]["shown"], true);
+            s.run({"key browser-back"});
+            EXPECT_EQ(s.dump()["nodes"][panel]["shown"], false);
+        }
+        EXPECT_EQ(s.driver->keys()->closable(), "");
+        s.dump();  // the sounds so far are told once
+        const nlohmann::json before = outcome(s);
+        s.run({"key browser-back"});
+        EXPECT_EQ(nlohmann::json::diff(before, outcome(s)), nlohmann::json::array())
+            << "Back with nothing open changes nothing";
+    }
+    {
+        // As the button's own press: the closed box's button turns grey and its sound plays.
+        Session s;
+        s.run(plus(kOpened, {"tap ItemBtn"}));
+        s.dump();
+        s.run({"key browser-back"});
+        const nlohmann::json d = s.dump();
+        EXPECT_EQ(d["nodes"]["MenuBar/ItemBtn/Icon"]["color"], (nlohmann::json{118, 118, 118, 255}));
+        EXPECT_EQ(d["sounds"], (nlohmann::json{"inventory2"}));
+    }
+    // The battle log closes back to the result card.
+    Session log;
+    log.run(plus(wonBattle(0), {"tap LogButton", "key browser-back"}));
+    EXPECT_EQ(log.dump()["nodes"]["SecondPagePanel/SecondCardPanel"]["shown"], true);
 }
 
 TEST(Keys, KeysAtWhatAFingerCouldNotTouchChangeNothing) {

@@ -6,6 +6,8 @@
 //
 // 1. New game, a gold card, a swipe, a battle won; reload; Continue shows the same run.
 // 2. A Korean browser: a monster card in Korean.
+// 2b. On a phone in both languages: Back closes the open box (and leaves once nothing is open);
+//    vibration at a blow taken and a record filed, none once it is turned off.
 // 3. A phone: small screen at DPR 3, a notch and a home bar, the CPU slowed 4x, a throttled line;
 //    the loading bar, the canvas's fit, a tap, a swipe, a reload and a battle's hit points.
 // 4. What the player sees when the browser lacks WebGL or the data does not arrive.
@@ -302,6 +304,112 @@ try {
   await korean.close();
   rmSync(korean.profile, { recursive: true, force: true });
 }
+// On a phone, in both languages: the browser's Back closes what is open (and leaves the page once
+// nothing is), and the game vibrates at a blow taken and a record filed, unless the player turned
+// it off. navigator.vibrate is stubbed to count its calls.
+const DEFEAT = ['store set killCount int 3', 'store set playerHp int 1', 'store set playerArmor int 0', 'rolls 4 5 0 0'];
+for (const lang of ['en-US', 'ko-KR']) {
+  const short = lang.slice(0, 2);
+  const browser = await launch(lang);
+  try {
+    const page = await open(browser, lang === 'ko-KR' ? 'ko-KR,ko' : lang, { width: 360, height: 640, deviceScaleFactor: 3 });
+    await page.evaluateOnNewDocument(() => {
+      window.vibrations = [];
+      Object.defineProperty(navigator, 'vibrate', { configurable: true,
+        value: (pattern) => { window.vibrations.push([].concat(pattern)); return true; } });
+    });
+    const entry = (want) => page.waitForFunction((w) => window.deepdeck.back.entry === w && !window.deepdeck.back.leaving,
+      { timeout: PATIENCE, polling: 50 }, want);
+    await step(`in ${short} the browser's Back closes the open box, the exit question, then the settings box`, async () => {
+      await page.goto('about:blank');
+      await load(page);
+      await tap(page, 'NewGameBtn');
+      await faceDownCard(page);
+      await page.evaluate(() => { window.samePage = true; });
+      await tap(page, 'MenuBar/ItemBtn');
+      await until(page, 'ItemBox', { shown: true });
+      await entry(true);
+      await page.goBack({ timeout: PATIENCE });
+      await until(page, 'ItemBox', { shown: false });
+      await tap(page, 'MenuBar/SettingBtn');
+      await until(page, 'SetBox', { shown: true });
+      await tap(page, 'SetBox/ExitBtn');
+      await until(page, 'ExitConfirm', { shown: true });
+      await entry(true);
+      await page.goBack({ timeout: PATIENCE });
+      await until(page, 'ExitConfirm', { shown: false });
+      await until(page, 'SetBox', { shown: true });
+      await entry(true);  // the settings box is still open: the page keeps an entry for it again
+      await page.goBack({ timeout: PATIENCE });
+      await until(page, 'SetBox', { shown: false });
+      await until(page, 'MainPagePanel', { shown: true });
+      if (!(await page.evaluate(() => window.samePage === true && window.deepdeck.ready))) throw new Error('Back left the page');
+    });
+    await step(`in ${short} a box closed by its own button leaves no entry behind: Back then leaves the page`, async () => {
+      await tap(page, 'MenuBar/SkillBtn');
+      await until(page, 'SkillBox', { shown: true });
+      await entry(true);
+      await tap(page, 'MenuBar/SkillBtn');
+      await until(page, 'SkillBox', { shown: false });
+      await entry(false);
+      await page.goBack({ timeout: PATIENCE });
+      await page.waitForFunction(() => location.href === 'about:blank', { timeout: PATIENCE, polling: 50 });
+    });
+    await step(`in ${short} a blow taken and a record filed vibrate, and nothing does with Vibration off`, async () => {
+      await load(page);
+      await tap(page, 'NewGameBtn');
+      await faceDownCard(page);
+      const defeat = async () => {
+        for (const line of DEFEAT) await command(page, line);
+        await tap(page, 'BackCard');
+        await until(page, 'MainOpenCard', { shown: true });
+        await settled(page);
+        await command(page, 'rolls 1 5 1 2 1 1');
+        await swipe(page, 'MainOpenCard', 'right');
+        await until(page, 'SecondPagePanel/SecondCardPanel', { shown: true });
+        await settled(page);
+      };
+      await defeat();
+      const felt = await page.evaluate(() => window.vibrations);
+      if (JSON.stringify(felt) !== JSON.stringify([[25], [60, 80, 60, 80, 120]])) {
+        throw new Error('the motor was asked for ' + JSON.stringify(felt));
+      }
+      await tap(page, 'MenuBar/SettingBtn');
+      await until(page, 'SetBox', { shown: true });
+      await until(page, 'SetBox/HapticsLabel', { text: short === 'ko' ? '진동' : 'Vibration' });
+      await tap(page, 'SetBox/HapticsOffBtn');
+      await tap(page, 'MenuBar/SettingBtn');
+      await until(page, 'SetBox', { shown: false });
+      const stored = JSON.parse(await command(page, 'store get option.haptics'));
+      if (stored.value !== 0) throw new Error('option.haptics is ' + JSON.stringify(stored));
+      await swipe(page, 'SecondPagePanel/SecondCardPanel', 'right');  // the lost run gives way to a new one
+      await faceDownCard(page);
+      await defeat();
+      const after = await page.evaluate(() => window.vibrations.length);
+      if (after !== 2) throw new Error(`with Vibration off the motor was asked ${after - 2} more times`);
+    });
+    if (short === 'en') {
+      await step('where the browser cannot vibrate the settings box says so', async () => {
+        await page.close();  // its lock on the save would keep the next page waiting
+        const bare = await open(browser, lang, { width: 360, height: 640, deviceScaleFactor: 3 });
+        try {
+          await bare.evaluateOnNewDocument(() => { delete Navigator.prototype.vibrate; });
+          await load(bare);
+          await tap(bare, 'NewGameBtn');
+          await faceDownCard(bare);
+          await tap(bare, 'MenuBar/SettingBtn');
+          await until(bare, 'SetBox/HapticsLabel', { text: 'Vibration: not on this device' });
+        } finally {
+          await bare.close();
+        }
+      });
+    }
+  } finally {
+    await browser.close();
+    rmSync(browser.profile, { recursive: true, force: true });
+  }
+}
+
 // A phone: 360 x 640 CSS pixels at DPR 3 (1080 x 1920 device pixels), touch only, the CPU four
 // times slower, a notch and a home bar, and a 40 Mbit/s line, so that the loading bar has bytes to
 // follow.

@@ -9,7 +9,7 @@
 namespace deepdeck {
 
 /// The game key's name in a replay ("confirm", "left", "right", "back", "next", "previous", and the list's "up",
-/// "down", "pageUp", "pageDown", "home", "end"): the key as the game took it, whichever key or button
+/// "down", "pageUp", "pageDown", "home", "end", and the page's Back, "close"): the key as the game took it, whichever key or button
 /// of the device gave it.
 inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
     using Key = platform::WindowEvent::Key;
@@ -26,6 +26,7 @@ inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
         case Key::pageDown: return "pageDown";
         case Key::home: return "home";
         case Key::end: return "end";
+        case Key::close: return "close";
         case Key::none: break;
     }
     return "none";
@@ -35,7 +36,7 @@ inline std::string_view replayKeyName(platform::WindowEvent::Key key) {
 inline std::optional<platform::WindowEvent::Key> replayKeyNamed(std::string_view name) {
     using Key = platform::WindowEvent::Key;
     for (Key key : {Key::confirm, Key::left, Key::right, Key::back, Key::next, Key::previous, Key::up, Key::down, Key::pageUp,
-                    Key::pageDown, Key::home, Key::end}) {
+                    Key::pageDown, Key::home, Key::end, Key::close}) {
         if (replayKeyName(key) == name) {
             return key;
         }

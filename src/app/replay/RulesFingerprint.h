@@ -27,6 +27,7 @@ struct RulesRevision {
 };
 inline constexpr RulesRevision kRulesHistory[] = {
     {1, "d480c25290a146a7"},
+    {2, "0563abf5cf6a453b"},
 };
 inline constexpr int kRulesVersion = std::end(kRulesHistory)[-1].version;
 

@@ -253,6 +253,11 @@ bool WebFrame::idle() const {
            runtime_.mainThread().pending() == 0 && !soundsLeft_;
 }
 
+void WebFrame::back() {
+    ++backs_;
+    wake();
+}
+
 void WebFrame::wake() {
     if (paused_) {
         paused_ = false;
@@ -290,6 +295,9 @@ void WebFrame::step() {
         loop.guard("starting a replay", [&] { startWatch(record); });
     }
     if (watch_) {
+        if (std::exchange(backs_, 0) > 0) {
+            toldOpen_.reset();  // Back is not the watch's: the page keeps its entry again afterwards
+        }
         ++run_;
         stepWatch();
         return;
@@ -300,7 +308,23 @@ void WebFrame::step() {
     bool changed = !idle() || !drawnOnce_ || std::exchange(repaint_, false);
     platform::PointerRouter& target = adShowing ? *adPointer_ : *pointer_;
     KeyboardControl* keys = driver_.keys();
-    for (auto event = window_->poll(0); event; event = window_->poll(0)) {
+    // The page's Back, as a key among the frame's input: recorded, and delivered in its turn.
+    std::vector<platform::WindowEvent> backs;
+    for (; backs_ > 0; --backs_) {
+        platform::WindowEvent event;
+        event.type = platform::WindowEvent::Type::key;
+        event.key = platform::WindowEvent::Key::close;
+        backs.push_back(event);
+        toldOpen_.reset();  // the page took its entry: say again what is open, even if nothing closed
+    }
+    std::size_t nextBack = 0;
+    const auto nextEvent = [&]() -> std::optional<platform::WindowEvent> {
+        if (nextBack < backs.size()) {
+            return backs[nextBack++];
+        }
+        return window_->poll(0);
+    };
+    for (auto event = nextEvent(); event; event = nextEvent()) {
         using Type = platform::WindowEvent::Type;
         changed = true;
         if (!adShowing) {
@@ -340,6 +364,11 @@ void WebFrame::step() {
         adsPlanned_ = ads->pump();
     }
     loop.endFrame();
+    // The page keeps a history entry while something is open, so that Back closes it.
+    if (const std::string open(keys->closable()); open != toldOpen_) {
+        toldOpen_ = open;
+        web::WebHost::openChanged(open);
+    }
     if (changed) {
         // The frame may have written the store: one write to the browser's storage a second at most.
         saveDue_ = true;

@@ -39,6 +39,10 @@ public:
     void step();
     /// Runs frames again after a pause; cheap when running.
     void wake();
+    /// The browser's Back took the history entry the page keeps while something is open: the next
+    /// frame closes the top-most open surface (the key `close`, recorded as a key is) and tells the
+    /// page again what is still open.
+    void back();
     /// One driver command line, answered as the headless driver does.
     std::string command(std::string_view line);
     /// A replay file the page was given: name as the player's file had it, bytes its first ones
@@ -78,6 +82,8 @@ private:
     bool soundsLeft_ = true;
     bool drawnOnce_ = false;
     bool saveDue_ = false;
+    int backs_ = 0;                  // Back presses for the next frame
+    std::optional<std::string> toldOpen_;  // what the page was last told is open (see WebHost::openChanged)
     platform::Micros lastActive_ = 0;
     long long drawn_ = 0;
     long long run_ = 0;

@@ -12,6 +12,7 @@
 #include "app/web/WebFrame.h"
 #include "backends/web/CommandExport.h"
 #include "backends/web/WebClipboard.h"
+#include "backends/web/WebHaptics.h"
 #include "backends/web/WebHost.h"
 #include "platform/AssetFolder.h"
 #include "platform/Log.h"
@@ -60,6 +61,7 @@ int main() {
     runtime = Runtime::create(config, gameLog, error);
     if (runtime) {
         runtime->setClipboard(std::make_unique<web::WebClipboard>(gameLog));
+        runtime->setHaptics(std::make_unique<web::WebHaptics>());
         web::WebHost::mark("services");
         frame = WebFrame::create(*runtime, error);
     }
@@ -87,6 +89,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_open_replay(const char* name, cons
     if (frame && length >= 0) {
         frame->openReplay(name ? name : "", std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(length) : 0),
                           size);
+    }
+}
+
+// The browser's Back took the page's history entry: close what is open.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_back() {
+    if (frame) {
+        frame->back();
     }
 }
 

@@ -21,7 +21,8 @@ struct WindowEvent {
     Type type = Type::quit;
     Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
     /// Key events: which game key, or none for a key the game does not use.
-    enum class Key { none, confirm, left, right, back, next, previous, up, down, pageUp, pageDown, home, end };
+    /// close: the browser's Back on the web page (no key of the window gives it): closes what is open.
+    enum class Key { none, confirm, left, right, back, next, previous, up, down, pageUp, pageDown, home, end, close };
     Key key = Key::none;
     /// Wheel events: notches turned, positive towards the end of a list (down the page).
     float wheel = 0;

@@ -61,6 +61,10 @@ EM_JS(void, offerBytes, (const char* name, const char* bytes, int length), {
     if (Module.onDeepdeckFile) { Module.onDeepdeckFile(UTF8ToString(name), copy); }
 });
 
+EM_JS(void, signalOpen, (const char* open), {
+    if (Module.onDeepdeckOpen) { Module.onDeepdeckOpen(UTF8ToString(open)); }
+});
+
 EM_JS(void, signalFirstFrame, (), {
     if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
 });
@@ -79,6 +83,8 @@ void WebHost::persist(bool now) { persistSaveFolder(now ? 1 : 0); }
 bool WebHost::persistPending() { return persistTimerSet() != 0; }
 
 void WebHost::firstFrameShown() { signalFirstFrame(); }
+
+void WebHost::openChanged(const std::string& open) { signalOpen(open.c_str()); }
 
 void WebHost::mark(const char* name) { performanceMark(name); }
 

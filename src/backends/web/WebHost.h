@@ -29,6 +29,10 @@ public:
     /// Gives the player a file made by the game: the share sheet where the browser shares files,
     /// otherwise a download under this name. Returns at once; the page finishes it.
     static void offerFile(const std::string& name, std::string_view bytes);
+    /// Tells the page what the browser's Back would close now (a panel's path; empty for nothing):
+    /// the page keeps one history entry while something is open and hands Back to
+    /// `deepdeck_back`, and takes the entry back out when the game closed it by itself.
+    static void openChanged(const std::string& open);
     /// Puts a mark named "deepdeck:<name>" on the page's performance timeline, where the start-up
     /// measurement reads where the time between navigation and the first frame goes.
     static void mark(const char* name);

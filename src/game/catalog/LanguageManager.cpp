@@ -119,7 +119,7 @@ struct HelpText {
     std::string_view english;
 };
 
-constexpr std::array<HelpText, 41> kHelpTexts{{
+constexpr std::array<HelpText, 43> kHelpTexts{{
     {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
     {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
     {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
@@ -145,6 +145,8 @@ constexpr std::array<HelpText, 41> kHelpTexts{{
     {&HelpTexts::optionReducedMotion, "움직임 줄이기", "Reduced motion"},
     {&HelpTexts::optionOn, "켬", "On"},
     {&HelpTexts::optionOff, "끔", "Off"},
+    {&HelpTexts::optionHaptics, "진동", "Vibration"},
+    {&HelpTexts::optionNoHaptics, "진동: 이 기기에는 없습니다", "Vibration: not on this device"},
     {&HelpTexts::exitQuestion, "이번 도전을 그만둘까요? 다시 이어갈 수 없습니다.", "Leave this run? It cannot be continued."},
     {&HelpTexts::exitLeave, "그만두기", "Leave"},
     {&HelpTexts::exitStay, "계속하기", "Stay"},

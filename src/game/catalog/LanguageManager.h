@@ -27,6 +27,9 @@ struct HelpTexts {
     std::string optionReducedMotion;
     std::string optionOn;
     std::string optionOff;
+    // The vibration switch's label, and the label where the device has no motor.
+    std::string optionHaptics;
+    std::string optionNoHaptics;
     // The question the settings box's exit asks, and its two answers.
     std::string exitQuestion;
     std::string exitLeave;

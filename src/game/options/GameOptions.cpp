@@ -1,7 +1,9 @@
 #include "game/options/GameOptions.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace deepdeck {
 
@@ -14,10 +16,17 @@ std::string_view hintKey(GameOptions::Hint hint) {
 }  // namespace
 
 int GameOptions::choice(std::string_view key, const int* first, const int* last, int fallback) const {
-    if (!store_.hasKey(key)) {
+    const std::optional<platform::StoredValue> value = store_.value(key);
+    if (!value) {
         return fallback;
     }
-    const int stored = store_.getInt(key, fallback);
+    if (!std::holds_alternative<int>(*value)) {
+        log_.once(std::string("options:") + std::string(key), platform::Log::Level::warning,
+                  "options: stored \"" + std::string(key) + "\" is not a whole number; using " +
+                      std::to_string(fallback) + " (choose again in the settings box)");
+        return fallback;
+    }
+    const int stored = std::get<int>(*value);
     if (std::find(first, last, stored) == last) {
         log_.once(std::string("options:") + std::string(key), platform::Log::Level::warning,
                   "options: stored \"" + std::string(key) + "\" is " + std::to_string(stored) +
@@ -59,6 +68,15 @@ bool GameOptions::reducedMotion() const {
 
 void GameOptions::setReducedMotion(bool reduced) {
     store_.setInt(kReducedMotionKey, reduced ? 1 : 0);
+}
+
+bool GameOptions::haptics() const {
+    static constexpr std::array<int, 2> kChoices{0, 1};
+    return choice(kHapticsKey, kChoices.begin(), kChoices.end(), 1) == 1;
+}
+
+void GameOptions::setHaptics(bool on) {
+    store_.setInt(kHapticsKey, on ? 1 : 0);
 }
 
 bool GameOptions::hintDone(Hint hint) const {

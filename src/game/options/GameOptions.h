@@ -12,8 +12,9 @@ namespace deepdeck {
 /// starts with "option.", which no key of the run, the records or the volumes does, and none is
 /// touched by a new game or the exit: options outlive runs.
 ///
-/// Reads never trust the store: a value the game never writes (edited by hand, or damaged) is
-/// logged once and read as the default, and the stored value is left as it is.
+/// Reads never trust the store: a value the game never writes (edited by hand, or damaged: out of
+/// the choices, or of another type) is logged once and read as the default, and the stored value is
+/// left as it is.
 class GameOptions {
 public:
     /// How many turns a battle plays in the time of one: 1, 2 or 4.
@@ -25,6 +26,10 @@ public:
     /// Every text's size, in percent of its size in the layout: 100, 125 or 150.
     static constexpr std::string_view kTextSizeKey = "option.textSize";
     static constexpr std::array<int, 3> kTextSizes{100, 125, 150};
+
+    /// 0: no vibration on a hit taken, a level-up or a record filed; 1 (or nothing stored): vibrate
+    /// where the device can.
+    static constexpr std::string_view kHapticsKey = "option.haptics";
 
     /// The first-run hints, each shown until the player has done its act once.
     enum class Hint { tapToOpen, swipeToGoOn, swipeToFight };
@@ -48,6 +53,10 @@ public:
 
     bool reducedMotion() const;
     void setReducedMotion(bool reduced);
+
+    /// True (the default) unless the player turned vibration off.
+    bool haptics() const;
+    void setHaptics(bool on);
 
     /// Whether the player has done the hint's act once.
     bool hintDone(Hint hint) const;

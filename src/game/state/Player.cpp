@@ -275,6 +275,14 @@ void Player::PlayerLevelUp() {
     levelUpOn(rules::gameTable().progression);
 }
 
+void Player::levelUpOn(const rules::Progression& progression) {
+    const int before = playerLevel();
+    HeroStatOps::levelUpOn(progression);
+    if (playerLevel() > before) {
+        leveledUp.raise();
+    }
+}
+
 void Player::playerDataReset() {
     playerUpgradeSkillIdList.clear();
     upgradeSkillLevelList.clear();

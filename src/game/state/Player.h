@@ -123,6 +123,11 @@ public:
     /// After each won battle, once killCount has been raised: on every 11th kill the hit ratio
     /// rises by 2 and the level by 1, unless the hit ratio is already at its maximum.
     void PlayerLevelUp();
+    /// The rules' level-up (HeroStatOps::levelUpOn, which the battle's end calls on the hero), and
+    /// leveledUp when the level rose.
+    void levelUpOn(const rules::Progression& progression);
+    /// Raised when a won battle raised the hero's level, once it is stored.
+    platform::Event<> leveledUp;
     /// Rebuilds the lists from the (already reset) store, as at scene start.
     void playerDataReset();
 

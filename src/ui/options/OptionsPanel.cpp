@@ -43,6 +43,11 @@ void OptionsPanel::Start() {
             MotionBtns[i]->onPress([this, i] { ChooseReducedMotion(i == 1); });
         }
     }
+    for (std::size_t i = 0; i < HapticsBtns.size(); ++i) {
+        if (HapticsBtns[i]) {
+            HapticsBtns[i]->onPress([this, i] { ChooseHaptics(i == 1); });
+        }
+    }
     if (LanguageManager::instance) {
         const HelpTexts& texts = LanguageManager::instance->help;
         platform::setText(SpeedLabel, texts.optionBattleSpeed);
@@ -53,7 +58,13 @@ void OptionsPanel::Start() {
                 platform::setText(MotionBtns[i]->label(), i == 1 ? texts.optionOn : texts.optionOff);
             }
         }
+        for (std::size_t i = 0; i < HapticsBtns.size(); ++i) {
+            if (HapticsBtns[i]) {
+                platform::setText(HapticsBtns[i]->label(), i == 1 ? texts.optionOn : texts.optionOff);
+            }
+        }
     }
+    setHapticsAvailable(hapticsAvailable_);
     if (applyTextScale) {
         applyTextScale(options_.textScale());
     }
@@ -69,6 +80,17 @@ void OptionsPanel::Refresh() {
     }
     for (std::size_t i = 0; i < MotionBtns.size(); ++i) {
         light(MotionBtns[i], options_.reducedMotion() == (i == 1));
+    }
+    for (std::size_t i = 0; i < HapticsBtns.size(); ++i) {
+        light(HapticsBtns[i], options_.haptics() == (i == 1));
+    }
+}
+
+void OptionsPanel::setHapticsAvailable(bool available) {
+    hapticsAvailable_ = available;
+    if (LanguageManager::instance) {
+        const HelpTexts& texts = LanguageManager::instance->help;
+        platform::setText(HapticsLabel, available ? texts.optionHaptics : texts.optionNoHaptics);
     }
 }
 
@@ -89,6 +111,12 @@ void OptionsPanel::ChooseTextSize(int percent) {
 
 void OptionsPanel::ChooseReducedMotion(bool reduced) {
     options_.setReducedMotion(reduced);
+    platform::instanceOf<AudioController>().play(platform::instanceOf<AudioController>().inventory2);
+    Refresh();
+}
+
+void OptionsPanel::ChooseHaptics(bool on) {
+    options_.setHaptics(on);
     platform::instanceOf<AudioController>().play(platform::instanceOf<AudioController>().inventory2);
     Refresh();
 }

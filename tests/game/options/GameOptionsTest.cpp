@@ -54,5 +54,47 @@ TEST(GameOptions, EachDamagedOptionIsReportedOnceAndReadAsItsDefault) {
     EXPECT_EQ(store.getInt(GameOptions::kBattleSpeedKey, 0), 3) << "the stored value is left as it is";
 }
 
+// Vibration is on until the player turns it off, and the choice outlives the session's store
+// reads. A damaged value, whatever its type, reads as on (the default) with one warning.
+TEST(GameOptions, HapticsAreOnUnlessTurnedOffAndADamagedValueReadsAsOn) {
+    {
+        platform::MemoryPreferenceStore store;
+        platform::Log log(false);
+        GameOptions options(store, log);
+        EXPECT_TRUE(options.haptics()) << "nothing stored";
+        options.setHaptics(false);
+        EXPECT_EQ(store.getInt(GameOptions::kHapticsKey, -1), 0);
+        EXPECT_FALSE(GameOptions(store, log).haptics());
+        options.setHaptics(true);
+        EXPECT_TRUE(options.haptics());
+        EXPECT_TRUE(log.lines().empty());
+    }
+    struct Damaged {
+        const char* name;
+        void (*store)(platform::PreferenceStore&);
+        const char* said;
+    };
+    const std::vector<Damaged> cases{
+        {"2", [](platform::PreferenceStore& s) { s.setInt(GameOptions::kHapticsKey, 2); }, "is 2"},
+        {"-1", [](platform::PreferenceStore& s) { s.setInt(GameOptions::kHapticsKey, -1); }, "is -1"},
+        {"a text", [](platform::PreferenceStore& s) { s.setString(GameOptions::kHapticsKey, "0"); }, "is not a whole number"},
+        {"a float", [](platform::PreferenceStore& s) { s.setFloat(GameOptions::kHapticsKey, 0.0f); }, "is not a whole number"},
+    };
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::MemoryPreferenceStore store;
+        platform::Log log(false);
+        c.store(store);
+        const auto kept = store.value(GameOptions::kHapticsKey);
+        GameOptions options(store, log);
+        EXPECT_TRUE(options.haptics());
+        EXPECT_TRUE(options.haptics());
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("\"option.haptics\" " + std::string(c.said)), std::string::npos) << lines[0];
+        EXPECT_EQ(store.value(GameOptions::kHapticsKey), kept) << "the stored value is left as it is";
+    }
+}
+
 }  // namespace
 }  // namespace deepdeck

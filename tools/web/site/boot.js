@@ -170,6 +170,32 @@
   });
   window.addEventListener('pagehide', hidden);
 
+  // Back closes what is open (a box, the exit question, the legend, the battle log) instead of
+  // leaving the page: while the game says something is open the page keeps one history entry of
+  // its own on top, and Back taking it closes the top-most surface. When the game closes it by
+  // itself (its own button), the page takes the entry back out, so that Back then leaves as before.
+  var back = { open: '', entry: false, leaving: 0 };
+  window.deepdeck.back = back;
+  // An entry a reload left on top belongs to no open box: it is made the page's own again.
+  if (history.state && history.state.deepdeck) { history.replaceState(null, ''); }
+  function syncHistory() {
+    if (back.leaving) { return; }  // a step back of ours is under way; its popstate syncs again
+    if (back.open && !back.entry) {
+      history.pushState({ deepdeck: 'open' }, '');
+      back.entry = true;
+    } else if (!back.open && back.entry) {
+      back.entry = false;
+      back.leaving += 1;
+      history.back();
+    }
+  }
+  window.addEventListener('popstate', function () {
+    if (back.leaving) { back.leaving -= 1; syncHistory(); return; }
+    if (!back.entry) { return; }  // not the page's entry: the browser goes where it was asked
+    back.entry = false;
+    if (window.Module && Module._deepdeck_back) { Module._deepdeck_back(); }  // the game says what is open next
+  });
+
   // Replays as files. Export hands the page a file to give the player: the share sheet where the
   // browser shares files (a phone), otherwise a download. Open on the records box asks for one
   // through a file picker, and a file dropped on the page opens the same way; the page reads no
@@ -254,6 +280,7 @@
       document.dispatchEvent(new Event('deepdeck-ready'));
     },
     onDeepdeckSaved: function (err) { if (!err) { window.deepdeck.saves += 1; } },
+    onDeepdeckOpen: function (open) { back.open = open; syncHistory(); },
     onDeepdeckError: function (text) { failed(text); },
     onAbort: function (what) { failed(String(what)); },
     print: function (text) { console.log(text); },

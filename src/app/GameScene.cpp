@@ -113,11 +113,15 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     if (&rules::gameTable() != &rules::builtInTable()) {
         const std::string hash = sim::tableHash(rules::gameTable()).substr(0, 8);
         const bool korean = services_.language == platform::Language::korean;
-        platform::setText(binder.bind<platform::TextNode>("IntroPagePanel/TableNote"),
-                          korean ? "디자이너 테이블 " + hash + ": 기록은 따로 보관"
-                                 : "Designer's table " + hash + ": records kept apart");
-        platform::setText(binder.bind<platform::TextNode>("RecordGridBox/BoxTitle"),
-                          texts.records + (korean ? " (테이블 " : " (table ") + hash + ")");
+        std::string note = korean ? "디자이너 테이블 " : "Designer's table ";
+        note += hash;
+        note += korean ? ": 기록은 따로 보관" : ": records kept apart";
+        std::string records = texts.records;
+        records += korean ? " (테이블 " : " (table ";
+        records += hash;
+        records += ')';
+        platform::setText(binder.bind<platform::TextNode>("IntroPagePanel/TableNote"), std::move(note));
+        platform::setText(binder.bind<platform::TextNode>("RecordGridBox/BoxTitle"), std::move(records));
     }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());

@@ -92,24 +92,29 @@ KillFigures killFigures(const SimulationSummary& s) {
 std::string summaryText(const SimulationSummary& s) {
     const KillFigures f = killFigures(s);
     const double n = s.runs > 0 ? static_cast<double>(s.runs) : 1;
-    std::string out =
-        "  kills: mean " +
-        format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high) +
-        ", median " + std::to_string(f.median) + ", max " + std::to_string(f.max) + "\n";
-    out += "  deciles (10 % to 90 %):";
+    // Appended piece by piece: GCC 12 sees a false overlap in "literal" + std::string&&.
+    std::string out = "  kills: mean ";
+    out += format("%.2f (95 %% interval %.2f to %.2f)", f.mean, f.meanInterval.low, f.meanInterval.high);
+    out += ", median ";
+    out += std::to_string(f.median);
+    out += ", max ";
+    out += std::to_string(f.max);
+    out += "\n  deciles (10 % to 90 %):";
     for (const int d : f.deciles) {
-        // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about " " + std::string.
-        out.append(" ").append(std::to_string(d));
+        out += ' ';
+        out += std::to_string(d);
     }
-    out += "\n  reached 10 kills: " + format("%.1f %%", 100 * f.reached10) +
-           "; reached 20 kills: " + format("%.1f %%", 100 * f.reached20) + "\n";
-    out += "  per run: " +
-           format("%.1f turns, %.1f cards, %.1f minutes", static_cast<double>(s.turns) / n,
-                  static_cast<double>(s.cards) / n, s.minutes / n) +
-           format(", %.2f ads watched, %.2f full charges, %.1f gold spent",
+    out += "\n  reached 10 kills: ";
+    out += format("%.1f %%", 100 * f.reached10);
+    out += "; reached 20 kills: ";
+    out += format("%.1f %%", 100 * f.reached20);
+    out += "\n  per run: ";
+    out += format("%.1f turns, %.1f cards, %.1f minutes", static_cast<double>(s.turns) / n,
+                  static_cast<double>(s.cards) / n, s.minutes / n);
+    out += format(", %.2f ads watched, %.2f full charges, %.1f gold spent",
                   static_cast<double>(s.adsWatched) / n, static_cast<double>(s.fullCharges) / n,
-                  static_cast<double>(s.goldSpent) / n) +
-           format(", %.2f elite kills\n", static_cast<double>(s.eliteKills) / n);
+                  static_cast<double>(s.goldSpent) / n);
+    out += format(", %.2f elite kills\n", static_cast<double>(s.eliteKills) / n);
     return out;
 }
 
@@ -178,7 +183,8 @@ std::vector<ComparedFigure> compareRuns(const std::vector<RunFigures>& a, const 
         const double qb = quantileOf(countsB, static_cast<long long>(n), kPoints[q]);
         const std::string name =
             q == 0 ? "kills: median"
-                   : "kills: " + std::to_string(static_cast<int>(std::lround(kPoints[q] * 100))) + " % point";
+                   : std::string("kills: ") +
+                         std::to_string(static_cast<int>(std::lround(kPoints[q] * 100))) + " % point";
         out.push_back({name,
                        qa,
                        qb,
@@ -187,7 +193,7 @@ std::vector<ComparedFigure> compareRuns(const std::vector<RunFigures>& a, const 
                         d[static_cast<std::size_t>(kResamples * 0.975) - 1]}});
     }
     for (const int k : {10, 20, 30}) {
-        paired("reached " + std::to_string(k) + " kills (share)",
+        paired(std::string("reached ") + std::to_string(k) + " kills (share)",
                [k](const RunFigures& r) { return r.kills >= k ? 1.0 : 0.0; });
     }
     int deepest = 0;
@@ -195,7 +201,7 @@ std::vector<ComparedFigure> compareRuns(const std::vector<RunFigures>& a, const 
         deepest = std::max({deepest, a[i].deathLevel, b[i].deathLevel});
     }
     for (int level = 1; level <= deepest; ++level) {
-        paired("died to a level-" + std::to_string(level) + " monster (share)",
+        paired(std::string("died to a level-") + std::to_string(level) + " monster (share)",
                [level](const RunFigures& r) { return r.deathLevel == level ? 1.0 : 0.0; });
     }
     paired("ads watched", [](const RunFigures& r) { return static_cast<double>(r.adsWatched); });
@@ -224,9 +230,9 @@ std::string comparisonText(const std::vector<ComparedFigure>& figures, const std
         return left ? s + std::string(w > s.size() ? w - s.size() : 0, ' ')
                     : std::string(w > s.size() ? w - s.size() : 0, ' ') + s;
     };
-    std::string out = "A: " + nameA + "\nB: " + nameB + "\n" + pad("figure", width, true) + "  " +
-                      pad("A", 10, false) + "  " + pad("B", 10, false) + "  " + pad("B - A", 10, false) +
-                      "  95 % interval of B - A\n";
+    std::string out = std::string("A: ") + nameA + "\nB: " + nameB + "\n" + pad("figure", width, true) +
+                      "  " + pad("A", 10, false) + "  " + pad("B", 10, false) + "  " +
+                      pad("B - A", 10, false) + "  95 % interval of B - A\n";
     for (const ComparedFigure& f : figures) {
         const bool share = f.name.ends_with("(share)");
         out += pad(f.name, width, true) + "  " + pad(cell(f.a, share), 10, false) + "  " +

@@ -228,11 +228,13 @@ constexpr IntField<SkillSpec> kSkillInts[] = {
 };
 constexpr OtherField kSkillOthers[] = {
     {"skillType", "attack or heal",
-     "an attack hurts the foe, a heal restores the caster (free at full hit points)"},
+     "an attack hurts the foe, a heal restores the caster (the hero's heal is free at full hit points)"},
     {"skillProperty", "physics, ice, fire, lightning, holy, arcane or nature",
      "the element: the caster's bonus for it (items, burf skills) adds to skillValue"},
     {"skillSpecial", "freeze, armor, fullArmor, fireDot, healDot, mana, manaDot, manaBurn or <element>Burf",
-     "the special effect, added from progression.skillLevelUpLevel of the skill on (the monster's always)"},
+     "the special effect: a hero's skill adds it from progression.skillLevelUpLevel of the skill on, a "
+     "monster's "
+     "only when the monster is an elite"},
 };
 
 constexpr IntField<ItemSpec> kItemInts[] = {

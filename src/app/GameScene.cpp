@@ -198,6 +198,15 @@ void GameScene::addPages(platform::SceneBinder& b) {
 }
 
 void GameScene::addMenus(platform::SceneBinder& b) {
+    // In this order: the settings button's handlers run as they were added.
+    addVolumes(b);
+    addMenuBoxes(b);
+    addOptions(b);
+    addHeroAndLegend(b);
+    addMenuBar(b);
+}
+
+void GameScene::addVolumes(platform::SceneBinder& b) {
     auto& display = controllers_.add<SoundSetDisplay>(services_);
     b.bindAll(display, kSoundSetDisplayNodes);
     instanceOf<IntroPage>().soundPanelOpening.add([&display] { display.SetSlider(); });
@@ -212,7 +221,9 @@ void GameScene::addMenus(platform::SceneBinder& b) {
             slider->onValueChanged([&set](float value) { set.EffectSoundSlide(value); });
         }
     }
+}
 
+void GameScene::addMenuBoxes(platform::SceneBinder& b) {
     auto& items = controllers_.add<ItemListBtn>(services_, screens_);
     b.bindAll(items, kItemListBtnNodes);
     onPress(screens_.ItemBtn, items, &ItemListBtn::OnClick);
@@ -235,7 +246,9 @@ void GameScene::addMenus(platform::SceneBinder& b) {
         platform::setText(exit.ExitLeaveBtn ? exit.ExitLeaveBtn->label() : nullptr, texts.exitLeave);
         platform::setText(exit.ExitStayBtn ? exit.ExitStayBtn->label() : nullptr, texts.exitStay);
     }
+}
 
+void GameScene::addOptions(platform::SceneBinder& b) {
     // The options in the settings box, lit afresh each time the box opens.
     auto& options = controllers_.add<OptionsPanel>(services_);
     b.bindAll(options, kOptionsNodes);
@@ -251,7 +264,9 @@ void GameScene::addMenus(platform::SceneBinder& b) {
     options.applyTextScale = [this](float scale) { scene_.setTextScale(scale); };
     options.Start();
     onPress(screens_.SettingBtn, options, &OptionsPanel::Refresh);
+}
 
+void GameScene::addHeroAndLegend(platform::SceneBinder& b) {
     // The hero's stats: a fifth menu box. The four others close it as they open.
     auto& hero = controllers_.add<HeroStatsBtn>(screens_);
     b.bindAll(hero, kHeroStatsNodes);
@@ -272,7 +287,9 @@ void GameScene::addMenus(platform::SceneBinder& b) {
         }
     }
     onPress(hero.HeroBtn, legend, &Legend::Close);
+}
 
+void GameScene::addMenuBar(platform::SceneBinder& b) {
     for (const MenuIcon& icon : kMenuIcons) {
         if (auto* image = b.bind<ImageNode>(icon.icon)) {
             image->setSprite(services_.sprites.sprite(icon.sprite));

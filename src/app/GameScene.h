@@ -73,6 +73,13 @@ private:
     void addFlow(platform::SceneBinder& binder);
     void addPages(platform::SceneBinder& binder);
     void addMenus(platform::SceneBinder& binder);
+    // addMenus' parts: the volume sliders; the item, skill, record, settings and exit boxes; the
+    // options; the hero's stats and the legend; the menu bar's icons, row templates and showing.
+    void addVolumes(platform::SceneBinder& binder);
+    void addMenuBoxes(platform::SceneBinder& binder);
+    void addOptions(platform::SceneBinder& binder);
+    void addHeroAndLegend(platform::SceneBinder& binder);
+    void addMenuBar(platform::SceneBinder& binder);
     void addSwipe(platform::SceneBinder& binder);
 
     platform::Services services_;

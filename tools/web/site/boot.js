@@ -186,7 +186,7 @@
         } else {
           window.deepdeck.frameMs.push(frameStarts[frameStarts.length - 1] - frameStarts[frameStarts.length - 2]);
         }
-        if (frameStarts.length < 3) { requestAnimationFrame(next); }
+        if (frameStarts.length < 3) { requestAnimationFrame(next); } else { document.dispatchEvent(new Event('deepdeck-shown')); }
       };
       requestAnimationFrame(next);
       window.deepdeck.command = function (line) {
@@ -230,10 +230,10 @@
     startGame();
   }
 
-  // The offline copy is fetched once the game is on screen: on a first visit its downloads would
-  // otherwise share the line with the page's own.
+  // The offline copy is fetched once the game's first frames are on screen: on a first visit its
+  // downloads and its worker's start would otherwise share the line and the machine with them.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    document.addEventListener('deepdeck-ready', function () {
+    document.addEventListener('deepdeck-shown', function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
     }, { once: true });
   }

@@ -1,7 +1,7 @@
 # The two commands of the README. Both install whatever is missing first (tools/setup.sh).
 JOBS ?= $(shell nproc)
 
-.PHONY: play test test-release package build-dev build-release setup setup-tests bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
+.PHONY: play test test-release package build-dev build-release build-bench build-reliability build-fuzz setup setup-tests bench reliability clean tsan fuzz soak web serve-web test-web bench-web sim-report
 
 play: build-release
 	./build/release/deepdeck
@@ -24,12 +24,10 @@ package: build-release
 # The benchmarks are the only part that needs Google Benchmark: installed and built here alone (the
 # bare SDL window FirstFrameBench measures the game against is built with them). Their output is kept
 # in build/release/bench/output.txt and summed up at the end.
-bench:
-	@sh tools/setup.sh libbenchmark-dev xvfb
-	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
-	cmake --build --preset release -j $(JOBS)
+bench: build-bench
 	@rm -f build/release/bench/failed
 	@{ ./build/release/bench/StoreBench && \
+	  ./build/release/bench/DriverRecordBench && \
 	  ./build/release/bench/MenuBoxBench && \
 	  ./build/release/bench/SoundBankBench && \
 	  ./build/release/bench/SimBench && \
@@ -81,9 +79,7 @@ sim-report:
 # The reliability suite on an optimised build without sanitizers, as players run the game: the
 # SIGKILL storm with 1,000 kills, the one-game-per-store and damaged-store tests, and the store's
 # crash test 50 times over. Each prints its figures (see docs/RELIABILITY.md).
-reliability: setup-tests
-	cmake --preset reliability >/dev/null
-	cmake --build --preset reliability -j $(JOBS)
+reliability: build-reliability
 	DEEPDECK_STORM_KILLS=1000 ./build/reliability/tests/deepdeck_tests \
 	  --gtest_filter='KillStorm.*:OneGamePerStore.*:DamagedStores.*'
 	./build/reliability/tests/deepdeck_tests --gtest_brief=1 --gtest_repeat=50 \
@@ -100,10 +96,7 @@ tsan:
 # FUZZ_SECONDS on its committed seeds; new inputs go to build/fuzz/corpus, failures to build/fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*Fuzz.cpp)))
-fuzz:
-	@sh tools/setup.sh tests clang
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+fuzz: build-fuzz
 	@mkdir -p build/fuzz/artifacts
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$t; \
@@ -137,6 +130,23 @@ build-dev: setup-tests
 build-release: setup
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
+
+# The builds of bench, reliability and fuzz alone, which CI makes so that a target that no longer
+# builds turns it red (.ci/run). The release build with the benchmarks is the one play, package,
+# soak and sim-report use as well.
+build-bench:
+	@sh tools/setup.sh libbenchmark-dev xvfb
+	cmake --preset release -DDEEPDECK_BENCH=ON >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-reliability: setup-tests
+	cmake --preset reliability >/dev/null
+	cmake --build --preset reliability -j $(JOBS)
+
+build-fuzz:
+	@sh tools/setup.sh tests clang
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
 
 # The web build: libraries from tools/web/deps.sh (cached outside the tree), then the static site;
 # chromium draws its home-screen icons.

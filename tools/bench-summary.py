@@ -20,7 +20,9 @@ def ms(text, name):
 
 
 def writes(text, label):
-    m = re.search(re.escape(label) + r"\s+\d+ writes: median\s+([\d.]+) us\s+p99\s+([\d.]+) us\s+max\s+([\d.]+) us", text)
+    # median, p99, max (us), commits per frame, us per committed frame
+    m = re.search(re.escape(label) + r"\s+\d+ writes: median\s+([\d.]+) us\s+p99\s+([\d.]+) us\s+max\s+([\d.]+) us"
+                  r".*?commits per frame ([\d.]+)\s+per committed frame ([\d.]+) us", text)
     return tuple(float(x) for x in m.groups()) if m else None
 
 
@@ -30,16 +32,20 @@ def main():
     for line in text.splitlines():
         if line.startswith(("first frame,", "peak RSS", "desktop: ")):
             print("  " + line)
-    plain = writes(text, "plain SQLite: one transaction each")
-    store = writes(text, "store: setInt + commitFrame")
-    paced = writes(text, "store at 60 fps: setInt + commitFrame")
-    if store and plain:
-        print("  store write, flat out  median %7.1f us  p99 %7.1f us  max %8.1f us;  plain SQLite (one transaction "
-              "each) %.1f / %.1f / %.1f us;  store/plain %.3f / %.3f / %.3f"
-              % (store + plain + tuple(s / p for s, p in zip(store, plain))))
-    if paced:
-        # Against nothing: plain SQLite is timed flat out only.
-        print("  store write at 60 fps  median %7.1f us  p99 %7.1f us  max %8.1f us" % paced)
+    for pace, store_label, plain_label in (
+            ("flat out", "store: setInt + commitFrame", "plain SQLite: one transaction each"),
+            ("at 60 fps", "store at 60 fps: setInt + commitFrame", "plain SQLite at 60 fps: one transaction")):
+        store = writes(text, store_label)
+        plain = writes(text, plain_label)
+        if store and plain:
+            print("  store write %-9s %.3f commits a frame, %.1f us per committed frame, median %.1f / p99 %.1f / max "
+                  "%.1f us;  plain SQLite, the same commits: %.3f, %.1f us, %.1f / %.1f / %.1f us;  store/plain %.2f "
+                  "per committed frame, %.2f / %.2f / %.2f"
+                  % ((pace, store[3], store[4]) + store[:3] + (plain[3], plain[4]) + plain[:3] +
+                     (store[4] / plain[4],) + tuple(s / p for s, p in zip(store[:3], plain[:3]))))
+    for line in text.splitlines():
+        if line.startswith("driver: "):
+            print("  " + line)
     effects = ms(text, "renderEffects")
     longest = ms(text, "renderLongestEffect")
     prepare = ms(text, "preparePieces")

@@ -1,18 +1,18 @@
-# Writes the build's rules fingerprint: the first 16 hex digits of a SHA-256 over the game's rules
-# (every file of src/game) and the scene file (where a press lands), named in FILE_LIST, one per line.
-# A replay carries it, so one made by a build with other rules is refused before it plays.
+# Writes the build's rules fingerprint for --version: "r<version>-<content hash>" of the last
+# revision in kRulesHistory (src/app/replay/RulesFingerprint.h), as rulesFingerprint() makes it.
+# The test RulesFingerprint.TableAndLayoutMatchTheLastRevision holds that revision to the balance
+# table and the scene, so this is the fingerprint the game works out from its asset folder.
 #
-# Usage: cmake -DFILE_LIST=list.txt -DROOT=source-dir -DOUT=RulesFingerprint.h -P rules-fingerprint.cmake
-file(STRINGS "${FILE_LIST}" files)
-set(digests "")
-foreach(f IN LISTS files)
-  file(SHA256 "${f}" h)
-  file(RELATIVE_PATH rel "${ROOT}" "${f}")
-  string(APPEND digests "${rel} ${h}\n")
-endforeach()
-string(SHA256 total "${digests}")
-string(SUBSTRING "${total}" 0 16 short)
-set(text "#pragma once\n// Made by tools/rules-fingerprint.cmake; do not edit.\nnamespace deepdeck {\ninline constexpr char kRulesFingerprint[] = \"${short}\";\n}  // namespace deepdeck\n")
+# Usage: cmake -DIN=src/app/replay/RulesFingerprint.h -DOUT=RulesFingerprint.h -P rules-fingerprint.cmake
+file(READ "${IN}" source)
+string(REGEX MATCHALL "\\{[0-9]+, \"[0-9a-f]+\"\\}" revisions "${source}")
+list(LENGTH revisions count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "rules-fingerprint: no revision {VERSION, \"HASH\"} in kRulesHistory of ${IN}")
+endif()
+list(GET revisions -1 last)
+string(REGEX REPLACE "\\{([0-9]+), \"([0-9a-f]+)\"\\}" "r\\1-\\2" fingerprint "${last}")
+set(text "#pragma once\n// Made by tools/rules-fingerprint.cmake; do not edit.\nnamespace deepdeck {\ninline constexpr char kRulesFingerprint[] = \"${fingerprint}\";\n}  // namespace deepdeck\n")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)
 else()

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/LogExport.h"
+#include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "app/replay/Replay.h"
@@ -30,23 +31,6 @@ void logPress(platform::Log& log, platform::Vec2 at, const platform::Node* reach
     char where[48];
     std::snprintf(where, sizeof where, "%.0f,%.0f", at.x, at.y);
     log.info(std::string("desktop: press at ") + where + " on " + (reached ? reached->path() : std::string("nothing")));
-}
-
-// The window's input as the game takes it, for the run's replay.
-void recordInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
-    using Type = platform::WindowEvent::Type;
-    if (!recorder) {
-        return;
-    }
-    switch (event.type) {
-        case Type::pointerDown: recorder->pointer('d', event.position); break;
-        case Type::pointerMove: recorder->pointer('m', event.position); break;
-        case Type::pointerUp: recorder->pointer('u', event.position); break;
-        case Type::wheel: recorder->wheel(event.position, event.wheel); break;
-        case Type::key: recorder->key(replayKeyName(event.key)); break;
-        case Type::redraw:
-        case Type::quit: break;
-    }
 }
 
 }  // namespace
@@ -144,7 +128,9 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
     if (RecordListBtn* records = scene_->recordList()) {
-        ReplayRecorder::offerKept(*records, runtime_.store());
+        std::string error;
+        ReplayRecorder::offerKept(*records, runtime_.store(), rulesFingerprintOf(runtime_.config().assetsDir, error),
+                                  [this](const std::string& key) { return refused_.count(key) > 0; });
         // Started at the next step, out of the press's own delivery.
         records->watchRequested.add([this](std::size_t i) { watchRequest_ = i; });
     }
@@ -160,9 +146,12 @@ void DesktopApp::startWatch(std::size_t record) {
     const std::string file =
         (std::filesystem::path(folder) / replayFileName(records[record].killCount, records[record].recordDate)).string();
     const int kills = records[record].killCount;
+    watchKey_ = ReplayRecorder::keptKey(records, record);
     scene_->suspend();
     try {
-        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file);
+        ReplayWatch::Options options;
+        options.language = runtime_.config().language;
+        watch_ = std::make_unique<ReplayWatch>(*text, runtime_.config().assetsDir, file, std::move(options));
     } catch (...) {
         scene_->resume();  // the game goes on as if Watch had not been pressed
         throw;
@@ -194,6 +183,8 @@ bool DesktopApp::stepWatch() {
     if (watch_->finished()) {
         if (!watch_->failure().empty()) {
             runtime_.log().info("replay: not played: " + watch_->failure());
+            // The row says so from the next opening of the box on, instead of a Watch that fails again.
+            refused_.insert(watchKey_);
         }
         // Back to the game as it was: the replay's scene goes first, then the game's comes back.
         watch_.reset();
@@ -280,7 +271,7 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
     // While the ad covers the screen, the pointer and keys reach only its close button.
     platform::PointerRouter& target = adShowing ? adPointer_ : pointer_;
     if (!adShowing) {
-        recordInput(runtime_.recorder(), event);  // the ad's own input is not the game's
+        recordWindowInput(runtime_.recorder(), event);  // the ad's own input is not the game's
     }
     switch (event.type) {
         case Type::redraw:

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/AdOverlay.h"
@@ -97,6 +98,8 @@ private:
 
     std::unique_ptr<ReplayWatch> watch_;
     std::optional<std::size_t> watchRequest_;
+    std::string watchKey_;          // the store key of the replay being watched
+    std::set<std::string> refused_; // kept replays whose check failed in this session
     std::chrono::steady_clock::time_point watchTime_;
 
     bool running_ = true;

@@ -180,6 +180,8 @@ constexpr SceneLabel kSceneLabels[] = {
     {"RecordGridBox/RecordGrid/RecordHeading/KillHeading", &HelpTexts::killsHeading},
     {"RecordGridBox/RecordGrid/RecordHeading/DateHeading", &HelpTexts::dateHeading},
     {"RecordGridBox/RecordSlotTemplate/WatchBtn/Text", &HelpTexts::watchReplay},
+    {"RecordGridBox/RecordSlotTemplate/ReplayNote", &HelpTexts::replayOutdated},
+    {"RecordGridBox/OpenReplayBtn/Text", &HelpTexts::replayOpen},
     {"RecordGridBox/NoRecordsText", &HelpTexts::noRecords},
     {"SetBox/BoxTitle", &HelpTexts::settings},
     {"SetBox/MusicLabel", &HelpTexts::music},

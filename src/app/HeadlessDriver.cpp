@@ -6,6 +6,7 @@
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/LogExport.h"
+#include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
 #include "ui/hud/RecordListBtn.h"
 
@@ -31,7 +32,8 @@ bool HeadlessDriver::open(std::string& error) {
     // and its replay show the same box (a key's focus passes the same buttons); pressed here it does
     // nothing (`replay record N FILE` writes the replay out).
     if (RecordListBtn* records = scene_->recordList()) {
-        ReplayRecorder::offerKept(*records, runtime_.store());
+        std::string ignored;  // the scene itself was read: its fingerprint can be made
+        ReplayRecorder::offerKept(*records, runtime_.store(), rulesFingerprintOf(runtime_.config().assetsDir, ignored));
     }
     // As on the desktop: a start step that fails is logged and the game goes on.
     loop_.guard("the scene's start", [this] { scene_->start(); });

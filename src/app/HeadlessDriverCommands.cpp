@@ -87,14 +87,13 @@ HeadlessDriver::Answer HeadlessDriver::get(const std::vector<std::string>& words
 HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& words, std::string_view line) {
     platform::PreferenceStore& s = runtime_.store();
     if (words.size() == 3 && words[1] == "get") {
-        for (const auto& entry : s.entries()) {
-            if (entry.key == words[2]) {
-                json j = storedJson(entry.value);
-                tidy(j);
-                return Answer::value(j);
-            }
+        const auto value = s.value(words[2]);
+        if (!value) {
+            return Answer::value(nullptr);
         }
-        return Answer::value(nullptr);
+        json j = storedJson(*value);
+        tidy(j);
+        return Answer::value(j);
     }
     if (words.size() == 2 && words[1] == "commit") {
         // The handshake of a controlling process: after this answer, every frame so far survives a

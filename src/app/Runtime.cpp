@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/replay/RulesFingerprint.h"
 #include "app/sim/TableJson.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sdl/DataFolder.h"
@@ -15,7 +16,6 @@
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "platform/AssetFolder.h"
-#include "RulesFingerprint.h"
 
 namespace deepdeck {
 
@@ -127,7 +127,11 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     const bool record = config.recording == Config::Recording::on ||
                         (config.recording == Config::Recording::automatic && !config.headless);
     if (record) {
-        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, kRulesFingerprint,
+        std::string fingerprint = rulesFingerprintOf(config.assetsDir, error);
+        if (fingerprint.empty()) {
+            return nullptr;
+        }
+        rt->recorder_ = std::make_unique<ReplayRecorder>(*rt->store_, log, std::move(fingerprint),
                                                          config.table ? sim::tableToJson(*config.table).dump() : "");
         platform::AdService& ads = rt->localAds_ ? static_cast<platform::AdService&>(*rt->localAds_) : rt->ads_;
         rt->recordedAds_ = std::make_unique<RecordingAdService>(ads, *rt->recorder_);

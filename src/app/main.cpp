@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         return playReplay(*options.replayPath, config.assetsDir);
     }
     if (options.replayPath) {
-        return watchReplayFile(*options.replayPath, config.assetsDir, log);
+        return watchReplayFile(*options.replayPath, config.assetsDir, config.language, log);
     }
     if (!options.headless) {
         return playInWindow(config, log, *assets);

@@ -38,9 +38,11 @@ public:
     /// Removes the key; deleting a missing key does nothing.
     virtual void deleteKey(std::string_view key) = 0;
 
-    /// Ends a frame: every write since the previous call becomes durable together or not at all.
-    /// Called once per frame by the main loop, never by game code. Never waits: when the backend
-    /// cannot write now, the changes stay queued and go with the next frame's.
+    /// Ends a frame: every write since the previous call becomes durable together or not at all, and
+    /// survives the end of the process once this returns, so a game killed while idle after a frame
+    /// keeps that frame. Called once per frame by the main loop, never by game code. Waits only when
+    /// the game writes faster than the backend can keep its files small. When the backend cannot
+    /// write at all (a full disk), the changes stay queued and go with the next frame's.
     virtual void commitFrame() = 0;
     /// Writes every queued change now, waiting for the backend if it must; for the exit and the
     /// headless driver, never inside a frame. Returns why the changes could not be written (a full
@@ -52,6 +54,9 @@ public:
     /// Asks for everything committed so far to reach the device now (used at exit).
     virtual void flush() = 0;
 
+    /// The value of one key, whatever its type; nullopt when missing. Costs one lookup, unlike
+    /// entries(), which copies every value (a recording's chunks included).
+    virtual std::optional<StoredValue> value(std::string_view key) const = 0;
     /// Every stored entry, sorted by key (for the headless dump and for tests).
     virtual std::vector<StoredEntry> entries() const = 0;
 };

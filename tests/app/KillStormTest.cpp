@@ -3,11 +3,12 @@
 // store. After each kill: PRAGMA integrity_check on the file, a restart of the program on the same
 // store (the next round), the invariants of the stored state, and no lost acknowledged frame.
 //
-// Acknowledged, observably: the test sends `store set storm.ack int A`, then `store commit`, whose
-// answer {"frame": F} says that every change so far, marker A and the F frames of this round included,
-// is in the file. A restarted program must read a marker of at least the last acknowledged one, and at
-// most one more (the marker whose answer the kill cut off). A lower marker loses the frames
-// acknowledged after it, and the test counts them.
+// Acknowledged, observably: the answer to any command that ran frames says that those frames are in
+// the file. The test sends `store set storm.ack int A` before each `frames N` or `advance S`, so that
+// answer acknowledges marker A and every change before it; now and then it is `store commit`, whose
+// answer {"frame": F} gives the frame reached. A restarted program must read a marker of at least the
+// last acknowledged one, and at most one more (the marker whose answer the kill cut off). A lower
+// marker loses the frames acknowledged after it, and the test counts them.
 //
 // DEEPDECK_STORM_KILLS sets the number of kills (100 by default; `make reliability` runs 1000), shared
 // by four storms on four stores that run side by side.
@@ -27,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -127,14 +129,12 @@ std::string playCommand(std::mt19937& random) {
         {4, "tap BackCard"},
         {3, "swipe MainOpenCard right"},
         {1, "swipe MainOpenCard left"},
-        {3, "frames 12"},
-        {3, "advance 0.4"},
+
         {3, "swipe SecondCardPanel right"},
         {2, "swipe ThirdCardPanel right"},
         {1, "swipe ThirdGreyCardPanel right"},
         {1, "swipe LevelUpCardPanel right"},
         {1, "tap AdsRewardCloseBtn"},
-        {1, "frames 1"},
     };
     static const int total = [] {
         int sum = 0;
@@ -153,10 +153,19 @@ std::string playCommand(std::mt19937& random) {
     return "frames 1";
 }
 
+// The commands that acknowledge a marker, with the frames each runs (advance 0.4 at the driver's 60
+// frames a second is 24 frames, exactly).
+struct Acknowledging {
+    const char* command;
+    int frames;
+};
+constexpr Acknowledging kAcknowledging[] = {{"frames 1", 1}, {"frames 12", 12}, {"advance 0.4", 24}};
+
 struct StormResult {
     int kills = 0;
     int killsAtStartUp = 0;  // before the restarted program had answered anything
     int acks = 0;
+    int commits = 0;  // of the acks, the `store commit`s
     long long ackedFrames = 0;
     long long lostFrames = 0;
     int integrityChecks = 0;
@@ -165,7 +174,7 @@ struct StormResult {
     std::vector<std::string> failures;
 };
 
-enum class Kind { probe, dump, play, marker, commit };
+enum class Kind { probe, dump, play, marker, frames, commit };
 
 // One storm: `kills` rounds on one store, each round a restart of the program on what the last one
 // left, checked, then played flat out until the kill.
@@ -194,6 +203,10 @@ StormResult storm(const fs::path& dir, int kills, unsigned seed) {
             waiting.emplace_back(kind, marker);
             game.send(line);
         };
+        // The frames acknowledged in this round so far: the last commit's frame, then what the
+        // acknowledging commands after it ran (play commands between them run frames too, which the
+        // next acknowledgement covers but this count leaves out).
+        std::map<int, int> framesOf;  // marker -> frames its acknowledging command runs
         send(Kind::probe, "store get storm.ack");
         send(Kind::dump, "dump");
         // Continue the saved run when there is one, else start a new one; now and then a new one anyway.
@@ -274,16 +287,27 @@ StormResult storm(const fs::path& dir, int kills, unsigned seed) {
                         fail("store set answered " + answer);
                     }
                     break;
+                case Kind::frames:
+                    if (answer != "ok") {
+                        fail("round " + std::to_string(round) + ": a marker's frames answered " + answer);
+                        break;
+                    }
+                    frames += framesOf[marker];
+                    lastAcked = marker;
+                    ackedAt[marker] = framesBefore + frames;
+                    ++result.acks;
+                    break;
                 case Kind::commit: {
                     const json j = json::parse(answer, nullptr, false);
                     if (!j.is_object() || !j.contains("frame")) {
                         fail("round " + std::to_string(round) + ": store commit answered " + answer);
                         break;
                     }
-                    frames = j["frame"].get<long long>();
+                    frames = std::max(frames, j["frame"].get<long long>());
                     lastAcked = marker;
                     ackedAt[marker] = framesBefore + frames;
                     ++result.acks;
+                    ++result.commits;
                     break;
                 }
             }
@@ -293,10 +317,18 @@ StormResult storm(const fs::path& dir, int kills, unsigned seed) {
         int sinceAck = 0;
         while (!game.outputEnded() && (last || Clock::now() < killAt)) {
             while (!last && started && waiting.size() < kInFlight) {
-                if (sinceAck >= 4 && std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+                if (sinceAck >= 2 && std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+                    // Every frame the program answers for is acknowledged, not only a `store commit`.
                     const int marker = nextMarker++;
                     send(Kind::marker, "store set storm.ack int " + std::to_string(marker));
-                    send(Kind::commit, "store commit", marker);
+                    const int pick = std::uniform_int_distribution<int>(0, 7)(random);
+                    if (pick == 0) {
+                        send(Kind::commit, "store commit", marker);
+                    } else {
+                        const Acknowledging& a = kAcknowledging[static_cast<std::size_t>(pick) % std::size(kAcknowledging)];
+                        framesOf[marker] = a.frames;
+                        send(Kind::frames, a.command, marker);
+                    }
                     sinceAck = 0;
                 } else {
                     send(Kind::play, playCommand(random));
@@ -338,6 +370,74 @@ StormResult storm(const fs::path& dir, int kills, unsigned seed) {
     return result;
 }
 
+// A game killed once it has answered for its last frame keeps that frame, whether the kill comes
+// right after the answer or once the game has gone idle (its checkpointer asleep, the log emptied):
+// no frame waits in memory for a next one that never comes. Each round writes the probe flat out, one
+// frame each, every answer read, so that the last frames land while a checkpoint runs.
+TEST(KillStorm, AGameKilledAfterItsLastAnswerKeepsTheLastAnsweredFrame) {
+    constexpr int kWrites = 2000;
+    constexpr int kRounds = 3;
+    struct Case {
+        const char* name;
+        bool idle;
+    };
+    const Case cases[] = {{"killed right after the last answer", false}, {"killed once idle", true}};
+    const fs::path root = fs::temp_directory_path() / ("deepdeck-idle-kill-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < kRounds; ++round) {
+            const fs::path dir = root / (std::string(c.idle ? "idle-" : "now-") + std::to_string(round));
+            fs::create_directories(dir);
+            const std::string store = (dir / "store.sqlite").string();
+            const std::string errors = (dir / "stderr.txt").string();
+            int answered = -1;  // the last probe value whose frame was answered
+            {
+                GameProcess game({"--headless", "--store", store}, {errors, {}, {}});
+                int sent = 0;
+                std::size_t waiting = 0;
+                while (answered < kWrites - 1) {
+                    while (sent < kWrites && waiting < kInFlight) {
+                        game.send("store set probe int " + std::to_string(sent));
+                        game.send("frames 1");
+                        ++sent;
+                        waiting += 2;
+                    }
+                    const auto set = game.answer(60s);
+                    const auto frame = game.answer(60s);
+                    ASSERT_EQ(set.value_or("(none)"), "ok") << readBytes(errors);
+                    ASSERT_EQ(frame.value_or("(none)"), "ok") << readBytes(errors);
+                    waiting -= 2;
+                    ++answered;
+                }
+                if (c.idle) {
+                    // The checkpointer empties the log once it has copied everything and nothing came
+                    // in: the game has nothing left to do.
+                    const auto giveUp = Clock::now() + 30s;
+                    std::error_code ec;
+                    while (fs::file_size(store + "-wal", ec) != 0 && Clock::now() < giveUp) {
+                        std::this_thread::sleep_for(5ms);
+                    }
+                    ASSERT_EQ(fs::file_size(store + "-wal", ec), 0u) << "the log was never emptied";
+                }
+                game.kill();
+                ASSERT_EQ(game.wait(60s), 128 + SIGKILL);
+            }
+            GameProcess again({"--headless", "--store", store}, {errors, {}, {}});
+            const auto probe = again.ask("store get probe", 60s);
+            again.closeInput();
+            EXPECT_EQ(probe.value_or("(none)"), R"({"type":"int","value":)" + std::to_string(answered) + "}")
+                << "round " << round;
+            EXPECT_EQ(again.wait(60s), 0) << readBytes(errors);
+        }
+        std::printf("[          ] %s: %d rounds of %d frames, each kept its last answered frame\n", c.name,
+                    kRounds, kWrites);
+    }
+    if (!testing::Test::HasFailure()) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+}
+
 TEST(KillStorm, KilledAtAnyMomentOfFlatOutPlayTheStoreStaysSoundAndKeepsEveryAcknowledgedFrame) {
     const int kills = killsWanted();
     std::random_device device;
@@ -359,6 +459,7 @@ TEST(KillStorm, KilledAtAnyMomentOfFlatOutPlayTheStoreStaysSoundAndKeepsEveryAck
         total.kills += r.kills;
         total.killsAtStartUp += r.killsAtStartUp;
         total.acks += r.acks;
+        total.commits += r.commits;
         total.ackedFrames += r.ackedFrames;
         total.lostFrames += r.lostFrames;
         total.integrityChecks += r.integrityChecks;
@@ -370,9 +471,10 @@ TEST(KillStorm, KilledAtAnyMomentOfFlatOutPlayTheStoreStaysSoundAndKeepsEveryAck
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("[  storm   ] %d kills (%d before the first answer) on %d stores in %.1f s: %d integrity checks, "
-                "%d acknowledged saves covering %lld frames, %lld acknowledged frames lost; up to %d records\n",
+                "%d acknowledged answers (%d of them store commit, the rest frames and advance) covering %lld "
+                "frames, %lld acknowledged frames lost; up to %d records\n",
                 total.kills, total.killsAtStartUp, kStorms, seconds, total.integrityChecks, total.acks,
-                total.ackedFrames, total.lostFrames, total.records);
+                total.commits, total.ackedFrames, total.lostFrames, total.records);
     EXPECT_EQ(total.kills, kills);
     EXPECT_EQ(total.lostFrames, 0);
     EXPECT_GT(total.acks, 0) << "nothing was acknowledged: the storm checked nothing";

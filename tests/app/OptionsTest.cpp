@@ -65,6 +65,6 @@ TEST(Options, VersionEndsWithStatusZeroAndNamesTheRulesFingerprint) {
     ParsedOptions p = parse({"--version"});
     ASSERT_TRUE(p.exitCode);
     EXPECT_EQ(*p.exitCode, 0);
-    EXPECT_TRUE(std::regex_match(p.message, std::regex(R"(deepdeck \d+\.\d+\.\d+ \(rules [0-9a-f]{16}\))")))
+    EXPECT_TRUE(std::regex_match(p.message, std::regex(R"(deepdeck \d+\.\d+\.\d+ \(rules r\d+-[0-9a-f]{16}\))")))
         << p.message;
 }

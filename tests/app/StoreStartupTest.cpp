@@ -191,18 +191,27 @@ TEST(OneGamePerStore, ASecondGameIsRefusedAndChangesNothingAndAKilledGameLeavesN
         std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(fs::file_size(store + "-wal", ec), 0u);
+    // The same file under other names: a hard link beside it, and the same path through a linked
+    // folder. The lock is the file's, not its name's.
+    const std::string hardLink = (dir / "other.sqlite").string();
+    fs::create_hard_link(store, hardLink);
+    const fs::path linkedFolder = dir.string() + "-link";
+    fs::create_directory_symlink(dir, linkedFolder);
+    const std::string throughLink = (linkedFolder / "store.sqlite").string();
     const auto before = snapshot(dir);
 
-    const std::string refusal = "deepdeck: store: cannot open " + store + ": another Deepdeck (process " +
-                                std::to_string(first.pid()) + ") is already playing on it";
+    const std::string refusal = "another Deepdeck (process " + std::to_string(first.pid()) + ") is already playing on it";
     struct Second {
         const char* name;
         std::vector<std::string> args;
+        std::string path;  // as the refusal names it
     };
     const Second seconds[] = {
-        {"headless", {"--headless", "--store", store}},
+        {"headless", {"--headless", "--store", store}, store},
         // No display: the refusal's message box cannot open and the program must not wait for one.
-        {"windowed", {"--store", store}},
+        {"windowed", {"--store", store}, store},
+        {"a hard link", {"--headless", "--store", hardLink}, hardLink},
+        {"through a linked folder", {"--headless", "--store", throughLink}, throughLink},
     };
     for (const Second& s : seconds) {
         SCOPED_TRACE(s.name);
@@ -214,7 +223,7 @@ TEST(OneGamePerStore, ASecondGameIsRefusedAndChangesNothingAndAKilledGameLeavesN
         EXPECT_TRUE(second.remainingAnswers(60s).empty());
         EXPECT_EQ(second.wait(60s), 1);
         const std::string errors = readBytes(file);
-        EXPECT_NE(errors.find(refusal), std::string::npos) << errors;
+        EXPECT_NE(errors.find("deepdeck: store: cannot open " + s.path + ": " + refusal), std::string::npos) << errors;
         std::printf("[          ] a second game (%s): exit 1, \"%s\"\n", s.name, storeLines(errors).c_str());
     }
     EXPECT_EQ(snapshot(dir), before) << "a refused game changed the store's folder";
@@ -227,6 +236,7 @@ TEST(OneGamePerStore, ASecondGameIsRefusedAndChangesNothingAndAKilledGameLeavesN
     EXPECT_EQ(third.status, 0) << third.errors;
     ASSERT_FALSE(third.answers.empty()) << third.errors;
     EXPECT_EQ(third.answers[0], R"({"type":"int","value":1})") << "the killed game left its lock behind";
+    fs::remove(linkedFolder, ec);
     fs::remove_all(dir, ec);
     fs::remove_all(err, ec);
 }

@@ -39,7 +39,7 @@ dpkg -x "$deb" "$tmp/root"
 version=$(dpkg-deb -f "$deb" Version)
 game=$("$tmp/root/usr/games/deepdeck" --version) || fail "deepdeck --version failed"
 sim=$("$tmp/root/usr/games/deepdeck-sim" --version) || fail "deepdeck-sim --version failed"
-echo "$game" | grep -Eq "^deepdeck $version \(rules [0-9a-f]{16}\)$" ||
+echo "$game" | grep -Eq "^deepdeck $version \(rules r[0-9]+-[0-9a-f]{16}\)$" ||
   fail "deepdeck --version says \"$game\", not version $version and a rules fingerprint"
 [ "$sim" = "deepdeck-sim ${game#deepdeck }" ] || fail "deepdeck-sim --version says \"$sim\" beside \"$game\""
 mkdir "$tmp/play"

@@ -94,4 +94,40 @@ game_pid=""
 [ $status -eq 0 ] || fail "the game exited with status $status"
 after=$(echo 'store get recordData' | "$deepdeck" --headless --store "$tmp/store.sqlite" 2>/dev/null)
 [ "$after" = "$stored" ] || fail "the records changed: $stored became $after"
-echo "watch: the record's replay played in the window and the game came back"
+
+# The record's replay as a file, in a window of its own: at the end it stays, saying so, with Close
+# and Watch again; Enter watches it again, a click on Close ends the program with status 0 and the
+# run's end on standard output.
+printf 'replay record 0 %s\n' "$tmp/run.ddr" | "$deepdeck" --headless --store "$tmp/store.sqlite" >/dev/null 2>&1 ||
+  fail "could not write the record's replay to a file"
+SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+  "$deepdeck" --replay "$tmp/run.ddr" --lang en >"$tmp/game.out" 2>"$tmp/game.err" &
+game_pid=$!
+await_window $bound
+wait_for 'replay: the replay has ended (Close, or Watch again)' "the end of the replay"
+xdotool key --window "$window" Return
+wait_for 'replay: watching again' "the replay starting again"
+[ "$(grep -c 'replay: the replay has ended (Close' "$tmp/game.err")" -eq 1 ] || fail "it ended twice before Watch again"
+n=0
+until [ "$(grep -c 'replay: the replay has ended (Close' "$tmp/game.err")" -eq 2 ]; do
+  n=$((n + 1))
+  [ $n -le $bound ] || fail "no second end of the replay"
+  sleep 0.1
+done
+read -r px py <<POINT
+$(to_pixels "610 65")
+POINT
+xdotool mousemove --window "$window" "$px" "$py" click 1
+n=0
+while kill -0 "$game_pid" 2>/dev/null; do
+  n=$((n + 1))
+  [ $n -le $bound ] || fail "the replay's window did not close on Close"
+  sleep 0.1
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ $status -eq 0 ] || fail "deepdeck --replay exited with status $status"
+grep -q '^replay: the replay has ended: the run ended in a defeat with [0-9]* kills at hero level [0-9]*' "$tmp/game.out" ||
+  fail "standard output does not say how the replay ended: $(cat "$tmp/game.out")"
+echo "watch: the record's replay played in the window and the game came back; as a file it ended on its end, played again and closed"

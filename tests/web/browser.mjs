@@ -9,15 +9,19 @@
 // 3. A phone: small screen at DPR 3, a notch and a home bar, the CPU slowed 4x, a throttled line;
 //    the loading bar, the canvas's fit, a tap, a swipe, a reload and a battle's hit points.
 // 4. What the player sees when the browser lacks WebGL or the data does not arrive.
+// 5. Replays: a run to a defeat, Watch at 1x, 2x and 4x, Export (a download), the file opened in a
+//    fresh profile (the records box's picker), a replay made by the desktop build dropped on the
+//    page, and a file cut short; each ends as the desktop build's `--headless --replay` ends it.
 // Every wait is on a signal from the page (the first frame, a node shown, a text), bounded.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync, statSync, readdirSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
-import { join, extname, resolve } from 'node:path';
+import { join, extname, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const [siteArg, shotsArg] = process.argv.slice(2);
+const [siteArg, shotsArg, nativeArg] = process.argv.slice(2);
 const site = resolve(siteArg || 'build/web');
 const shots = resolve(shotsArg || 'docs/screenshots');
 const PATIENCE = 60000;  // bounds a hang; the steps take well under a second each
@@ -410,6 +414,236 @@ try {
 } finally {
   await broken.close();
   rmSync(broken.profile, { recursive: true, force: true });
+}
+
+// Replays on the page. The desktop build plays the same files (`deepdeck --headless --replay FILE`
+// prints the end state as the page's `watch` reports it): given as the third argument, it checks
+// that a file goes from the page to the desktop and back, byte for byte the same end.
+const native = nativeArg && existsSync(nativeArg) ? resolve(nativeArg) : null;
+const replayDir = mkdtempSync(join(tmpdir(), 'deepdeck-replays-'));
+const watchState = async (page) => JSON.parse(await command(page, 'watch'));
+async function untilWatch(page, test, what) {
+  try {
+    await page.waitForFunction((t) => {
+      const s = JSON.parse(window.deepdeck.command('watch'));
+      return new Function('s', 'return ' + t)(s);
+    }, { timeout: PATIENCE, polling: 50 }, test);
+  } catch (e) {
+    throw new Error(`no ${what}: the watch is ${await command(page, 'watch')}`);
+  }
+  return watchState(page);
+}
+// A point of the layout (720 x 1280 units, y up) in page pixels, and a length in CSS pixels.
+async function toPage(page, [x, y]) {
+  return page.evaluate((px, py) => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    const s = Math.min(r.width / 720, r.height / 1280);
+    return { x: r.left + (r.width - 720 * s) / 2 + px * s, y: r.top + (r.height - 1280 * s) / 2 + (1280 - py) * s, s };
+  }, x, y);
+}
+async function tapBar(page, name) {
+  const button = (await watchState(page)).buttons[name];
+  if (!button || !button.shown) throw new Error(`the bar has no ${name}: ${JSON.stringify(button)}`);
+  const p = await toPage(page, button.screen);
+  await page.touchscreen.tap(p.x, p.y);
+}
+// Every control a finger needs here is at least 44 CSS pixels each way.
+async function fingerSized(page, what, size) {
+  const { s } = await toPage(page, [0, 0]);
+  const [w, h] = [size[0] * s, size[1] * s];
+  if (w < 44 || h < 44) throw new Error(`${what} is ${w.toFixed(1)} x ${h.toFixed(1)} CSS px, under 44`);
+}
+function nativeEnd(file) {
+  const out = execFileSync(native, ['--headless', '--replay', file], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  return JSON.parse(out);
+}
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const PHONE = { width: 360, height: 640, deviceScaleFactor: 2 };
+let exported = null;
+let webEnd = null;
+const recorder = await launch('en-US');
+try {
+  const page = await open(recorder, 'en-US', PHONE);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: replayDir });
+  await step('a run on the page to a defeat keeps its replay, and its row offers Watch', async () => {
+    await load(page);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'BackCard', { shown: true });
+    // The defeat of the records scenario: the Red Dragon against a hero on his last hit point.
+    await command(page, 'store set killCount int 3');
+    await command(page, 'store set playerHp int 1');
+    await command(page, 'store set playerArmor int 0');
+    await command(page, 'rolls 4 5 0 0');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    await settled(page);
+    await command(page, 'rolls 1 5 1 2 1 1');
+    await swipe(page, 'MainOpenCard', 'right');
+    await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'Lose' });
+    await tap(page, 'MenuBar/RecordBtn');
+    await until(page, 'RecordGridBox/RecordGrid/1/WatchBtn', { shown: true });
+    await until(page, 'RecordGridBox/RecordGrid/1/WatchBtn/Text', { text: 'Watch' });
+    await until(page, 'RecordGridBox/OpenReplayBtn', { shown: true });
+    const controls = (await watchState(page)).controls;
+    await fingerSized(page, 'Watch', controls['RecordGridBox/RecordGrid/1/WatchBtn']);
+    await fingerSized(page, 'Open replay', controls['RecordGridBox/OpenReplayBtn']);
+    await shot(page, 'web-records-watch.png');
+  });
+  await step('Watch plays the record at 1x, 2x and 4x to its defeat, and Export downloads it', async () => {
+    const started = Date.now();
+    await tap(page, 'RecordGridBox/RecordGrid/1/WatchBtn');
+    let state = await untilWatch(page, 's.watching && !s.checking && s.frames > 0', 'replay shown after its check');
+    console.log(`     web: the check played the run's ${state.frames} frames out of sight in ${Date.now() - started} ms`);
+    for (const name of ['SpeedBtn', 'ExportBtn', 'BackBtn']) await fingerSized(page, name, state.buttons[name].size);
+    for (const speed of [2, 4]) {
+      await tapBar(page, 'SpeedBtn');
+      await untilWatch(page, `s.speed === ${speed}`, `speed ${speed}x`);
+    }
+    state = await untilWatch(page, 's.end !== null', 'end of the replay');
+    webEnd = state.end;
+    if (webEnd.store.killCount.value !== 3) throw new Error('the replay ends with ' + JSON.stringify(webEnd.store.killCount));
+    if (!webEnd.nodes['SecondPagePanel/SecondCardPanel'].shown) throw new Error('the replay does not end on the defeat\'s card');
+    await tapBar(page, 'ExportBtn');
+    const deadline = Date.now() + PATIENCE;
+    let files = [];
+    while (Date.now() < deadline) {
+      files = readdirSync(replayDir).filter((f) => f.endsWith('.ddr'));
+      if (files.length) break;
+      await new Promise((ok) => setTimeout(ok, 50));
+    }
+    if (!files.length) throw new Error('no download: ' + JSON.stringify(readdirSync(replayDir)));
+    if (!/^replay-3-\d{8}-\d{6}\.ddr$/.test(files[0])) throw new Error('the download is named ' + files[0]);
+    exported = join(replayDir, files[0]);
+    const status = (await watchState(page)).status;
+    if (status !== 'Exported as ' + files[0]) throw new Error('the bar says ' + status);
+    await untilWatch(page, '!s.watching', 'return to the game after the end');
+    await until(page, 'RecordGridBox', { shown: true });
+  });
+  await step('the page\'s replay plays on the desktop to the same end', async () => {
+    if (!native) { console.log('     (no desktop build given: skipped)'); return; }
+    const end = nativeEnd(exported);
+    if (!same(end, webEnd)) throw new Error('the desktop ends elsewhere: ' + JSON.stringify(end).slice(0, 300));
+  });
+} finally {
+  await recorder.close();
+  rmSync(recorder.profile, { recursive: true, force: true });
+}
+
+const viewer = await launch('en-US');
+try {
+  const page = await open(viewer, 'en-US', PHONE);
+  await step('in a fresh profile the exported file, opened with the records box\'s picker, plays to the same end', async () => {
+    await load(page);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'BackCard', { shown: true });
+    await tap(page, 'MenuBar/RecordBtn');
+    await until(page, 'RecordGridBox/OpenReplayBtn', { visible: true });
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: PATIENCE }), tap(page, 'RecordGridBox/OpenReplayBtn')]);
+    await chooser.accept([exported]);
+    const state = await untilWatch(page, 's.watching && s.atEnd', 'end of the opened file');
+    if (!same(state.end, webEnd)) throw new Error('the file ends elsewhere: ' + JSON.stringify(state.end).slice(0, 300));
+    if (state.status !== 'The replay has ended') throw new Error('the bar says ' + state.status);
+    if (!state.buttons.AgainBtn.shown || state.buttons.BackBtn.text !== 'Close') {
+      throw new Error('no Close and Watch again: ' + JSON.stringify(state.buttons));
+    }
+    for (const name of ['AgainBtn', 'BackBtn']) await fingerSized(page, name, state.buttons[name].size);
+    await shot(page, 'web-replay-end.png');
+    await tapBar(page, 'BackBtn');
+    await untilWatch(page, '!s.watching', 'return to the game after Close');
+  });
+  await step('a replay made by the desktop build, dropped on the page, plays to the desktop\'s end', async () => {
+    if (!native) { console.log('     (no desktop build given: skipped)'); return; }
+    const script = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../scenarios/defeat-and-records.script'), 'utf8')
+      .split('\n').filter((l) => !l.startsWith('=>') && !l.startsWith('exit ') && l !== 'dump');
+    const desktop = join(replayDir, 'desktop.ddr');
+    execFileSync(native, ['--headless', '--record', '--seed', '5', '--lang', 'en'],
+      { input: script.concat(['replay record 0 ' + desktop]).join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+    const want = nativeEnd(desktop);
+    const bytes = readFileSync(desktop).toString('base64');
+    await page.evaluate((b64) => {
+      const raw = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const data = new DataTransfer();
+      data.items.add(new File([raw], 'desktop.ddr'));
+      document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, bytes);
+    const state = await untilWatch(page, 's.watching && s.atEnd', 'end of the dropped file');
+    if (!same(state.end, want)) throw new Error('the page ends elsewhere: ' + JSON.stringify(state.end).slice(0, 300));
+    await tapBar(page, 'BackBtn');
+    await untilWatch(page, '!s.watching', 'return to the game');
+  });
+  await step('the page checks a long replay out of sight, then plays it at 4x in real time', async () => {
+    if (!native) { console.log('     (no desktop build given: skipped)'); return; }
+    // The whole-run scenario and a minute more: about 4,000 frames.
+    const script = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '../scenarios/whole-run.script'), 'utf8')
+      .split('\n').filter((l) => !l.startsWith('=>') && !l.startsWith('exit ') && l !== 'dump');
+    const long = join(replayDir, 'long.ddr');
+    execFileSync(native, ['--headless', '--record', '--seed', '1', '--lang', 'en'],
+      { input: script.concat(['advance 60', 'replay save ' + long]).join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+    const bytes = readFileSync(long).toString('base64');
+    const dropped = Date.now();
+    await page.evaluate((b64) => {
+      const raw = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const data = new DataTransfer();
+      data.items.add(new File([raw], 'long.ddr'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, bytes);
+    let state = await untilWatch(page, 's.watching && !s.checking && s.frames > 0', 'replay shown after its check');
+    const checked = Date.now() - dropped;
+    console.log(`     web: a replay of ${state.frames} frames (${statSync(long).size} bytes) checked out of sight in ` +
+      `${checked} ms: ${Math.round(state.frames / checked * 1000)} frames a second`);
+    for (const speed of [2, 4]) {
+      await tapBar(page, 'SpeedBtn');
+      state = await untilWatch(page, `s.speed === ${speed}`, `speed ${speed}x`);
+    }
+    const [t0, f0] = [Date.now(), state.played];
+    await new Promise((ok) => setTimeout(ok, 2000));  // the span measured, not a wait for a state
+    state = await watchState(page);
+    const rate = (state.played - f0) / ((Date.now() - t0) / 1000);
+    console.log(`     web: at 4x ${Math.round(rate)} frames a second (60 a second at 1x)`);
+    if (rate < 200 || rate > 260) throw new Error(`4x plays ${rate.toFixed(0)} frames a second, not 240`);
+    await tapBar(page, 'BackBtn');
+    await untilWatch(page, '!s.watching', 'return to the game');
+  });
+  await step('a file cut short is refused as incomplete, with its message', async () => {
+    const whole = readFileSync(exported);
+    const cut = join(replayDir, 'cut.ddr');
+    writeFileSync(cut, whole.subarray(0, Math.floor(whole.length / 2)));
+    await until(page, 'RecordGridBox/OpenReplayBtn', { visible: true });
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: PATIENCE }), tap(page, 'RecordGridBox/OpenReplayBtn')]);
+    await chooser.accept([cut]);
+    const state = await untilWatch(page, 's.watching && s.failure !== ""', 'refusal');
+    if (!/it is incomplete/.test(state.failure)) throw new Error('the refusal says ' + state.failure);
+    if (!state.status.startsWith('This replay cannot be played: ')) throw new Error('the bar says ' + state.status);
+    await tapBar(page, 'BackBtn');
+    await untilWatch(page, '!s.watching', 'return to the game');
+  });
+} finally {
+  await viewer.close();
+  rmSync(viewer.profile, { recursive: true, force: true });
+}
+
+const koreanViewer = await launch('ko-KR');
+try {
+  const page = await open(koreanViewer, 'ko-KR,ko', PHONE);
+  await step('in Korean the records box and the replay\'s bar speak Korean', async () => {
+    await load(page);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'BackCard', { shown: true });
+    await tap(page, 'MenuBar/RecordBtn');
+    await until(page, 'RecordGridBox/OpenReplayBtn', { visible: true });
+    await until(page, 'RecordGridBox/OpenReplayBtn/Text', { text: '리플레이 열기' });
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: PATIENCE }), tap(page, 'RecordGridBox/OpenReplayBtn')]);
+    await chooser.accept([exported]);
+    const state = await untilWatch(page, 's.watching && s.atEnd', 'end of the opened file');
+    const words = [state.status, state.buttons.AgainBtn.text, state.buttons.BackBtn.text];
+    if (!same(words, ['리플레이가 끝났습니다', '한 번 더 보기', '닫기'])) throw new Error('the bar says ' + JSON.stringify(words));
+    await shot(page, 'web-replay-end-ko.png');
+  });
+} finally {
+  await koreanViewer.close();
+  rmSync(koreanViewer.profile, { recursive: true, force: true });
+  rmSync(replayDir, { recursive: true, force: true });
 }
 
 server.close();

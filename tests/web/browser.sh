@@ -1,6 +1,7 @@
 #!/bin/sh
 # The browser test: installs the pinned puppeteer-core (npm ci, only when the lock file changed) and
 # Debian's chromium when missing, then plays build/web in it. Screenshots go to docs/screenshots/.
+# The replays part plays its files on the desktop build too (build/release or build/dev, when built).
 # --install-only stops after the installs (the start-up benchmark uses the same puppeteer).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,4 +17,7 @@ if [ "$(cat "$here/node_modules/.lock-hash" 2>/dev/null || true)" != "$lock" ]; 
   echo "$lock" > "$here/node_modules/.lock-hash"
 fi
 [ "${1:-}" = "--install-only" ] && exit 0
-exec node "$here/browser.mjs" "$root/build/web" "$root/docs/screenshots"
+# The desktop build, when there is one, plays the page's replays to check they end the same.
+native=""
+for b in release dev; do [ -x "$root/build/$b/deepdeck" ] && { native="$root/build/$b/deepdeck"; break; }; done
+exec node "$here/browser.mjs" "$root/build/web" "$root/docs/screenshots" "$native"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/replay/ReplayRecorder.h"
 #include "backends/sdl/SdlWindow.h"
 
 namespace deepdeck {
@@ -40,6 +41,24 @@ inline std::optional<platform::WindowEvent::Key> replayKeyNamed(std::string_view
         }
     }
     return std::nullopt;
+}
+
+/// A window's input as the game takes it, for the run's replay (none without a recorder). Every
+/// front end calls it before the input reaches the game; the ad's own input is not the game's.
+inline void recordWindowInput(ReplayRecorder* recorder, const platform::WindowEvent& event) {
+    using Type = platform::WindowEvent::Type;
+    if (!recorder) {
+        return;
+    }
+    switch (event.type) {
+        case Type::pointerDown: recorder->pointer('d', event.position); break;
+        case Type::pointerMove: recorder->pointer('m', event.position); break;
+        case Type::pointerUp: recorder->pointer('u', event.position); break;
+        case Type::wheel: recorder->wheel(event.position, event.wheel); break;
+        case Type::key: recorder->key(replayKeyName(event.key)); break;
+        case Type::redraw:
+        case Type::quit: break;
+    }
 }
 
 }  // namespace deepdeck

@@ -4,6 +4,7 @@
 
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
+#include "app/replay/RulesFingerprint.h"
 #include "app/sim/TableJson.h"
 #include "game/flow/IntroPage.h"
 #include "game/records/RecordCon.h"
@@ -12,7 +13,6 @@
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
-#include "RulesFingerprint.h"
 
 namespace deepdeck {
 
@@ -94,9 +94,13 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::string& assetsDir, std::string& error) {
-    if (replay.fingerprint != kRulesFingerprint) {
+    const std::string fingerprint = rulesFingerprintOf(assetsDir, error);
+    if (fingerprint.empty()) {
+        return nullptr;
+    }
+    if (replay.fingerprint != fingerprint) {
         error = std::string(kReplayOtherVersion) + " (its rules fingerprint is " + replay.fingerprint +
-                ", this game's " + kRulesFingerprint + ")";
+                ", this game's " + fingerprint + ")";
         return nullptr;
     }
     // The replay's own log: what its game logs is not the player's.
@@ -224,6 +228,16 @@ void ReplayPlayer::watchScene() {
                         check->fields[0]);
             }
         });
+    }
+}
+
+void ReplayPlayer::finish() {
+    ended_ = true;
+    // A run that never got where the recording's did (its new run, its kill record) is another
+    // run, however like it its store ends.
+    if (checked_ < checks_.size()) {
+        diverge(std::string(checks_[checked_]->type == 'R' ? "the recorded run starts" : "the recorded kill record is filed") +
+                " but the replay ends without it");
     }
 }
 
@@ -396,11 +410,11 @@ bool ReplayPlayer::step() {
             if (frameOpen_) {
                 // A kept replay ends inside the frame that filed its record: finish that frame.
                 endFrame();
-                ended_ = true;
+                finish();
                 return true;
             }
             if (session_ + 1 >= replay_.sessions.size()) {
-                ended_ = true;
+                finish();
                 break;
             }
             ++session_;

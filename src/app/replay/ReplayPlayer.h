@@ -101,6 +101,8 @@ private:
     void deliver(const Replay::Item& item);
     platform::Node* node(const std::string& path);
     void diverge(const std::string& what);
+    // The end of the recording: ended, or diverged when a check of it was never met.
+    void finish();
     // The next R or X of the recording after the ones already checked.
     const Replay::Item* nextCheck(char type);
 

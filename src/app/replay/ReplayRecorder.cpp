@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/replay/Replay.h"
+#include "app/replay/RulesFingerprint.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "ui/hud/RecordListBtn.h"
@@ -125,7 +126,10 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
         if (!isReplayKey(entry.key)) {
             chunk_ += storedLine('K', entry.key, entry.value) + '\n';
         } else if (entry.key.starts_with(kKeptPrefix)) {
-            chunk_ += storedLine('K', entry.key, std::string()) + '\n';
+            // By its key alone: which rows offer Watch, and which say their replay does not play.
+            const auto* text = std::get_if<std::string>(&entry.value);
+            const bool outdated = text && replayFingerprint(*text) != fingerprint_;
+            chunk_ += storedLine('K', entry.key, std::string(outdated ? kOutdatedMark : "")) + '\n';
         }
     }
     store_.setInt(kFirstKey, first_);
@@ -337,14 +341,18 @@ std::string ReplayRecorder::keyFor(const Record& record, std::size_t occurrence)
     return key;
 }
 
+std::string ReplayRecorder::keptKey(const std::vector<Record>& records, std::size_t index) {
+    const std::size_t occurrence = static_cast<std::size_t>(
+        std::count(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(index), records[index]));
+    return keyFor(records[index], occurrence);
+}
+
 std::optional<std::string> ReplayRecorder::keptReplay(const platform::PreferenceStore& store,
                                                       const std::vector<Record>& records, std::size_t index) {
     if (index >= records.size()) {
         return std::nullopt;
     }
-    const std::size_t occurrence = static_cast<std::size_t>(
-        std::count(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(index), records[index]));
-    const std::string key = keyFor(records[index], occurrence);
+    const std::string key = keptKey(records, index);
     if (!store.hasKey(key)) {
         return std::nullopt;
     }
@@ -370,10 +378,22 @@ std::string ReplayRecorder::pruneKept(platform::PreferenceStore& store, const Re
     return equal > 0 ? keyFor(record, equal - 1) : std::string();
 }
 
-void ReplayRecorder::offerKept(RecordListBtn& records, const platform::PreferenceStore& store) {
+void ReplayRecorder::offerKept(RecordListBtn& records, const platform::PreferenceStore& store, std::string fingerprint,
+                               std::function<bool(const std::string&)> refused) {
     const platform::PreferenceStore* kept = &store;
     records.replayAvailable = [kept](std::size_t i) {
         return keptReplay(*kept, platform::instanceOf<Player>().recordList, i).has_value();
+    };
+    records.replayOutdated = [kept, fingerprint = std::move(fingerprint), refused = std::move(refused)](std::size_t i) {
+        const std::vector<Record>& list = platform::instanceOf<Player>().recordList;
+        const std::optional<std::string> text = keptReplay(*kept, list, i);
+        if (!text) {
+            return false;
+        }
+        if (text->empty() || *text == kOutdatedMark) {
+            return !text->empty();  // a replayed box: as the recorded one showed it
+        }
+        return replayFingerprint(*text) != fingerprint || (refused && refused(keptKey(list, i)));
     };
 }
 

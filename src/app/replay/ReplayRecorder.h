@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,8 +102,16 @@ public:
     /// offers Watch on the rows the recorded one did.
     static std::string pruneKept(platform::PreferenceStore& store, const Record& record,
                                  const std::vector<Record>& list);
-    /// Makes the records box offer Watch on each row whose record has a replay kept in the store.
-    static void offerKept(RecordListBtn& records, const platform::PreferenceStore& store);
+    /// The store key of the replay kept for records[index] (whether or not one is kept).
+    static std::string keptKey(const std::vector<Record>& records, std::size_t index);
+    /// Makes the records box offer Watch on each row whose record has a replay kept in the store,
+    /// and say "made by an older version" instead on a row whose replay does not play here: one of
+    /// another rules fingerprint than this game's, or one refused (by its key) when it was checked.
+    static void offerKept(RecordListBtn& records, const platform::PreferenceStore& store, std::string fingerprint,
+                          std::function<bool(const std::string&)> refused = {});
+    /// What a session's snapshot holds for a kept replay that does not play here (a replay that plays
+    /// holds ""), so that a replayed records box marks the same rows.
+    static constexpr std::string_view kOutdatedMark = "old";
 
     /// A chunk is closed once it holds this many bytes.
     static constexpr std::size_t kChunkBytes = 2048;

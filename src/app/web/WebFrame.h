@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "app/AdOverlay.h"
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "app/replay/ReplayWatch.h"
 #include "platform/PointerRouter.h"
 #include "backends/sdl/SceneRenderer.h"
 #include "backends/sdl/SdlWindow.h"
@@ -21,6 +24,12 @@ namespace deepdeck {
 ///
 /// The scene, its frame loop and the driver protocol are the headless driver's: the page's
 /// `deepdeckCommand` answers from the very scene the player sees.
+///
+/// Watch on a record's row plays its replay over the game, as on the desktop; Export hands the file
+/// to the page (a download, or the share sheet). The records box's Open button asks the page for a
+/// .ddr file, and a file dropped on the page comes the same way (openReplay()): it is watched, and
+/// at its end stays with Close and Watch again. The driver's `watch` answers how a watch is going
+/// (`watch end`: the state the last one ended in, as `dump` prints it).
 class WebFrame {
 public:
     /// Null with the reason when the scene or the canvas cannot be set up.
@@ -32,6 +41,10 @@ public:
     void wake();
     /// One driver command line, answered as the headless driver does.
     std::string command(std::string_view line);
+    /// A replay file the page was given: name as the player's file had it, bytes its first ones
+    /// (the page reads no more than a replay can hold), size the file's whole size. Watched from
+    /// the next frame on, in place of a watch under way.
+    void openReplay(std::string name, std::string bytes, double size);
 
     /// Frames drawn and frames run so far (the idle benchmark reads them).
     long long framesDrawn() const { return drawn_; }
@@ -39,9 +52,18 @@ public:
     /// True while the loop is paused (nothing changes until input or a command wakes it).
     bool paused() const { return paused_; }
 
+    /// The most a replay file read by the page may hold: four times what the recorder writes.
+    static constexpr std::size_t kMaxReplayFileBytes = 4 * ReplayRecorder::kMaxBytes;
+
 private:
     WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window);
     bool idle() const;
+    // The scene's Watch and Open buttons; again after the driver's restart made a new scene.
+    void bindScene();
+    void startWatch(std::size_t record);
+    void startFileWatch();
+    void stepWatch();
+    std::string watchState();
 
     Runtime& runtime_;
     std::unique_ptr<platform::SdlWindow> window_;
@@ -59,6 +81,23 @@ private:
     platform::Micros lastActive_ = 0;
     long long drawn_ = 0;
     long long run_ = 0;
+
+    const GameScene* boundScene_ = nullptr;
+    std::unique_ptr<ReplayWatch> watch_;
+    std::optional<std::size_t> watchRequest_;
+    struct OpenedFile {
+        std::string name;
+        std::string bytes;
+        double size = 0;
+    };
+    std::optional<OpenedFile> openRequest_;
+    std::string watchKey_;           // the store key of the record's replay being watched
+    std::set<std::string> refused_;  // kept replays whose check failed while the page lives
+    double watchTime_ = 0;           // the page's clock at the watch's last frame, in seconds
+    std::string lastEnd_;            // the end state of the last watch that played to its end
+    std::string lastOutcome_;
+    bool repaint_ = false;           // a watch covered the game's picture
+    bool watchStillDrawn_ = false;   // the watch's end or refusal is on screen and waits for input
 };
 
 }  // namespace deepdeck

@@ -42,8 +42,8 @@ int main() {
     config.headless = false;
     config.threads = false;
     config.exportFiles = false;  // a page's files are its own; the player gets the log on the clipboard
-    // No Watch and no file to export a replay to on a page: a recording would only fill its store.
-    config.recording = Runtime::Config::Recording::off;
+    // Every run is recorded, as in the window: a record's row offers Watch and Export.
+    config.recording = Runtime::Config::Recording::on;
     config.storePath = web::WebHost::saveFolder() + "store.sqlite";
     config.language = web::WebHost::language();
     config.seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -79,6 +79,15 @@ int main() {
     });
     emscripten_set_main_loop(step, 0, false);
     return 0;
+}
+
+// A replay file the page read (the records box's picker, or a file dropped on the page): its name,
+// its first bytes (no more than a replay can hold) and its whole size.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_open_replay(const char* name, const char* bytes, int length, double size) {
+    if (frame && length >= 0) {
+        frame->openReplay(name ? name : "", std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(length) : 0),
+                          size);
+    }
 }
 
 // For the tests and the idle benchmark: frames drawn (0) or run (1) so far, or 1 while the loop is

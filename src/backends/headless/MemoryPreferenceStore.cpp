@@ -54,6 +54,14 @@ void MemoryPreferenceStore::deleteKey(std::string_view key) {
     }
 }
 
+std::optional<StoredValue> MemoryPreferenceStore::value(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
 std::vector<StoredEntry> MemoryPreferenceStore::entries() const {
     std::vector<StoredEntry> out;
     out.reserve(values_.size());

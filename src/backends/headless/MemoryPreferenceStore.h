@@ -25,6 +25,7 @@ public:
     std::optional<std::string> saveFailure() const override { return std::nullopt; }
     void flush() override {}
 
+    std::optional<StoredValue> value(std::string_view key) const override;
     std::vector<StoredEntry> entries() const override;
 
     /// Replaces a value of any type (for loaders and the headless driver).

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "backends/sqlite/StoreFiles.h"
 #include "backends/sqlite/StoreSql.h"
@@ -37,6 +41,29 @@ constexpr auto kCheckpointInterval = std::chrono::seconds(1);
 // this many pages (400 KB): syncing a large log stalls the file system for every thread, the main one
 // included. At one page a frame and 60 frames a second, the interval comes first.
 constexpr int kCheckpointPages = 100;
+// The log's hard bound, in pages of 4 KB (each with a 24-byte frame header): 200 pages are 824 KB,
+// under the 1 MB the log may take. Reached only by a game writing flat out.
+constexpr int kLogPagesMax = 200;
+// Copy passes for one wake-up of the checkpointer before it waits again.
+constexpr int kCopyPasses = 4;
+// How long the game must idle, everything copied, before the log is emptied and free pages given back.
+constexpr auto kIdleBeforeEmptying = std::chrono::seconds(1);
+// Free pages (deleted values: a recording's chunks once its run is over) are given back to the file
+// system from this many on, this many at a time while the game idles.
+constexpr int kReclaimAtPages = 16;
+constexpr int kReclaimStepPages = 128;
+
+// The two connections meet each other's locks only for moments now that a checkpoint runs beside the
+// commits: the checkpointer that reads the log's index while a commit rewrites it takes the write lock
+// to read it again. SQLite's own busy timeout sleeps a whole millisecond first; this waits in steps
+// of 10 µs, then 100 µs, for about 2 s at most, after which the commit fails as a full disk does.
+int waitBriefly(void*, int count) {
+    if (count >= 20'000) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 100 ? 10 : 100));
+    return 1;
+}
 
 }  // namespace
 
@@ -66,7 +93,8 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     std::vector<std::string> skipped;
     sqlite3* db = nullptr;
     const std::vector<std::string> companions = companionsOf(path);
-    Verdict verdict = precheck(path, reason);
+    const bool madeByClaim = store->lock_->madeFile();
+    Verdict verdict = precheck(path, reason, madeByClaim);
     if (verdict == Verdict::failed) {
         return fail(reason);
     }
@@ -112,9 +140,17 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
             out.write(indexBefore->data(), static_cast<std::streamsize>(indexBefore->size()));
         }
         std::string moveError;
+        if (madeByClaim) {
+            // The empty file the claim made for its lock is no one's: only what was there moves aside.
+            ::unlink(path.c_str());
+        }
         const auto moved = moveAside(path, companions, moveError);
         if (!moved) {
             return fail("it is not a valid preference store (" + reason + ") and " + moveError);
+        }
+        // The lock held the file just moved aside; the new store is another file.
+        if (!store->lock_->relock(moveError)) {
+            return fail(moveError);
         }
         log.warning("store: " + path + " is not a valid preference store (" + reason + "); " + *moved +
                     " and started empty");
@@ -147,6 +183,18 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         exec(db, "PRAGMA journal_size_limit = 1048576", reason) != SQLITE_OK || !store->prepareStatements(reason)) {
         return fail(reason);
     }
+    if (verdict == Verdict::ours) {
+        bool converted = false;
+        std::string why;
+        if (!storesql::convertToIncrementalVacuum(db, converted, why)) {
+            log.warning("store: cannot rebuild " + path + " to give its free space back (" + oneLine(why) +
+                        "); it keeps that space, the saves are not affected");
+        } else if (converted) {
+            // The rebuilt file is in the log; copied now, before the first frame, the file shrinks at once.
+            store->checkpoint(db);
+        }
+    }
+    sqlite3_busy_handler(db, &waitBriefly, nullptr);
     // Replaces the automatic checkpoint's own hook, which the pragma above has already turned off.
     sqlite3_wal_hook(db, &SqlitePreferenceStore::onCommit, store.get());
     // Ours now: closing may checkpoint and remove the log again.
@@ -159,8 +207,16 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
             exec(store->checkpointDb_, "PRAGMA synchronous = NORMAL", reason) != SQLITE_OK) {
             return fail("cannot open a second connection for checkpoints: " + reason);
         }
+        sqlite3_busy_handler(store->checkpointDb_, &waitBriefly, nullptr);
     }
 
+    // The lock holds for every name of the file, but SQLite names the log after the path: a game
+    // killed on one name leaves frames in a log that a game started on another name never sees.
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && st.st_nlink > 1) {
+        log.warning("store: " + path + " has " + std::to_string(st.st_nlink) +
+                    " names (hard links), and its write-ahead log goes by the name: after a crash, a game "
+                    "started on another name misses the last frames; keep to one name, or copy the file");
+    }
     for (const std::string& key : skipped) {
         log.warning("store: " + path + " holds a value for \"" + key +
                     "\" that this build cannot read; it is kept on disk and reads give the default");
@@ -268,29 +324,30 @@ void SqlitePreferenceStore::deleteKey(std::string_view key) {
 
 
 void SqlitePreferenceStore::commitFrame() {
-    if (pending_.empty() || checkpointWanted_.load(std::memory_order_relaxed)) {
+    if (pending_.empty()) {
         return;
     }
-    // A checkpoint under way holds the gate through its syncs; the frame goes on without waiting and
-    // its changes go with the next frame's.
-    {
-        std::unique_lock gate(writeGate_, std::try_to_lock);
-        if (!gate.owns_lock()) {
-            return;
-        }
+    if (checkpoints_ == Checkpoints::background && logPages_ >= kLogPagesMax) {
+        // Only a game writing flat out gets here: the checkpointer copies while the frames go on,
+        // but the log starts again from the top only once it has copied everything. This frame waits
+        // for the pass under way, then copies the rest and empties the log itself, so the log stays
+        // under 1 MB.
+        std::lock_guard run(checkpointRun_);
+        std::lock_guard gate(writeGate_);
+        checkpoint(db_);
+        logPages_ = 0;
+        writePending();
+    } else {
+        // The checkpointer holds the gate only to empty a log it has copied completely, once the game
+        // has idled a second: no copy and no sync, the file cut short.
+        std::lock_guard gate(writeGate_);
         writePending();
     }
     wakeIdleCheckpointer();
 }
 
 std::optional<std::string> SqlitePreferenceStore::save() {
-    if (!pending_.empty()) {
-        {
-            std::lock_guard gate(writeGate_);
-            writePending();
-        }
-        wakeIdleCheckpointer();
-    }
+    commitFrame();
     return saveFailure();
 }
 
@@ -376,8 +433,13 @@ int SqlitePreferenceStore::onCommit(void* self, sqlite3*, const char*, int pages
 }
 
 void SqlitePreferenceStore::flush() {
+    std::lock_guard run(checkpointRun_);
     std::lock_guard gate(writeGate_);
     checkpoint(db_);
+}
+
+std::optional<StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
+    return cache_.value(key);
 }
 
 std::vector<StoredEntry> SqlitePreferenceStore::entries() const {
@@ -397,34 +459,124 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     }
 }
 
+bool SqlitePreferenceStore::copyPass() {
+    const std::uint64_t before = commits_.load();
+    int logFrames = 0;
+    int copied = 0;
+    std::lock_guard run(checkpointRun_);
+    // PASSIVE takes no write lock: the main thread's commits go on while it copies and syncs.
+    const int rc =
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_BUSY) {
+        return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
+    }
+    if (rc != SQLITE_OK) {
+        log_.once("store.checkpoint", Log::Level::warning,
+                  "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
+                      "; saved frames survive a crash but not yet a power loss");
+        return false;
+    }
+    // Frames that came in while it copied are left for another pass. Once the database holds the whole
+    // log, synced, the next commit starts the log again from the top by itself.
+    return copied >= logFrames && commits_.load() == before;
+}
+
+bool SqlitePreferenceStore::emptyLog(std::uint64_t committed) {
+    std::lock_guard run(checkpointRun_);
+    std::lock_guard gate(writeGate_);
+    if (commits_.load() != committed) {
+        return false;  // the game is not idle after all
+    }
+    // Everything is copied and synced and no commit can slip in: only the file is cut (ftruncate:
+    // a few ms on a busy disk, which is why it waits for the game to idle).
+    checkpoint(checkpointDb_);
+    return reclaimStep();
+}
+
+bool SqlitePreferenceStore::reclaimStep() {
+    if (!reclaiming_) {
+        return false;
+    }
+    int freePages = 0;
+    std::string error;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(checkpointDb_, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        freePages = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    if (freePages < kReclaimAtPages) {
+        return false;
+    }
+    // A few pages at a time, under the gate: a frame that comes meanwhile waits for a short write
+    // without a sync, never for the whole file. The next pass copies it, and the database file is cut
+    // short when that pass has copied everything.
+    const std::string sql = "PRAGMA incremental_vacuum(" + std::to_string(kReclaimStepPages) + ")";
+    if (sqlite3_exec(checkpointDb_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(checkpointDb_) +
+                     "); the file keeps it, the saves are not affected");
+        reclaiming_ = false;
+        return false;
+    }
+    return true;
+}
+
 void SqlitePreferenceStore::runCheckpoints() {
     std::uint64_t checkpointed = 0;
+    bool emptied = true;     // the log was emptied since the last commit copied
+    bool reclaimed = false;  // the last emptying gave pages back: their copy is still to come
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
-        if (commits_.load() == checkpointed) {
-            // Nothing new since the last checkpoint: sleep until the next commit, so that a game left
-            // alone wakes no thread; the checkpoint then comes an interval after that commit.
+        if (!reclaimed && commits_.load() == checkpointed) {
+            // Nothing new since the last checkpoint. Once the game has idled a while, empty the log
+            // and give free pages back; then sleep until the next commit, so that a game left alone
+            // wakes no thread. The checkpoint then comes an interval after that commit.
+            const auto due = [&] { return stopping_ || commits_.load() != checkpointed; };
             idle_.store(true);
-            wake_.wait(lock, [&] { return stopping_ || commits_.load() != checkpointed; });
+            bool woken = true;
+            if (emptied) {
+                wake_.wait(lock, due);
+            } else {
+                woken = wake_.wait_for(lock, kIdleBeforeEmptying, due);
+            }
             idle_.store(false);
             if (stopping_) {
                 return;
             }
+            if (!woken) {
+                if (!emptied) {
+                    lock.unlock();
+                    reclaimed = emptyLog(checkpointed);
+                    lock.lock();
+                    emptied = true;
+                }
+                continue;
+            }
         }
-        wake_.wait_for(lock, kCheckpointInterval,
-                       [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
-        if (stopping_) {
-            return;
+        if (!reclaimed) {
+            wake_.wait_for(lock, kCheckpointInterval,
+                           [this] { return stopping_ || logGrew_.exchange(false, std::memory_order_relaxed); });
+            if (stopping_) {
+                return;
+            }
         }
-        const std::uint64_t committed = commits_.load(std::memory_order_relaxed);
-        if (committed != checkpointed) {
-            // Without the flag a main thread that commits flat out could take the gate back every time
-            // before this thread wakes on it.
-            checkpointWanted_.store(true, std::memory_order_relaxed);
-            std::lock_guard gate(writeGate_);
-            checkpointWanted_.store(false, std::memory_order_relaxed);
-            checkpointed = commits_.load(std::memory_order_relaxed);
-            checkpoint(checkpointDb_);
+        // A pass that overlapped a commit leaves that commit's frames in the log; the next pass, right
+        // away, has only those to copy and is short, so a game committing once a frame is caught up
+        // within a pass or two. One that writes flat out never is: it checks the log's size itself.
+        reclaimed = false;
+        for (int pass = 0; pass < kCopyPasses; ++pass) {
+            const std::uint64_t committed = commits_.load();
+            lock.unlock();
+            const bool caughtUp = copyPass();
+            lock.lock();
+            if (stopping_) {
+                return;
+            }
+            if (caughtUp) {
+                checkpointed = committed;
+                emptied = false;
+                break;
+            }
         }
     }
 }

@@ -24,13 +24,16 @@ namespace deepdeck::platform {
 ///
 /// Reads answer from an in-memory copy loaded at open. Writes go to that copy at once and are queued;
 /// commitFrame() writes the queue in one transaction, so a process killed at any moment reopens with
-/// every frame written and never half of one. Commits do not sync: a background thread with its own
-/// connection checkpoints and syncs about once a second (sooner if the log grows by 100 pages), then
-/// empties the log (a TRUNCATE checkpoint), so the log never keeps frames the database already has and
-/// stays small however fast the game writes. While a checkpoint runs (13-15 ms, its syncs) a frame
-/// does not wait for it: its changes go into the next frame's commit. The one sync left on the main
-/// thread is SQLite's own: the first commit after a checkpoint starts the log and syncs its 32-byte
-/// header (0.3-0.5 ms, once a second at most).
+/// every frame written and never half of one, the last finished frame included. Commits do not sync:
+/// a background thread with its own connection copies the log into the database and syncs both about
+/// once a second (sooner if the log grows by 100 pages), in SQLite's PASSIVE mode, which takes no write
+/// lock, so frames go on committing while it copies (13-15 ms, its syncs). A log copied completely
+/// starts again from the top at the next commit; once the game has idled a second the thread empties
+/// it under the gate and gives free pages back (deleted values), so an idle game keeps no log. A game
+/// that writes flat out outruns the copies: its frame waits once the log reaches 200 pages (824 KB)
+/// and empties the log itself, which keeps the log under 1 MB. The one sync left on the main thread
+/// otherwise is SQLite's own: the first commit after the log starts again syncs its 32-byte header
+/// (0.3-0.5 ms, once a second at most).
 ///
 /// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
 /// nothing under Locking::none).
@@ -40,7 +43,8 @@ public:
     /// Claims path for this process, checking first what needs no SQLite and changes nothing: what is
     /// at the path (nothing, a regular file, or a symbolic link to one, followed), that its companions
     /// (-wal, -shm, -journal) are regular files if present, that the file can be read and written and
-    /// its folder written. Then it creates the folder when missing and takes the lock. Null with a
+    /// its folder written. Then it creates the folder when missing and takes the lock on the file
+    /// itself, under any of its names (making the file, empty, when there is none). Null with a
     /// one-line error (`store: cannot open <path>: <reason>`) otherwise, at once and with nothing on
     /// disk touched: a FIFO, a socket, a device, a directory, a dangling link, a read-only file or
     /// folder, or another game already playing on the store.
@@ -98,18 +102,21 @@ public:
     /// Removes the key at once, and from the file at the next commitFrame(); a missing key is ignored.
     void deleteKey(std::string_view key) override;
 
-    /// Writes every change since the previous call in one transaction, without syncing. While a
-    /// background checkpoint runs, the changes wait for the next frame instead of the frame waiting. If
-    /// the write fails (a full disk) the changes stay queued, the failure is logged once and reported
-    /// by saveFailure(), and the next frame tries again with both frames' changes together.
+    /// Writes every change since the previous call in one transaction, without syncing: when it returns
+    /// the frame survives a kill of the process. A background checkpoint under way does not hold it up;
+    /// it waits only when the log has reached its bound (writing flat out). If the write fails (a full
+    /// disk) the changes stay queued, the failure is logged once and reported by saveFailure(), and
+    /// the next frame tries again with both frames' changes together.
     void commitFrame() override;
-    /// Commits every queued change now, after any background checkpoint under way.
+    /// Commits every queued change now, as commitFrame() does.
     std::optional<std::string> save() override;
     std::optional<std::string> saveFailure() const override;
     /// Makes every committed frame durable now: checkpoints and syncs on the calling thread, after any
     /// background checkpoint under way, and empties the log. Writes not yet committed stay queued.
     void flush() override;
 
+    /// One key's value, from memory.
+    std::optional<StoredValue> value(std::string_view key) const override;
     /// Every stored entry, sorted by key.
     std::vector<StoredEntry> entries() const override;
 
@@ -117,6 +124,8 @@ public:
     const std::string& path() const { return path_; }
     /// Changes queued and not yet in the file: after commitFrame(), zero once the frame is written.
     std::size_t pendingChanges() const { return pending_.size(); }
+    /// Transactions written so far (for the benchmarks: one a frame that changed something).
+    std::uint64_t commits() const { return commits_.load(); }
 
 private:
     SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log);
@@ -127,6 +136,14 @@ private:
     void wakeIdleCheckpointer();
     bool prepareStatements(std::string& error);
     void checkpoint(sqlite3* db);
+    // One pass of the background thread: copies the log into the database without the gate. True
+    // when it copied everything and nothing came in meanwhile.
+    bool copyPass();
+    // Once the game idles with everything copied (no commit since `committed`): empties the log under
+    // the gate and gives a few free pages back. True when it gave pages back (their copy is to come).
+    bool emptyLog(std::uint64_t committed);
+    // Gives up to kReclaimStepPages free pages back (incremental vacuum); true when it did. Under the gate.
+    bool reclaimStep();
     void runCheckpoints();
     // SQLite's commit hook on the main connection: counts the pages the log has grown by.
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -148,9 +165,12 @@ private:
     // The background thread's own connection: SQLite connections are not shared between threads here.
     sqlite3* checkpointDb_ = nullptr;
     std::thread checkpointThread_;
-    // Held by a commit and by a checkpoint, so that the two never run at once: a checkpoint then never
-    // has frames to copy that arrived after its syncs, and always empties the log.
+    // Held by a commit and by whatever empties the log (which takes SQLite's write lock), so that the
+    // two never run at once and a commit never meets a busy lock.
     std::mutex writeGate_;
+    // Held by whoever checkpoints (a background pass, a flat-out frame, flush()): SQLite lets one
+    // checkpoint run at a time. Taken before the gate.
+    std::mutex checkpointRun_;
     // Guards stopping_ for the background thread's waits.
     std::mutex checkpointMutex_;
     std::condition_variable wake_;
@@ -159,13 +179,13 @@ private:
     std::atomic<bool> logGrew_{false};
     // Set while the background thread sleeps until the next commit.
     std::atomic<bool> idle_{false};
-    // Set while the background thread waits for the gate: commits stand back until it has it.
-    std::atomic<bool> checkpointWanted_{false};
     int logPages_ = 0;        // main thread only
     int pagesSinceWake_ = 0;  // main thread only
     // Why the last write failed, while its changes are still queued; main thread only.
     std::optional<std::string> failure_;
     Checkpoints checkpoints_ = Checkpoints::background;
+    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread.
+    bool reclaiming_ = true;
     bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 

@@ -112,11 +112,11 @@ bool pathTaken(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
-Verdict precheck(const std::string& path, std::string& reason) {
+Verdict precheck(const std::string& path, std::string& reason, bool madeByClaim) {
     std::error_code ec;
     const auto logSize = fs::file_size(path + "-wal", ec);
     const bool hasLog = !ec && logSize > 0;
-    if (!pathTaken(path)) {
+    if (madeByClaim || !pathTaken(path)) {
         // SQLite would delete a log without its database; it may hold every frame never checkpointed.
         if (hasLog) {
             reason = "it is missing, but its write-ahead log is there";

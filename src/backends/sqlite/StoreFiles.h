@@ -25,8 +25,9 @@ bool pathTaken(const std::filesystem::path& path);
 /// it rebuilds the -shm over whatever is there, and deletes the log of an empty file. Catching
 /// what is plainly not ours here keeps such files as they were. claim() has checked the path's type
 /// and permissions already. Reads at most the file's first 16 bytes and changes nothing; `ours`
-/// means an SQLite file, for the caller to examine.
-Verdict precheck(const std::string& path, std::string& reason);
+/// means an SQLite file, for the caller to examine. madeByClaim: the file is the empty one the claim
+/// made to hold its lock, so nothing was there.
+Verdict precheck(const std::string& path, std::string& reason, bool madeByClaim = false);
 
 /// The companions present before SQLite looked: opening a WAL database creates a log and an index,
 /// which are moved along but are not worth naming. Gives the suffixes found ("-wal", "-shm",

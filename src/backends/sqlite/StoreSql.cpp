@@ -244,7 +244,31 @@ bool createSchema(sqlite3* db, std::string& error) {
     return false;
 }
 
+bool convertToIncrementalVacuum(sqlite3* db, bool& converted, std::string& error) {
+    int mode = -1;
+    converted = false;
+    if (query(db, "PRAGMA auto_vacuum", error, [&mode](sqlite3_stmt* s) { mode = sqlite3_column_int(s, 0); }) !=
+        SQLITE_OK) {
+        return false;
+    }
+    if (mode != 0) {
+        return true;
+    }
+    // Only a VACUUM changes the mode of a file that has tables: it rebuilds the file, once.
+    if (exec(db, "PRAGMA auto_vacuum = INCREMENTAL", error) != SQLITE_OK || exec(db, "VACUUM", error) != SQLITE_OK) {
+        return false;
+    }
+    converted = true;
+    return true;
+}
+
 bool useWal(sqlite3* db, std::string& error) {
+    // Before anything is written to a new file (switching to the log writes its header): a store
+    // gives the pages of deleted values back (a long recording's chunks), a few at a time while the
+    // game idles, instead of keeping them for ever. On a file with tables this changes nothing.
+    if (exec(db, "PRAGMA auto_vacuum = INCREMENTAL", error) != SQLITE_OK) {
+        return false;
+    }
     std::string mode;
     if (query(db, "PRAGMA journal_mode = WAL", error,
               [&mode](sqlite3_stmt* s) { mode = columnText(s, 0); }) != SQLITE_OK) {

@@ -33,6 +33,10 @@ storefiles::Verdict examine(sqlite3* db, std::string& reason, MemoryPreferenceSt
 sqlite3* openConnection(const std::string& path, int flags, std::string& error);
 /// Creates the table and stamps the header, in one transaction.
 bool createSchema(sqlite3* db, std::string& error);
+/// Makes a store made before stores gave free pages back (auto_vacuum NONE) give them back: a VACUUM
+/// that rebuilds the file without them, once. converted: it ran. False with the reason on failure
+/// (a full disk: the rebuild needs room for a copy), which leaves the store as it was.
+bool convertToIncrementalVacuum(sqlite3* db, bool& converted, std::string& error);
 /// Switches db to write-ahead logging, or says why it cannot.
 bool useWal(sqlite3* db, std::string& error);
 

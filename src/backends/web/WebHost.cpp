@@ -51,6 +51,16 @@ EM_JS(void, performanceMark, (const char* name), {
     if (typeof performance !== "undefined" && performance.mark) { performance.mark("deepdeck:" + UTF8ToString(name)); }
 });
 
+EM_JS(void, askForReplayFile, (), {
+    if (Module.onDeepdeckPickReplay) { Module.onDeepdeckPickReplay(); }
+});
+
+// The bytes are copied out of the program's memory at once: the page may share them later.
+EM_JS(void, offerBytes, (const char* name, const char* bytes, int length), {
+    var copy = HEAPU8.slice(bytes, bytes + length);
+    if (Module.onDeepdeckFile) { Module.onDeepdeckFile(UTF8ToString(name), copy); }
+});
+
 EM_JS(void, signalFirstFrame, (), {
     if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
 });
@@ -71,5 +81,11 @@ bool WebHost::persistPending() { return persistTimerSet() != 0; }
 void WebHost::firstFrameShown() { signalFirstFrame(); }
 
 void WebHost::mark(const char* name) { performanceMark(name); }
+
+void WebHost::pickReplayFile() { askForReplayFile(); }
+
+void WebHost::offerFile(const std::string& name, std::string_view bytes) {
+    offerBytes(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
 
 }  // namespace deepdeck::web

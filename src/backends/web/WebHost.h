@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Device.h"
 
@@ -22,6 +23,12 @@ public:
     static bool persistPending();
     /// Tells the page the first frame is on screen (it hides the loading screen).
     static void firstFrameShown();
+    /// Asks the page for a replay file to open (its file picker); the page hands the chosen file to
+    /// `deepdeck_open_replay`. Called from a press, which the browser needs before it shows one.
+    static void pickReplayFile();
+    /// Gives the player a file made by the game: the share sheet where the browser shares files,
+    /// otherwise a download under this name. Returns at once; the page finishes it.
+    static void offerFile(const std::string& name, std::string_view bytes);
     /// Puts a mark named "deepdeck:<name>" on the page's performance timeline, where the start-up
     /// measurement reads where the time between navigation and the first frame goes.
     static void mark(const char* name);

@@ -119,7 +119,7 @@ struct HelpText {
     std::string_view english;
 };
 
-constexpr std::array<HelpText, 39> kHelpTexts{{
+constexpr std::array<HelpText, 41> kHelpTexts{{
     {&HelpTexts::hintTapToOpen, "탭하여 카드 열기", "Tap to open"},
     {&HelpTexts::hintSwipeToGoOn, "옆으로 밀어서 계속", "Swipe to go on"},
     {&HelpTexts::hintSwipeToFight, "옆으로 밀어서 전투", "Swipe to fight"},
@@ -167,6 +167,8 @@ constexpr std::array<HelpText, 39> kHelpTexts{{
     {&HelpTexts::adHint, "끝까지 보면 보상을 받습니다", "Watch to the end to earn the reward"},
     {&HelpTexts::noRecords, "아직 기록이 없습니다. 도전이 끝나면 처치 수가 여기에 남습니다.",
      "No records yet: a run's kills are kept here when it ends."},
+    {&HelpTexts::replayOutdated, "이전 버전에서 만든 기록", "made by an older version"},
+    {&HelpTexts::replayOpen, "리플레이 열기", "Open replay"},
 }};
 static_assert(sizeof(HelpTexts) == kHelpTexts.size() * sizeof(std::string),
               "a help text was added without a row in the help table");

@@ -51,6 +51,8 @@ struct HelpTexts {
     std::string adTitle;
     std::string adHint;
     std::string noRecords;
+    std::string replayOutdated;
+    std::string replayOpen;
 };
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a

@@ -31,7 +31,10 @@ void RecordListBtn::OnClick() {
         }
         slot->KillCount->setText(std::to_string(records[i].killCount));
         slot->RecordDate->setText(records[i].recordDate);
-        slot->WatchBtn->setShown(replayAvailable && replayAvailable(i));
+        const bool kept = replayAvailable && replayAvailable(i);
+        const bool outdated = kept && replayOutdated && replayOutdated(i);
+        slot->WatchBtn->setShown(kept && !outdated);
+        slot->ReplayNote->setShown(outdated);
         slot->WatchBtn->onPress([this, i] { watchRequested.raise(i); });
     }
 }

@@ -44,6 +44,9 @@ public:
     /// Whether the record at this index of the list has a replay to watch (set by the front end
     /// that can play one); the row's Watch button shows only then.
     std::function<bool(std::size_t)> replayAvailable;
+    /// Whether that replay no longer plays on this version of the game: the row says "made by an
+    /// older version" in place of Watch.
+    std::function<bool(std::size_t)> replayOutdated;
     /// Raised by a row's Watch button with the record's index in the list.
     platform::Event<std::size_t> watchRequested;
 

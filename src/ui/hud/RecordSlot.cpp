@@ -10,6 +10,7 @@ RecordSlot RecordSlot::bind(platform::SceneBinder& binder, const std::string& pr
     slot.KillCount = binder.bind<platform::TextNode>(at("KillCount"));
     slot.RecordDate = binder.bind<platform::TextNode>(at("RecordDate"));
     slot.WatchBtn = binder.bind<platform::ButtonNode>(at("WatchBtn"));
+    slot.ReplayNote = binder.bind<platform::TextNode>(at("ReplayNote"));
     return slot;
 }
 

@@ -14,6 +14,8 @@ struct RecordSlot {
     platform::TextNode* RecordDate = nullptr;
     /// Plays the run's replay; shown only for a record that has one.
     platform::ButtonNode* WatchBtn = nullptr;
+    /// Shown instead of Watch when the record's replay does not play on this version of the game.
+    platform::TextNode* ReplayNote = nullptr;
 
     /// Binds the fields at prefix + "/" + field name (the field name alone for an empty prefix);
     /// each failure is recorded in the binder and leaves its field null.

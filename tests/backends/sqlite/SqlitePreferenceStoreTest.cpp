@@ -1,6 +1,7 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -266,6 +267,78 @@ TEST_F(SqliteStoreTest, FlatOutFramesKeepTheLogSmallAndOnceTheyStopTheLogEmpties
     ASSERT_TRUE(fromCopy);
     EXPECT_EQ(fromCopy->getInt("frame"), kFrames);
     EXPECT_EQ(fromCopy->getString("text"), std::to_string(kFrames));
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+// Deleted values leave free pages behind (a long recording's chunks, once its run is over: 2.75 MB of
+// file for 8 bytes of values). The store gives them back while the game idles, a few at a time, and
+// rebuilds a store made before that, once, when it opens.
+TEST_F(SqliteStoreTest, FreePagesGoBackWhileTheGameIdlesAndAnOlderStoreIsRebuiltOnceAtOpen) {
+    const std::string big(50'000, 'x');
+    constexpr int kValues = 40;
+    auto waitUntil = [](const auto& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    auto fillAndEmpty = [&](PreferenceStore& store) {
+        for (int i = 0; i < kValues; ++i) {
+            store.setString("chunk." + std::to_string(i), big);
+            store.commitFrame();
+        }
+        for (int i = 0; i < kValues; ++i) {
+            store.deleteKey("chunk." + std::to_string(i));
+        }
+        store.setInt("kept", 8);
+        store.commitFrame();
+    };
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        fillAndEmpty(*store);
+        std::uintmax_t largest = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool shrank = waitUntil([&] {
+            largest = std::max(largest, sizeOf(path_));
+            return sizeOf(path_) < 64 * 1024 && sizeOf(path_ + "-wal") == 0;
+        });
+        EXPECT_TRUE(shrank) << "the file stayed at " << sizeOf(path_) << " bytes";
+        std::printf("[          ] %d values of 50 KB deleted: the file went from %ju KB to %ju KB in %.1f s, idle\n",
+                    kValues, largest / 1024, sizeOf(path_) / 1024,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        EXPECT_EQ(store->getInt("kept"), 8);
+    }
+
+    // A store from before: no free pages given back (auto_vacuum NONE), 2 MB of them.
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        for (int i = 0; i < kValues; ++i) {
+            store->setString("chunk." + std::to_string(i), big);
+        }
+        store->commitFrame();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA auto_vacuum = NONE; VACUUM; DELETE FROM prefs WHERE key LIKE 'chunk.%'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::uintmax_t before = sizeOf(path_) + sizeOf(path_ + "-wal");
+    ASSERT_GT(before, 1024u * 1024u);
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_LT(sizeOf(path_), 64u * 1024u) << "an older store with 2 MB free was not rebuilt when it opened";
+        EXPECT_EQ(store->getInt("kept"), 8);
+        // And from then on it gives pages back as a new one does.
+        fillAndEmpty(*store);
+        EXPECT_TRUE(waitUntil([&] { return sizeOf(path_) < 64 * 1024 && sizeOf(path_ + "-wal") == 0; }))
+            << "the rebuilt store stayed at " << sizeOf(path_) << " bytes";
+    }
     EXPECT_TRUE(log_.lines().empty());
 }
 

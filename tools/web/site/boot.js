@@ -155,8 +155,64 @@
   });
   window.addEventListener('pagehide', hidden);
 
+  // Replays as files. Export hands the page a file to give the player: the share sheet where the
+  // browser shares files (a phone), otherwise a download. Open on the records box asks for one
+  // through a file picker, and a file dropped on the page opens the same way; the page reads no
+  // more of it than a replay can hold, and the game says what is wrong with anything else.
+  var REPLAY_BYTES = 4 * 1024 * 1024;
+  var picker = document.createElement('input');
+  picker.type = 'file';
+  picker.accept = '.ddr';
+  picker.id = 'replay-file';
+  picker.hidden = true;
+  document.body.appendChild(picker);
+  function openReplay(file) {
+    if (!window.deepdeck.ready || !file) { return; }
+    file.slice(0, REPLAY_BYTES + 1).arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var at = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, at);
+      Module.ccall('deepdeck_open_replay', null, ['string', 'number', 'number', 'number'],
+        [String(file.name || ''), at, bytes.length, file.size]);
+      Module._free(at);
+    }).catch(function (e) { console.warn('deepdeck: cannot read ' + file.name + ': ' + e); });
+  }
+  picker.addEventListener('change', function () {
+    if (picker.files && picker.files[0]) { openReplay(picker.files[0]); }
+    picker.value = '';
+  });
+  document.addEventListener('dragover', function (e) { e.preventDefault(); });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    var files = e.dataTransfer && e.dataTransfer.files;
+    if (files && files.length) { openReplay(files[0]); }
+  });
+  function download(name, blob) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  }
+  function offerFile(name, bytes) {
+    var blob = new Blob([bytes], { type: 'application/octet-stream' });
+    var file = typeof File === 'function' ? new File([blob], name, { type: 'application/octet-stream' }) : null;
+    window.deepdeck.offered = (window.deepdeck.offered || 0) + 1;
+    if (file && navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file], title: name }).catch(function (e) {
+        if (!e || e.name !== 'AbortError') { download(name, blob); }  // the player closing the sheet is an answer
+      });
+      return;
+    }
+    download(name, blob);
+  }
+
   window.Module = {
     canvas: canvas,
+    onDeepdeckPickReplay: function () { picker.click(); },
+    onDeepdeckFile: offerFile,
     deepdeckAssets: assets,
     // The glue's own loader would fetch the program only once the glue has arrived.
     instantiateWasm: function (imports, receive) {

@@ -94,8 +94,13 @@ tsan:
 
 # clang 14 builds every source with libFuzzer, ASan and UBSan, then each fuzz target runs for
 # FUZZ_SECONDS on its committed seeds; new inputs go to build/fuzz/corpus, failures to build/fuzz/artifacts.
+# A slow or greedy input fails the run like a crash: FUZZ_TIMEOUT seconds for one input (a driver
+# line's whole game takes well under one), FUZZ_RSS_MB of resident memory for the process.
+# FUZZ_TARGETS=ReplayFileFuzz runs one target.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := $(basename $(notdir $(wildcard tests/fuzz/*Fuzz.cpp)))
+FUZZ_TIMEOUT ?= 10
+FUZZ_RSS_MB ?= 1024
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard tests/fuzz/*Fuzz.cpp)))
 fuzz: build-fuzz
 	@mkdir -p build/fuzz/artifacts
 	@for t in $(FUZZ_TARGETS); do \
@@ -103,6 +108,7 @@ fuzz: build-fuzz
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ./build/fuzz/tests/fuzz/$$t \
 	    build/fuzz/corpus/$$t tests/fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -timeout=$(FUZZ_TIMEOUT) -rss_limit_mb=$(FUZZ_RSS_MB) \
 	    -artifact_prefix=build/fuzz/artifacts/$$t- -print_final_stats=1 2>build/fuzz/$$t.log \
 	    || { tail -40 build/fuzz/$$t.log; exit 1; }; \
 	  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' build/fuzz/$$t.log; \

@@ -16,6 +16,7 @@
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 #include "platform/AssetFolder.h"
+#include "platform/FileContents.h"
 
 namespace deepdeck {
 
@@ -176,6 +177,11 @@ void Runtime::sceneOpened() {
 }
 
 void Runtime::reseed(std::uint64_t seed, std::uint64_t used) {
+    // Moving on costs only the draws between: a replay's sessions on one seed skip each draw once.
+    if (seed == seed_ && used >= seeded_.consumed()) {
+        seeded_.skip(used - seeded_.consumed());
+        return;
+    }
     seed_ = seed;
     seeded_ = platform::SeededRandom(seed);
     seeded_.skip(used);
@@ -209,20 +215,12 @@ Runtime::Exported Runtime::exportBattleLog(const std::string& text) {
     done.copied = clipboard_->setText(text);
     if (config_.exportFiles && storeLocation_ != "memory") {
         const std::filesystem::path file = std::filesystem::path(storeLocation_).parent_path() / kBattleLogFile;
-        // Written whole to a temporary name first, so a full disk never leaves half a log behind.
-        const std::filesystem::path partial = file.string() + ".partial";
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        std::error_code ec;
-        if (out) {
-            std::filesystem::rename(partial, file, ec);
-        }
-        if (!out || ec) {
-            std::filesystem::remove(partial, ec);
-            log_.warning("battle log: cannot write " + file.string() +
-                         (done.copied ? " (it is on the clipboard); " : "; ") +
-                         "free some space or make the folder writable and export again");
+        // Whole or not at all, and never through a link or into something else at that name.
+        std::string why;
+        if (!platform::writeFileAtomically(file.string(), text, why)) {
+            log_.warning("battle log: cannot write " + file.string() + " (" + why + ")" +
+                         (done.copied ? "; it is on the clipboard; " : "; ") +
+                         "free some space, make the folder writable or move what is at that name, and export again");
         } else {
             done.savedTo = file.string();
         }

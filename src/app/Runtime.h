@@ -97,7 +97,10 @@ public:
     /// The recorder of this runtime's runs, or null when it records none.
     ReplayRecorder* recorder() { return recorder_.get(); }
     /// Draws from now on come from this seed, after `used` outputs of it (a replay's next session).
+    /// On the seed already in use and not yet past `used`, the source only moves on to it.
     void reseed(std::uint64_t seed, std::uint64_t used);
+    /// The outputs of the seed used so far.
+    std::uint64_t drawsUsed() const { return seeded_.consumed(); }
     /// The seed the draws come from.
     std::uint64_t seed() const { return seed_; }
 

@@ -44,14 +44,18 @@ Runtime::Config configFrom(const Options& options) {
 int playReplay(const std::string& path, const std::string& assetsDir) {
     std::string error;
     std::optional<Replay> replay = readReplayFile(path, error);
-    std::unique_ptr<ReplayPlayer> player = replay ? ReplayPlayer::open(std::move(*replay), assetsDir, error) : nullptr;
-    if (!player) {
+    if (!replay) {
         std::cerr << "deepdeck: " << error << '\n';
+        return 1;
+    }
+    std::unique_ptr<ReplayPlayer> player = ReplayPlayer::open(std::move(*replay), assetsDir, error);
+    if (!player) {
+        std::cerr << "deepdeck: replay: " << path << " cannot be played: " << error << '\n';
         return 1;
     }
     player->playToEnd();
     if (!player->divergence().empty()) {
-        std::cerr << "deepdeck: replay: " << player->divergence() << '\n';
+        std::cerr << "deepdeck: replay: " << path << ": " << player->divergence() << '\n';
         return 1;
     }
     std::cout << player->dump().dump() << '\n';

@@ -1,7 +1,13 @@
 #include "platform/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "platform/FileContents.h"
 
 namespace deepdeck::platform {
 
@@ -26,6 +32,39 @@ constexpr std::size_t kMaxOnceKeys = 10000;
 
 std::string rotated(const std::string& path, int n) { return path + "." + std::to_string(n); }
 
+// The log file, for appending (or started afresh): never through a link (O_NOFOLLOW), never waiting
+// on what sits there (O_NONBLOCK: a FIFO would hold the start, and the store's lock with it), and a
+// regular file only. nullptr with why.
+std::FILE* openLogFile(const std::string& path, bool fresh, std::string& why) {
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (fresh ? O_TRUNC : 0),
+                          0644);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat there {};
+        if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+            why = "it is " + std::string(fileKindName(there.st_mode)) + ", not a regular file" +
+                  (S_ISLNK(there.st_mode) ? ", and the log follows no link" : "");
+        } else {
+            why = std::strerror(err);
+        }
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "it is " + std::string(fileKindName(st.st_mode)) + ", not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);  // writes to a regular file may block as usual
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        why = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
 }  // namespace
 
 Log::Log(bool echoToStderr) : echo_(echoToStderr) {}
@@ -37,10 +76,11 @@ Log::~Log() {
 }
 
 bool Log::openFile(const std::string& path, FileLimits limits) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::string why;
+    std::FILE* f = openLogFile(path, false, why);
     if (!f) {
-        warning("cannot open the log file " + path + ": " + std::strerror(errno) +
-                "; logging to standard error only");
+        warning("log: cannot open the log file " + path + " (" + why +
+                "); logging to standard error only: remove or rename what is there");
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -78,13 +118,14 @@ void Log::rotateLocked() {
             failure = std::strerror(errno);
         }
     }
-    // "w": when the move failed the file starts afresh anyway, so the log stays within its bound.
-    file_ = std::fopen(path_.c_str(), "w");
+    // Afresh: when the move failed the file starts empty anyway, so the log stays within its bound.
+    std::string why;
+    file_ = openLogFile(path_, true, why);
     fileBytes_ = 0;
     if (!file_) {
         if (echo_) {
             std::fprintf(stderr, "warning: cannot reopen the log file %s: %s; logging to standard error only\n",
-                         path_.c_str(), std::strerror(errno));
+                         path_.c_str(), why.c_str());
         }
         return;
     }

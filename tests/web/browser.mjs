@@ -49,7 +49,9 @@ async function launch(lang) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, `--lang=${lang}`, `--accept-lang=${lang}`,
     // WebGL on the software rasteriser, as a machine without a GPU has it.
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    // The sound starts without a tap, so that the hidden tab's silence can be checked.
+    '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args,
     env: { ...process.env, LANGUAGE: lang.replace('-', '_'), LANG: lang.replace('-', '_') + '.UTF-8' } });
@@ -268,6 +270,21 @@ try {
       { timeout: PATIENCE, polling: 50 });
     await shot(page, 'web-card-ko.png');
   });
+  await step('the sound stops while the tab is hidden and goes on when it shows again', async () => {
+    const state = () => page.evaluate(() => { const a = window.Module.SDL2 && window.Module.SDL2.audioContext; return a ? a.state : 'none'; });
+    await page.waitForFunction(() => { const a = window.Module.SDL2 && window.Module.SDL2.audioContext; return a && a.state === 'running'; },
+      { timeout: PATIENCE, polling: 50 });
+    const show = (visibility) => page.evaluate((v) => {
+      Object.defineProperty(document, 'visibilityState', { get: () => v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, visibility);
+    await show('hidden');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'suspended', { timeout: PATIENCE, polling: 50 })
+      .catch(async () => { throw new Error('the hidden tab still sounds: ' + await state()); });
+    await show('visible');
+    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running', { timeout: PATIENCE, polling: 50 })
+      .catch(async () => { throw new Error('the sound did not come back: ' + await state()); });
+  });
   await step('a second finger on the screen neither drops nor steals the card the first is swiping', async () => {
     await settled(page);
     await twoFingerSwipe(page, 'MainOpenCard', 'MenuBar/ItemBtn');
@@ -382,6 +399,111 @@ try {
 } finally {
   await phone.close();
   rmSync(phone.profile, { recursive: true, force: true });
+}
+
+// The phone matrix: three portrait phones and one held sideways, in English and in Korean. Every
+// screen a new player meets is shot into SCREENSHOT_DIR (phone-SIZE-LANG-SCREEN.png, one image pixel
+// per CSS pixel), and on every portrait phone the layout is shown at half a CSS pixel a unit or
+// more, which is what keeps the controls 44 CSS px to a finger and the text 12 CSS px and up.
+const PHONES = [
+  { name: '360x640', width: 360, height: 640, deviceScaleFactor: 3 },
+  { name: '390x844', width: 390, height: 844, deviceScaleFactor: 2 },
+  { name: '412x915', width: 412, height: 915, deviceScaleFactor: 2.6 }
+];
+const SIDEWAYS = { name: '844x390', width: 844, height: 390, deviceScaleFactor: 2 };
+// A screenshot at one image pixel per CSS pixel: the phones' full resolution would make the folder
+// several times larger for nothing a reader can see.
+async function phoneShot(page, name) {
+  await settled(page);
+  const cdp = await page.createCDPSession();
+  const size = await page.evaluate(() => ({ width: innerWidth, height: innerHeight, dpr: devicePixelRatio }));
+  const { data } = await cdp.send('Page.captureScreenshot', { format: 'png',
+    clip: { x: 0, y: 0, width: size.width, height: size.height, scale: 1 / size.dpr } });
+  await cdp.detach();
+  writeFileSync(join(shots, name), Buffer.from(data, 'base64'));
+}
+async function layoutScale(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return Math.min(r.width / 720, r.height / 1280);
+  });
+}
+for (const lang of ['en-US', 'ko-KR']) {
+  const short = lang.slice(0, 2);
+  const browser = await launch(lang);
+  try {
+    for (const phone of PHONES) {
+      await step(`${phone.name} in ${short}: every screen, the layout at half a CSS pixel a unit or more`, async () => {
+        const page = await open(browser, lang === 'ko-KR' ? 'ko-KR,ko' : lang, phone);
+        const name = (screen) => `phone-${phone.name}-${short}-${screen}.png`;
+        try {
+          await load(page);
+          await until(page, 'IntroPagePanel', { shown: true });
+          const scale = await layoutScale(page);
+          if (scale < 0.5 - 1e-6) throw new Error(`the layout is shown at ${scale} CSS px a unit`);
+          await phoneShot(page, name('title'));
+          await tap(page, 'SoundBtn');
+          await until(page, 'SoundPanel', { shown: true });
+          await phoneShot(page, name('sound'));
+          await tap(page, 'SoundBtn');
+          await until(page, 'SoundPanel', { shown: false });
+          await tap(page, 'NewGameBtn');
+          await until(page, 'BackCard', { shown: true });
+          // The first-run hint shows once per save: on the first phone of the browser.
+          if (phone === PHONES[0]) await until(page, 'HintPanel', { shown: true });
+          await phoneShot(page, name('hint'));
+          await command(page, 'rolls 4 5 0 0 0 1 1 0 0');
+          await tap(page, 'BackCard');
+          await until(page, 'MainOpenCard', { shown: true });
+          await phoneShot(page, name('monster-card'));
+          await tap(page, 'LegendBtn');
+          await until(page, 'LegendBox', { shown: true });
+          await phoneShot(page, name('legend'));
+          await tap(page, 'LegendCloseBtn');
+          await until(page, 'LegendBox', { shown: false });
+          await command(page, 'store set monsterHp int 1');
+          await swipe(page, 'MainOpenCard', 'right');
+          await until(page, 'SecondCardPanel', { shown: true });
+          await phoneShot(page, name('result'));
+          await tap(page, 'LogButton');
+          await until(page, 'BattleLogPanel', { shown: true });
+          await phoneShot(page, name('battle-log'));
+          await tap(page, 'LogButton');
+          for (const [button, box] of [['SkillBtn', 'SkillBox'], ['ItemBtn', 'ItemBox'], ['RecordBtn', 'RecordGridBox'],
+            ['HeroBtn', 'HeroBox'], ['SettingBtn', 'SetBox']]) {
+            await tap(page, button);
+            await until(page, box, { shown: true });
+            await phoneShot(page, name(box.replace(/Box$|GridBox$/, '').toLowerCase()));
+          }
+          await tap(page, 'ExitBtn');
+          await until(page, 'ExitConfirm', { shown: true });
+          await phoneShot(page, name('exit-question'));
+          await tap(page, 'ExitStayBtn');
+          await until(page, 'ExitConfirm', { shown: false });
+        } finally {
+          await page.close();
+        }
+      });
+    }
+    await step(`a phone held sideways in ${short} is asked to turn upright`, async () => {
+      const page = await open(browser, lang === 'ko-KR' ? 'ko-KR,ko' : lang, SIDEWAYS);
+      try {
+        await load(page);
+        const turn = await page.evaluate(() => ({ shown: getComputedStyle(document.getElementById('turn')).display !== 'none',
+          text: document.getElementById('turn-text').textContent }));
+        if (!turn.shown) throw new Error('the page shows the game squeezed into a sideways screen');
+        if (short === 'ko' ? !/[\uac00-\ud7a3]/.test(turn.text) : !/Turn/.test(turn.text)) {
+          throw new Error('the turn screen says: ' + turn.text);
+        }
+        await phoneShot(page, `phone-${SIDEWAYS.name}-${short}-turn.png`);
+      } finally {
+        await page.close();
+      }
+    });
+  } finally {
+    await browser.close();
+    rmSync(browser.profile, { recursive: true, force: true });
+  }
 }
 
 // What a player sees instead of a blank canvas when the page cannot start: each case, in a fresh

@@ -41,10 +41,6 @@ bool parseIntList(std::string_view text, std::vector<int>& out) {
     return true;
 }
 
-constexpr std::uint64_t kMaxUsed = 100'000'000;
-constexpr std::uint64_t kMaxFrames = 100'000'000;  // 19 days at 60 frames a second
-constexpr std::int64_t kMaxTime = 1'000'000'000'000'000;
-
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -66,43 +62,15 @@ bool isFloat(std::string_view text) {
     return end == copy.c_str() + copy.size() && std::isfinite(value) && std::abs(value) < 1e9;
 }
 
-// How many fields (after the type) each item has, and which of them are numbers; "" for an item
-// this version does not know. n: an unsigned integer, i: a signed one, f: a float, t: a text,
-// l: an integer list, w: a word from a fixed set checked elsewhere.
-std::string_view shapeOf(char type, std::size_t fieldCount) {
-    switch (type) {
-        case 'B': return fieldCount == 0 ? "" : "n";
-        case 'E': return "";
-        case 'F': return "n";
-        case 'T': return "D";
-        case 'P': return "wff";
-        case 'w': return "fff";
-        case 'g': return "Pf";
-        case 'k': return "t";
-        case 't': return "Pff";
-        case 'G': return "wPff";
-        case 'p': return "P";
-        case 's': return "Pf";
-        case 'r': return "l";
-        case 'W': return "twt";
-        case 'D': return "t";
-        case 'd': return "t";
-        case 'R': return "t";
-        case 'X': return "iit";
-        case 'A':
-            // An ad event: loaded, opening, closed; failed to load or show with a message; a reward.
-            return fieldCount == 1 ? "w" : fieldCount == 2 ? "wt" : "wtf";
-        default: return "?";
-    }
-}
-
 // The first line's format version, 0 when it is no header.
 // A header may carry a fourth field, the balance table played on.
 std::uint64_t headerVersion(std::string_view text) {
     text.remove_prefix(std::min(text.find_first_not_of('\n'), text.size()));
     const auto fields = splitFields(text.substr(0, text.find('\n')));
     std::uint64_t version = 0;
-    return (fields.size() == 3 || fields.size() == 4) && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version) ? version : 0;
+    return (fields.size() == 3 || fields.size() == 4) && fields[0] == Replay::kMagic && parseUnsigned(fields[1], version)
+               ? version
+               : 0;
 }
 
 // The text up to its end line (version 2), or whole when its last line ends a frame (version 1);
@@ -254,7 +222,9 @@ std::optional<std::vector<std::int64_t>> frameDeltas(std::string_view run) {
         }
         z |= static_cast<std::uint64_t>(last) << shift;
         const auto diff = static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
-        previous += diff;
+        if (__builtin_add_overflow(previous, diff, &previous)) {
+            return std::nullopt;  // no clock gives such times
+        }
         deltas.push_back(previous);
         z = 0;
         shift = 0;
@@ -307,8 +277,394 @@ std::string hexHash(std::uint64_t hash) {
     return buf;
 }
 
+namespace {
+
+// How many fields (after the type) each item has, and what each is; "?" for an item this version
+// does not know. n: a count, i: a signed integer, d: a frame's delta, f: a float, a: a double, t: a
+// text, P: a node's path, l: an integer list, D: a run of frame times, w: the item's kind letter,
+// v: a stored value of the kind's type.
+std::string_view shapeOf(char type, std::size_t fieldCount) {
+    switch (type) {
+        case 'B': return fieldCount == 0 ? "" : "d";
+        case 'E': return "";
+        case 'F': return "n";
+        case 'T': return "D";
+        case 'P': return "wff";
+        case 'w': return "fff";
+        case 'g': return "Pf";
+        case 'k': return "t";
+        case 't': return "Pff";
+        case 'G': return "wPff";
+        case 'p': return "P";
+        case 's': return "Pf";
+        case 'r': return "l";
+        case 'K':
+        case 'W': return "twv";
+        case 'D': return "t";
+        case 'd': return "t";
+        case 'R': return "t";
+        case 'X': return "iit";
+        case 'A':
+            // An ad event: loaded, opening, closed; failed to load or show with a message; a reward.
+            return fieldCount == 1 ? "w" : fieldCount == 2 ? "wt" : "wta";
+        default: return "?";
+    }
+}
+
+// The kind letters an item may have, and how many fields each kind of A has.
+bool validWord(char type, char word, std::size_t fieldCount) {
+    switch (type) {
+        case 'P': return word == 'd' || word == 'm' || word == 'u';
+        case 'G': return word == 'b' || word == 'm' || word == 'e';
+        case 'K':
+        case 'W': return word == 'i' || word == 'f' || word == 's';
+        case 'A': {
+            const std::string_view oneField = "loc", twoFields = "fx";
+            return fieldCount == (oneField.find(word) != std::string_view::npos   ? 1u
+                                  : twoFields.find(word) != std::string_view::npos ? 2u
+                                  : word == 'e'                                    ? 3u
+                                                                                   : 0u);
+        }
+        default: return false;
+    }
+}
+
+std::uint64_t doubleBits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint64_t floatBits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Reads the text form line by line into a Replay, checking each item and what the whole asks for.
+class Parser {
+public:
+    Parser(Replay& replay, std::string& error, std::uint64_t version)
+        : replay_(replay), error_(error), version_(version) {}
+
+    bool run(std::string_view text);
+
+private:
+    bool line(std::string_view line);
+    bool header();
+    bool session();
+    bool frames(std::uint64_t count);
+    void closeSession();
+    bool item(char type);
+    bool field(char shape, std::string_view text, Replay::Item& item);
+    bool storedValue(char kind, std::string_view text);
+    bool fail(const std::string& what) {
+        error_ = "line " + std::to_string(lineNo_) + ": " + what;
+        return false;
+    }
+    std::string itemText(std::string_view field) const {
+        return "item " + std::string(fields_[0]) + ": \"" + escapeReplayText(field.substr(0, 40)) + "\"";
+    }
+    void addText(std::string_view text) {
+        replay_.fields.push_back(static_cast<std::uint64_t>(replay_.texts.size()) << 32 | text.size());
+        replay_.texts += text;
+    }
+
+    Replay& replay_;
+    std::string& error_;
+    std::uint64_t version_;
+    std::size_t lineNo_ = 0;
+    bool headerSeen_ = false;
+    bool sessionOpen_ = false;  // a session line came, its store lines may follow
+    std::vector<std::string_view> fields_;
+    std::vector<std::uint64_t> paths_;  // the session's paths, by number: their text fields
+    std::uint64_t skipped_ = 0;
+};
+
+bool Parser::run(std::string_view text) {
+    // Room for every item and field at once: the largest file is read without a copy of its items.
+    replay_.items.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    replay_.fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')));
+    replay_.texts.reserve(text.size() / 2);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        ++lineNo_;
+        if (end > start && !line(text.substr(start, end - start))) {
+            return false;
+        }
+        start = end + 1;
+    }
+    if (!headerSeen_) {
+        lineNo_ = 1;
+        return fail("not a Deepdeck replay (it is empty)");
+    }
+    if (replay_.sessions.empty()) {
+        return fail("a replay with no session");
+    }
+    closeSession();
+    replay_.texts.shrink_to_fit();
+    return true;
+}
+
+bool Parser::line(std::string_view line) {
+    fields_.clear();
+    for (std::size_t start = 0; start <= line.size() && fields_.size() <= 8;) {
+        const std::size_t space = std::min(line.find(' ', start), line.size());
+        fields_.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    if (fields_[0] == Replay::kMagic) {
+        return header();
+    }
+    if (!headerSeen_) {
+        return fail("not a Deepdeck replay (it does not start with \"" + std::string(Replay::kMagic) + "\")");
+    }
+    if (fields_[0].size() != 1) {
+        return fail("an unknown item \"" + escapeReplayText(fields_[0].substr(0, 20)) + "\"");
+    }
+    const char type = fields_[0][0];
+    if (type == 'S') {
+        return session();
+    }
+    if (replay_.sessions.empty()) {
+        return fail("an item before the first session");
+    }
+    if (type == 'K') {
+        if (!sessionOpen_) {
+            return fail("a store line after the session's first frame");
+        }
+        const Replay::Session& s = replay_.sessions.back();
+        if (replay_.items.size() - s.storeBegin >= Replay::kMaxStoreEntries) {
+            return fail("a session opens on more than " + std::to_string(Replay::kMaxStoreEntries) +
+                        " store entries, more than the game keeps");
+        }
+    } else if (sessionOpen_) {
+        replay_.sessions.back().itemsBegin = replay_.items.size();
+        sessionOpen_ = false;
+    }
+    return item(type);
+}
+
+bool Parser::header() {
+    std::uint64_t lineVersion = 0;
+    // A fourth field: the balance table played on, when it was not the game's own.
+    const std::optional<std::string> table =
+        fields_.size() == 4 ? unescapeReplayText(fields_[3]) : std::optional<std::string>(std::string());
+    if ((fields_.size() != 3 && fields_.size() != 4) || !parseUnsigned(fields_[1], lineVersion) || !table) {
+        return fail("a malformed header");
+    }
+    if (lineVersion < Replay::kOldestFormatVersion || lineVersion > Replay::kFormatVersion) {
+        return fail("format version " + escapeReplayText(fields_[1].substr(0, 20)) +
+                    ", and this game reads versions " + std::to_string(Replay::kOldestFormatVersion) + " to " +
+                    std::to_string(Replay::kFormatVersion));
+    }
+    if (lineVersion != version_ || (headerSeen_ && fields_[2] != replay_.fingerprint)) {
+        return fail("the sessions were recorded by different versions of the game");
+    }
+    if (headerSeen_ && *table != replay_.table) {
+        return fail("the sessions were played on different balance tables");
+    }
+    replay_.fingerprint = std::string(fields_[2]);
+    replay_.table = *table;
+    headerSeen_ = true;
+    return true;
+}
+
+bool Parser::session() {
+    const auto& f = fields_;
+    Replay::Session s;
+    if (f.size() != 8 || !parseUnsigned(f[1], s.seed) || !parseUnsigned(f[2], s.used) ||
+        (f[3] != "en" && f[3] != "ko") || !parseUnsigned(f[5], s.frame) || !parseSigned(f[6], s.time) ||
+        !parseIntList(f[7], s.rolls)) {
+        return fail("a malformed session line");
+    }
+    if (f[4] != "r") {
+        std::uint64_t fps = 0;
+        if (f[4].size() < 2 || f[4][0] != 'v' || !parseUnsigned(f[4].substr(1), fps) || fps == 0 || fps > 1000) {
+            return fail("a session with an unknown clock \"" + escapeReplayText(f[4].substr(0, 20)) + "\"");
+        }
+        s.virtualFps = static_cast<int>(fps);
+    }
+    if (replay_.sessions.size() >= Replay::kMaxSessions) {
+        return fail("more than " + std::to_string(Replay::kMaxSessions) + " sessions, more than a recording holds");
+    }
+    if (s.frame > Replay::kMaxFrames * 100 || s.time < 0 || s.time > Replay::kMaxTime) {
+        return fail("a session whose clock starts beyond what a game records");
+    }
+    // Skipping draws costs what drawing them did: bounded in all, as the recorder bounds it.
+    const Replay::Session* before = replay_.sessions.empty() ? nullptr : &replay_.sessions.back();
+    skipped_ += std::min(skippedDraws(before, s), Replay::kMaxSkippedDraws + 1);
+    if (skipped_ > Replay::kMaxSkippedDraws) {
+        return fail("the sessions skip more than " + std::to_string(Replay::kMaxSkippedDraws) +
+                    " draws of their seeds, more than a recording holds");
+    }
+    closeSession();
+    s.language = std::string(f[3]);
+    s.storeBegin = s.itemsBegin = s.itemsEnd = replay_.items.size();
+    replay_.sessions.push_back(std::move(s));
+    paths_.clear();
+    sessionOpen_ = true;
+    return true;
+}
+
+void Parser::closeSession() {
+    if (replay_.sessions.empty()) {
+        return;
+    }
+    Replay::Session& s = replay_.sessions.back();
+    if (sessionOpen_) {
+        s.itemsBegin = replay_.items.size();
+    }
+    s.itemsEnd = replay_.items.size();
+    sessionOpen_ = false;
+}
+
+bool Parser::frames(std::uint64_t count) {
+    if (count > Replay::kMaxFrames - replay_.frames) {
+        return fail("more than " + std::to_string(Replay::kMaxFrames) + " frames, more than a recording holds");
+    }
+    replay_.frames += count;
+    return true;
+}
+
+bool Parser::item(char type) {
+    const std::size_t count = fields_.size() - 1;
+    const std::string_view shape = shapeOf(type, count);
+    if (shape == "?") {
+        return fail("an unknown item \"" + escapeReplayText(fields_[0]) + "\"");
+    }
+    if (count != shape.size()) {
+        return fail("item " + std::string(fields_[0]) + " has " + std::to_string(count) + " fields, not " +
+                    std::to_string(shape.size()));
+    }
+    // B's kind letter says whether it carries a delta.
+    Replay::Item item{type, type == 'B' && count == 1 ? 'd' : '\0', static_cast<std::uint32_t>(replay_.fields.size())};
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'v' ? !storedValue(item.word, fields_[i + 1]) : !field(shape[i], fields_[i + 1], item)) {
+            return false;
+        }
+    }
+    if (shape.find('w') != std::string_view::npos && !validWord(type, item.word, count)) {
+        return fail("item " + std::string(fields_[0]) + " of an unknown kind \"" +
+                    escapeReplayText(std::string_view(&item.word, 1)) + "\"");
+    }
+    if (type == 'B' || type == 'F' || type == 'T') {
+        const std::uint64_t n = type == 'B' ? 1
+                                : type == 'F' ? static_cast<std::uint64_t>(replay_.integer(item, 0))
+                                              : frameDeltas(replay_.text(item, 0))->size();
+        if (!frames(n)) {
+            return false;
+        }
+    }
+    replay_.items.push_back(item);
+    return true;
+}
+
+bool Parser::field(char shape, std::string_view text, Replay::Item& item) {
+    std::uint64_t u = 0;
+    std::int64_t s = 0;
+    std::vector<int> list;
+    switch (shape) {
+        case 'n':
+            if (!parseUnsigned(text, u) || u > Replay::kMaxFrames) {
+                return fail(itemText(text) + " is not a count of frames a recording holds");
+            }
+            replay_.fields.push_back(u);
+            return true;
+        case 'd':
+        case 'i':
+            if (!parseSigned(text, s) || (shape == 'd' && (s < -Replay::kMaxDelta || s > Replay::kMaxDelta))) {
+                return fail(itemText(text) + (shape == 'd' ? " is not a frame's time" : " is not an integer"));
+            }
+            replay_.fields.push_back(static_cast<std::uint64_t>(s));
+            return true;
+        case 'f':
+        case 'a':
+            if (!isFloat(text)) {
+                return fail(itemText(text) + " is not a number");
+            }
+            replay_.fields.push_back(shape == 'f' ? floatBits(std::strtof(std::string(text).c_str(), nullptr))
+                                                  : doubleBits(std::strtod(std::string(text).c_str(), nullptr)));
+            return true;
+        case 'l':
+            if (!parseIntList(text, list)) {
+                return fail(itemText(text) + " is not a list of integers");
+            }
+            addText(text);
+            return true;
+        case 'D': {
+            const auto deltas = frameDeltas(text);
+            if (!deltas || std::any_of(deltas->begin(), deltas->end(), [](std::int64_t d) {
+                    return d < -Replay::kMaxDelta || d > Replay::kMaxDelta;
+                })) {
+                return fail("item T: a malformed run of frame times");
+            }
+            addText(text);
+            return true;
+        }
+        case 'w':
+            if (text.size() != 1) {
+                return fail(itemText(text) + " is of no kind this game knows");
+            }
+            item.word = text[0];
+            return true;
+        case 'P':
+            // A node's path: in full the first time in the session, then by its number.
+            if (text.starts_with("@")) {
+                if (!parseUnsigned(text.substr(1), u) || u >= paths_.size()) {
+                    return fail("item " + std::string(fields_[0]) + ": \"@" + escapeReplayText(text.substr(1, 40)) +
+                                "\" names no path of the session");
+                }
+                replay_.fields.push_back(paths_[u]);
+                return true;
+            }
+            [[fallthrough]];
+        default: {
+            const auto unescaped = unescapeReplayText(text);
+            if (!unescaped) {
+                return fail("item " + std::string(fields_[0]) + ": a malformed text");
+            }
+            addText(*unescaped);
+            if (shape == 'P') {
+                paths_.push_back(replay_.fields.back());
+            }
+            return true;
+        }
+    }
+}
+
+bool Parser::storedValue(char kind, std::string_view text) {
+    const auto value = unescapeReplayText(text);
+    if (!value) {
+        return fail("a malformed store entry");
+    }
+    std::int64_t v = 0;
+    if (kind == 'i') {
+        if (!parseSigned(*value, v) || v < INT32_MIN || v > INT32_MAX) {
+            return fail("a stored integer that is not one");
+        }
+        replay_.fields.push_back(static_cast<std::uint64_t>(v));
+    } else if (kind == 'f') {
+        if (!isFloat(*value)) {
+            return fail("a stored float that is not one");
+        }
+        replay_.fields.push_back(floatBits(std::strtof(value->c_str(), nullptr)));
+    } else {
+        addText(*value);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t skippedDraws(const Replay::Session* before, const Replay::Session& session) {
+    return before && before->seed == session.seed && session.used >= before->used ? session.used - before->used
+                                                                                  : session.used;
+}
+
 std::optional<Replay> Replay::parse(std::string_view whole, std::string& error) {
-    // A file of a version this build reads says where it ends; any other is refused by its header below.
+    // A file of a version this build reads says where it ends; any other is refused by its header.
     const std::uint64_t version = headerVersion(whole);
     std::string_view text = whole;
     if (version >= kOldestFormatVersion && version <= kFormatVersion) {
@@ -319,268 +675,60 @@ std::optional<Replay> Replay::parse(std::string_view whole, std::string& error) 
         text = *items;
     }
     Replay replay;
-    std::size_t lineNo = 0;
-    std::size_t start = 0;
-    bool headerSeen = false;
-    bool sessionOpen = false;  // a session line came, its store lines may follow
-    std::uint64_t totalFrames = 0;
-    std::vector<std::string> paths;  // of the session, by number
-    auto fail = [&](const std::string& what) {
-        error = "line " + std::to_string(lineNo) + ": " + what;
+    if (!Parser(replay, error, version).run(text)) {
         return std::nullopt;
-    };
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNo;
-        if (line.empty()) {
-            continue;
-        }
-        const auto f = splitFields(line);
-        if (f[0] == kMagic) {
-            std::uint64_t lineVersion = 0;
-            const std::optional<std::string> table =
-                f.size() == 4 ? unescapeReplayText(f[3]) : std::optional<std::string>(std::string());
-            if ((f.size() != 3 && f.size() != 4) || !parseUnsigned(f[1], lineVersion) || !table) {
-                return fail("a malformed header");
-            }
-            if (lineVersion < kOldestFormatVersion || lineVersion > kFormatVersion) {
-                return fail("format version " + std::string(f[1]) + ", and this game reads versions " +
-                            std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion));
-            }
-            if (lineVersion != version) {
-                return fail("the sessions were recorded by different versions of the game");
-            }
-            if (headerSeen && std::string(f[2]) != replay.fingerprint) {
-                return fail("the sessions were recorded by different versions of the game");
-            }
-            if (headerSeen && *table != replay.table) {
-                return fail("the sessions were played on different balance tables");
-            }
-            replay.fingerprint = std::string(f[2]);
-            replay.table = *table;
-            headerSeen = true;
-            continue;
-        }
-        if (!headerSeen) {
-            return fail("not a Deepdeck replay (it does not start with \"" + std::string(kMagic) + "\")");
-        }
-        if (f[0].size() != 1) {
-            return fail("an unknown item \"" + escapeReplayText(f[0].substr(0, 20)) + "\"");
-        }
-        const char type = f[0][0];
-        if (type == 'S') {
-            Session s;
-            std::int64_t time = 0;
-            if (f.size() != 8 || !parseUnsigned(f[1], s.seed) || !parseUnsigned(f[2], s.used) ||
-                (f[3] != "en" && f[3] != "ko") || !parseUnsigned(f[5], s.frame) || !parseSigned(f[6], time) ||
-                !parseIntList(f[7], s.rolls)) {
-                return fail("a malformed session line");
-            }
-            // Bounds no recording comes near, so a forged line cannot make the replay run for ever.
-            if (s.used > kMaxUsed || s.frame > kMaxFrames || time < 0 || time > kMaxTime) {
-                return fail("a session beyond what a game records");
-            }
-            if (f[4] == "r") {
-                s.virtualFps = 0;
-            } else {
-                std::uint64_t fps = 0;
-                if (f[4].size() < 2 || f[4][0] != 'v' || !parseUnsigned(f[4].substr(1), fps) || fps == 0 ||
-                    fps > 1000) {
-                    return fail("a session with an unknown clock \"" + escapeReplayText(f[4]) + "\"");
-                }
-                s.virtualFps = static_cast<int>(fps);
-            }
-            s.language = std::string(f[3]);
-            paths.clear();
-            s.time = time;
-            replay.sessions.push_back(std::move(s));
-            sessionOpen = true;
-            continue;
-        }
-        if (replay.sessions.empty()) {
-            return fail("an item before the first session");
-        }
-        Session& session = replay.sessions.back();
-        if (type == 'K' || type == 'W') {
-            const auto key = f.size() == 4 ? unescapeReplayText(f[1]) : std::nullopt;
-            const auto value = f.size() == 4 ? unescapeReplayText(f[3]) : std::nullopt;
-            if (!key || !value || (f[2] != "i" && f[2] != "f" && f[2] != "s")) {
-                return fail("a malformed store entry");
-            }
-            if (f[2] == "i") {
-                std::int64_t v = 0;
-                if (!parseSigned(*value, v) || v < INT32_MIN || v > INT32_MAX) {
-                    return fail("a stored integer that is not one");
-                }
-            } else if (f[2] == "f" && !isFloat(*value)) {
-                return fail("a stored float that is not one");
-            }
-            if (type == 'K') {
-                if (!sessionOpen) {
-                    return fail("a store line after the session's first frame");
-                }
-                platform::StoredValue stored;
-                if (f[2] == "i") {
-                    stored = static_cast<int>(std::stoll(*value));
-                } else if (f[2] == "f") {
-                    stored = std::strtof(value->c_str(), nullptr);
-                } else {
-                    stored = *value;
-                }
-                session.store.push_back({*key, std::move(stored)});
-                continue;
-            }
-            session.items.push_back({type, {*key, std::string(f[2]), *value}});
-            sessionOpen = false;
-            continue;
-        }
-        sessionOpen = false;
-        const std::string_view shape = shapeOf(type, f.size() - 1);
-        if (shape == "?") {
-            return fail("an unknown item \"" + escapeReplayText(f[0]) + "\"");
-        }
-        if (type == 'F' && f.size() == 2) {
-            std::uint64_t n = 0;
-            if (parseUnsigned(f[1], n)) {
-                totalFrames += std::min(n, kMaxFrames + 1);
-            }
-        } else if (type == 'B' || type == 'T') {
-            totalFrames += type == 'B' ? 1 : std::count_if(line.begin(), line.end(), [](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'v');
-            });
-        }
-        if (totalFrames > kMaxFrames) {
-            return fail("more frames than a game records");
-        }
-        if (f.size() - 1 != shape.size()) {
-            return fail("item " + std::string(f[0]) + " has " + std::to_string(f.size() - 1) + " fields, not " +
-                        std::to_string(shape.size()));
-        }
-        Item item{type, {}};
-        for (std::size_t i = 0; i < shape.size(); ++i) {
-            const std::string_view field = f[i + 1];
-            std::uint64_t u = 0;
-            std::int64_t s = 0;
-            std::vector<int> list;
-            switch (shape[i]) {
-                case 'n':
-                    if (!parseUnsigned(field, u)) {
-                        return fail("item " + std::string(f[0]) + ": \"" + escapeReplayText(field) + "\" is not a count");
-                    }
-                    item.fields.emplace_back(field);
-                    break;
-                case 'i':
-                    if (!parseSigned(field, s)) {
-                        return fail("item " + std::string(f[0]) + ": \"" + escapeReplayText(field) +
-                                    "\" is not an integer");
-                    }
-                    item.fields.emplace_back(field);
-                    break;
-                case 'f':
-                    if (!isFloat(field)) {
-                        return fail("item " + std::string(f[0]) + ": \"" + escapeReplayText(field) + "\" is not a number");
-                    }
-                    item.fields.emplace_back(field);
-                    break;
-                case 'l':
-                    if (!parseIntList(field, list)) {
-                        return fail("item " + std::string(f[0]) + ": \"" + escapeReplayText(field) +
-                                    "\" is not a list of integers");
-                    }
-                    item.fields.emplace_back(field);
-                    break;
-                case 'w':
-                    item.fields.emplace_back(field);
-                    break;
-                case 'P':
-                    // A node's path: in full the first time in the session, then by its number.
-                    if (field.starts_with("@")) {
-                        std::uint64_t n = 0;
-                        if (!parseUnsigned(field.substr(1), n) || n >= paths.size()) {
-                            return fail("item " + std::string(f[0]) + ": \"@" + escapeReplayText(field.substr(1)) +
-                                        "\" names no path of the session");
-                        }
-                        item.fields.push_back(paths[n]);
-                    } else if (auto path = unescapeReplayText(field)) {
-                        paths.push_back(*path);
-                        item.fields.push_back(std::move(*path));
-                    } else {
-                        return fail("item " + std::string(f[0]) + ": a malformed text");
-                    }
-                    break;
-                case 'D':
-                    if (!frameDeltas(field)) {
-                        return fail("item T: a malformed run of frame times");
-                    }
-                    item.fields.emplace_back(field);
-                    break;
-                default: {
-                    auto unescaped = unescapeReplayText(field);
-                    if (!unescaped) {
-                        return fail("item " + std::string(f[0]) + ": a malformed text");
-                    }
-                    item.fields.push_back(std::move(*unescaped));
-                }
-            }
-        }
-        if (type == 'P' && item.fields[0] != "d" && item.fields[0] != "m" && item.fields[0] != "u") {
-            return fail("a pointer event that is none of d, m, u");
-        }
- if (type == 'A') {
-            const std::string& event = item.fields[0];
-            const std::size_t want = event == "l" || event == "o" || event == "c" ? 1
-                                     : event == "f" || event == "x"                ? 2
-                                     : event == "e"                                ? 3
-                                                                                   : 0;
-            if (want != item.fields.size()) {
-                return fail("a malformed ad event");
-            }
-        }
-        if (type == 'G' && item.fields[0] != "b" && item.fields[0] != "m" && item.fields[0] != "e") {
-            return fail("a drag event that is none of b, m, e");
-        }
-        session.items.push_back(std::move(item));
-    }
-    if (!headerSeen) {
-        lineNo = 1;
-        return fail("not a Deepdeck replay (it is empty)");
-    }
-    if (replay.sessions.empty()) {
-        return fail("a replay with no session");
     }
     return replay;
 }
 
-std::uint64_t Replay::frameCount() const {
-    std::uint64_t frames = 0;
-    for (const Session& s : sessions) {
-        for (const Item& item : s.items) {
-            if (item.type == 'B') {
-                ++frames;
-            } else if (item.type == 'F') {
-                frames += std::stoull(item.fields[0]);
-            } else if (item.type == 'T') {
-                frames += frameDeltas(item.fields[0])->size();
-            }
-        }
+float Replay::real(const Item& item, std::size_t i) const {
+    const auto bits = static_cast<std::uint32_t>(fields[item.first + i]);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double Replay::amount(const Item& item, std::size_t i) const {
+    double value = 0;
+    std::memcpy(&value, &fields[item.first + i], sizeof value);
+    return value;
+}
+
+platform::StoredValue Replay::storedValue(const Item& item) const {
+    if (item.word == 'i') {
+        return static_cast<int>(integer(item, 1));
     }
-    return frames;
+    if (item.word == 'f') {
+        return real(item, 1);
+    }
+    return std::string(text(item, 1));
+}
+
+std::vector<platform::StoredEntry> Replay::storeOf(const Session& session) const {
+    std::vector<platform::StoredEntry> store;
+    store.reserve(session.itemsBegin - session.storeBegin);
+    for (std::size_t i = session.storeBegin; i < session.itemsBegin; ++i) {
+        store.push_back({std::string(text(items[i], 0)), storedValue(items[i])});
+    }
+    return store;
 }
 
 }  // namespace deepdeck
 
 namespace deepdeck {
 
-std::optional<Replay> readReplayFile(const std::string& path, std::string& error) {
+std::optional<std::string> readReplayText(const std::string& path, std::string& error) {
     std::string why;
-    const std::optional<std::string> text = platform::readFile(path, why);
+    std::optional<std::string> text = platform::readFile(path, why, Replay::kMaxFileBytes);
     if (!text) {
         error = "replay: cannot read " + path + " (" + why + ")";
+    }
+    return text;
+}
+
+std::optional<Replay> readReplayFile(const std::string& path, std::string& error) {
+    const std::optional<std::string> text = readReplayText(path, error);
+    if (!text) {
         return std::nullopt;
     }
     std::string fault;
@@ -601,19 +749,19 @@ std::string replayFileName(int killCount, std::string_view recordDate) {
     if (digits.size() == 14) {
         digits.insert(8, "-");  // yyyyMMdd-HHmmss
     }
-    return "replay-" + std::to_string(killCount) + "-" + digits + ".ddr";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on a literal put before a number.
+    std::string name = "replay-";
+    name += std::to_string(killCount);
+    name += '-';
+    name += digits;
+    name += ".ddr";
+    return name;
 }
 
 bool writeReplayFile(const std::string& path, std::string_view text, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "replay: cannot write " + path + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "replay: cannot write " + path + " (the disk may be full)";
+    std::string why;
+    if (!platform::writeFileAtomically(path, text, why)) {
+        error = "replay: cannot write " + path + " (" + why + ")";
         return false;
     }
     return true;

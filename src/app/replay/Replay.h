@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,10 +58,29 @@ struct Replay {
     static constexpr int kOldestFormatVersion = 1;
     static constexpr std::string_view kMagic = "deepdeck-replay";
 
+    /// What a replay may ask of the game: no more than the recorder writes (it gives up a recording
+    /// past any of them, as past its 1 MB), so that no file plays for long or takes much memory.
+    /// A file larger than a recording ever is, refused before it is read.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxSessions = 64;
+    /// Frames in all the sessions: 2.4 hours at 60 a second, about what the recorder's 1 MB holds
+    /// in the window (where a frame's time takes one to three characters).
+    static constexpr std::uint64_t kMaxFrames = std::uint64_t{1} << 19;
+    /// Draws the sessions skip to reach where their seeds stood (see skippedDraws()).
+    static constexpr std::uint64_t kMaxSkippedDraws = std::uint64_t{1} << 24;
+    /// Store entries a session opens on: the game keeps about a hundred.
+    static constexpr std::size_t kMaxStoreEntries = 4096;
+    /// The clock: a session's start (us, 31 years) and one frame's delta on a real clock (11 days).
+    static constexpr std::int64_t kMaxTime = 1'000'000'000'000'000;
+    static constexpr std::int64_t kMaxDelta = 1'000'000'000'000;
+
+    /// One item: its type, the letter that picks its kind where it has one (P d|m|u, G b|m|e,
+    /// A l|o|c|f|x|e, K and W i|f|s; d for a B with a delta; 0 otherwise), and its fields after that
+    /// letter, from `first` on in fields.
     struct Item {
         char type = 0;
-        /// The fields after the type, unescaped where they are texts.
-        std::vector<std::string> fields;
+        char word = 0;
+        std::uint32_t first = 0;
     };
 
     struct Session {
@@ -71,9 +91,11 @@ struct Replay {
         std::uint64_t frame = 0;
         std::int64_t time = 0;
         std::vector<int> rolls;
-        std::vector<platform::StoredEntry> store;
-        /// The items of the session, in order (session and store lines excluded).
-        std::vector<Item> items;
+        /// Its items in Replay::items: the store it opened on (K) in [storeBegin, itemsBegin), then
+        /// the rest in order to itemsEnd.
+        std::size_t storeBegin = 0;
+        std::size_t itemsBegin = 0;
+        std::size_t itemsEnd = 0;
     };
 
     std::string fingerprint;
@@ -81,15 +103,44 @@ struct Replay {
     /// empty otherwise.
     std::string table;
     std::vector<Session> sessions;
+    std::vector<Item> items;
+    /// The items' fields, 8 bytes each: an integer, a float's or double's bits, or a text of texts
+    /// (its offset in the high half, its length in the low). Read them with integer(), real(),
+    /// text().
+    std::vector<std::uint64_t> fields;
+    std::string texts;
 
     /// Reads the text form. nullopt and a message naming the line and what is wrong with it when the
-    /// text is not a replay, is cut short inside a line's fields or holds an item this version cannot
-    /// read; an older or newer format version says so by itself.
+    /// text is not a replay, is incomplete, is cut short inside a line's fields, holds an item this
+    /// version cannot read or asks for more than a recording can (sessions, frames, draws to skip); an
+    /// older or newer format version says so by itself.
     static std::optional<Replay> parse(std::string_view text, std::string& error);
 
     /// The number of frames the replay plays.
-    std::uint64_t frameCount() const;
+    std::uint64_t frameCount() const { return frames; }
+    std::uint64_t frames = 0;
+
+    /// Field i of an item: an integer (counts, a frame's delta, kills), a float (points, notches,
+    /// values, K and W's f), a double (an ad reward's amount), or a text (paths, keys, messages,
+    /// hashes, and the raw T and r runs).
+    std::int64_t integer(const Item& item, std::size_t i) const {
+        return static_cast<std::int64_t>(fields[item.first + i]);
+    }
+    float real(const Item& item, std::size_t i) const;
+    double amount(const Item& item, std::size_t i) const;
+    std::string_view text(const Item& item, std::size_t i) const {
+        const std::uint64_t f = fields[item.first + i];
+        return std::string_view(texts).substr(f >> 32, f & 0xFFFFFFFFu);
+    }
+    /// The store a session opened on.
+    std::vector<platform::StoredEntry> storeOf(const Session& session) const;
+    /// The value of a K or W item.
+    platform::StoredValue storedValue(const Item& item) const;
 };
+
+/// The draws a session skips to reach where its seed stood: all of `used` on a seed of its own, only
+/// the difference on the seed of the session before (the player moves that seed on, as the game did).
+std::uint64_t skippedDraws(const Replay::Session* before, const Replay::Session& session);
 
 /// The text form of a byte string: bytes outside '!'..'~' and '%', '~' and '@' as %XX; the empty
 /// text as "~". Never holds a space or a line break, nor starts with '@' (a path already named).
@@ -128,12 +179,16 @@ inline constexpr std::string_view kReplayOtherVersion =
 
 namespace deepdeck {
 
+/// A replay file's bytes, read as the store reads its files (a regular file, opened without
+/// waiting) and refused above Replay::kMaxFileBytes before reading; nullopt and the reason.
+std::optional<std::string> readReplayText(const std::string& path, std::string& error);
 /// Reads and checks a replay file: nullopt and one line for the player ("replay: FILE is damaged
 /// (line 3: ...) and cannot be played") when it cannot be read or is not a whole replay.
 std::optional<Replay> readReplayFile(const std::string& path, std::string& error);
 /// The file name of an exported replay: "replay-<kills>-<date digits>.ddr".
 std::string replayFileName(int killCount, std::string_view recordDate);
-/// Writes a replay's text to the file; false with the reason.
+/// Writes a replay's text to the file, whole or not at all (platform::writeFileAtomically()); false
+/// with the reason.
 bool writeReplayFile(const std::string& path, std::string_view text, std::string& error);
 
 }  // namespace deepdeck

@@ -1,6 +1,8 @@
 #include "app/replay/ReplayPlayer.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
@@ -18,11 +20,7 @@ namespace deepdeck {
 
 namespace {
 
-platform::Vec2 pointOf(const std::string& x, const std::string& y) {
-    return {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr)};
-}
-
-std::vector<int> intList(const std::string& text) {
+std::vector<int> intList(std::string_view text) {
     std::vector<int> values;
     if (text == "-") {
         return values;
@@ -30,7 +28,9 @@ std::vector<int> intList(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        values.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        int value = 0;
+        std::from_chars(text.data() + start, text.data() + comma, value);  // checked when the replay was read
+        values.push_back(value);
         start = comma + 1;
     }
     return values;
@@ -71,8 +71,13 @@ void ReplayClock::reset(std::uint64_t frame, platform::Micros time, int virtualF
 
 void ReplayClock::beginFrame() {
     ++frame_;
-    // As VirtualFrameClock: the time from the frame number, never summed.
-    now_ = fps_ > 0 ? static_cast<platform::Micros>(frame_) * 1'000'000 / fps_ : now_ + delta_;
+    // As VirtualFrameClock: the time from the frame number, never summed. A real clock's sum stays far
+    // inside its range for what a replay may hold; should a time still pass it, it stays at the end.
+    if (fps_ > 0) {
+        now_ = static_cast<platform::Micros>(frame_) * 1'000'000 / fps_;
+    } else if (__builtin_add_overflow(now_, delta_, &now_)) {
+        now_ = delta_ > 0 ? std::numeric_limits<platform::Micros>::max() : std::numeric_limits<platform::Micros>::min();
+    }
 }
 
 std::string ReplayDateTime::format(std::string_view) const {
@@ -131,18 +136,17 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::strin
     if (!player->runtime_) {
         return nullptr;
     }
-    for (const Replay::Session& s : player->replay_.sessions) {
-        for (const Replay::Item& item : s.items) {
-            if (item.type == 'd') {
-                player->date_.push(item.fields[0]);
-            } else if (item.type == 'R' || item.type == 'X') {
-                player->checks_.push_back(&item);
-                player->hasRunStart_ = player->hasRunStart_ || item.type == 'R';
-            }
+    const Replay& r = player->replay_;
+    for (const Replay::Item& item : r.items) {
+        if (item.type == 'd') {
+            player->date_.push(std::string(r.text(item, 0)));
+        } else if (item.type == 'R' || item.type == 'X') {
+            player->checks_.push_back(&item);
+            player->hasRunStart_ = player->hasRunStart_ || item.type == 'R';
         }
     }
-    player->frameCount_ = player->replay_.frameCount();
-    for (const auto& entry : first.store) {
+    player->frameCount_ = r.frameCount();
+    for (const auto& entry : r.storeOf(first)) {
         if (const int* i = std::get_if<int>(&entry.value)) {
             player->runtime_->store().setInt(entry.key, *i);
         } else if (const float* f = std::get_if<float>(&entry.value)) {
@@ -160,6 +164,12 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::strin
 
 bool ReplayPlayer::openSession(std::size_t index, std::string& error) {
     const Replay::Session& s = replay_.sessions[index];
+    item_ = s.itemsBegin;
+    if (index > 0 && s.seed == runtime_->seed() && s.used < runtime_->drawsUsed()) {
+        // The game drew more of the seed than the recorded one had when this session opened.
+        diverge("session " + std::to_string(index + 1) + " opens after fewer draws than the game made");
+        return false;
+    }
     runtime_->reseed(s.seed, s.used);
     runtime_->scriptedRandom().clearQueue();
     for (int v : s.rolls) {
@@ -173,7 +183,8 @@ bool ReplayPlayer::openSession(std::size_t index, std::string& error) {
         }
     } else {
         std::string difference;
-        if (!sameEntries(s.store, runtime_->store(), difference)) {
+        const std::vector<platform::StoredEntry> recorded = replay_.storeOf(s);
+        if (!sameEntries(recorded, runtime_->store(), difference)) {
             diverge("when session " + std::to_string(index + 1) + " opens, the store's \"" +
                     escapeReplayText(difference) + "\" is not as recorded");
             return false;
@@ -185,7 +196,7 @@ bool ReplayPlayer::openSession(std::size_t index, std::string& error) {
                 store.deleteKey(entry.key);
             }
         }
-        for (const auto& entry : s.store) {
+        for (const auto& entry : recorded) {
             if (isReplayKey(entry.key)) {
                 store.setString(entry.key, "");
             }
@@ -208,7 +219,7 @@ void ReplayPlayer::watchScene() {
         IntroPage::instance->newRunStarted.add([this] {
             runStarted_ = true;
             const Replay::Item* check = nextCheck('R');
-            if (check && check->fields[0] != hexHash(storeHash(runtime_->store()))) {
+            if (check && replay_.text(*check, 0) != hexHash(storeHash(runtime_->store()))) {
                 diverge("a new run starts from another state");
             }
         });
@@ -222,10 +233,10 @@ void ReplayPlayer::watchScene() {
                 runtime_->store().setString(kept, "");
             }
             const Replay::Item* check = nextCheck('X');
-            if (check && (check->fields[0] != std::to_string(record.killCount) ||
-                          check->fields[2] != hexHash(storeHash(runtime_->store())))) {
+            if (check && (replay_.integer(*check, 0) != record.killCount ||
+                          replay_.text(*check, 2) != hexHash(storeHash(runtime_->store())))) {
                 diverge("the run ends with " + std::to_string(record.killCount) + " kills, and the recorded one with " +
-                        check->fields[0]);
+                        std::to_string(replay_.integer(*check, 0)));
             }
         });
     }
@@ -256,8 +267,8 @@ void ReplayPlayer::diverge(const std::string& what) {
     }
 }
 
-platform::Node* ReplayPlayer::node(const std::string& path) {
-    platform::Node* n = driver_->scene()->scene().find(path);
+platform::Node* ReplayPlayer::node(std::string_view path) {
+    platform::Node* n = driver_->scene()->scene().find(std::string(path));
     if (!n) {
         diverge("the recording acts on \"" + escapeReplayText(path) + "\", which is not there");
     }
@@ -279,118 +290,117 @@ void ReplayPlayer::endFrame() {
 }
 
 void ReplayPlayer::deliver(const Replay::Item& item) {
-    GameLoop& loop = driver_->loop();
-    KeyboardControl& keys = *driver_->keys();
-    const auto& f = item.fields;
     switch (item.type) {
-        case 'P': {
-            const platform::Vec2 at = pointOf(f[1], f[2]);
-            if (f[0] == "d") {
-                keys.clearFocus();
-                loop.guard("a pointer press", [&] { pointer_->pointerDown(at); });
-            } else if (f[0] == "m") {
-                loop.guard("a pointer move", [&] { pointer_->pointerMove(at); });
-            } else {
-                loop.guard("a pointer release", [&] { pointer_->pointerUp(at); });
-            }
-            break;
-        }
-        case 'w': {
-            const platform::Vec2 at = pointOf(f[0], f[1]);
-            const float notches = std::strtof(f[2].c_str(), nullptr);
-            loop.guard("a wheel turn", [&] { pointer_->wheel(at, notches); });
-            break;
-        }
-        case 'k':
-            if (auto key = replayKeyNamed(f[0])) {
-                loop.guard("a key press", [&] { keys.press(*key); });
-            }
-            break;
+        case 'P':
+        case 'w':
+        case 'k': deliverInput(item); break;
         case 't':
         case 'G':
         case 'p':
         case 's':
-        case 'g': {
-            if (item.type != 'g') {
-                keys.clearFocus();  // a pointer gesture, as the driver's (its scroll keeps the focus)
-            }
-            platform::Node* n = node(item.type == 'G' ? f[1] : f[0]);
-            if (!n) {
-                return;
-            }
-            loop.guard("a replayed gesture", [&] {
-                if (item.type == 't') {
-                    n->tap(pointOf(f[1], f[2]));
-                } else if (item.type == 'G') {
-                    const platform::Vec2 at = pointOf(f[2], f[3]);
-                    if (f[0] == "b") {
-                        n->beginDrag(at);
-                    } else if (f[0] == "m") {
-                        n->dragTo(at);
-                    } else {
-                        n->endDrag(at);
-                    }
-                } else if (item.type == 'p') {
-                    if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
-                        button->press();
-                    }
-                } else if (item.type == 'g') {
-                    if (auto* grid = dynamic_cast<platform::GridNode*>(n)) {
-                        grid->wheel(std::strtof(f[1].c_str(), nullptr));
-                    }
-                } else if (auto* slider = dynamic_cast<platform::SliderNode*>(n)) {
-                    slider->setValue(std::strtof(f[1].c_str(), nullptr));
-                }
-            });
-            break;
-        }
-        case 'A': {
-            platform::ScriptedAdService& ads = runtime_->scriptedAds();
-            bool delivered = false;
-            const char event = f[0][0];
-            if (event == 'l') {
-                delivered = ads.raiseLoaded();
-            } else if (event == 'f') {
-                delivered = ads.raiseFailedToLoad(f[1]);
-            } else if (event == 'o') {
-                delivered = ads.raiseOpening();
-            } else if (event == 'x') {
-                delivered = ads.raiseFailedToShow(f[1]);
-            } else if (event == 'e') {
-                delivered = ads.raiseUserEarnedReward(f[1], std::strtod(f[2].c_str(), nullptr));
-            } else {
-                delivered = ads.raiseClosed();
-            }
-            if (!delivered) {
-                diverge("an ad event comes while the game holds no ad");
-            }
-            // Delivered where the recording had it: in this frame's drain.
-            runtime_->mainThread().drain();
-            break;
-        }
+        case 'g': deliverGesture(item); break;
+        case 'A': deliverAd(item); break;
         case 'r':
-            for (int v : intList(f[0])) {
+            for (int v : intList(replay_.text(item, 0))) {
                 runtime_->scriptedRandom().push(v);
             }
             break;
-        case 'W':
-            if (f[1] == "i") {
-                runtime_->store().setInt(f[0], std::atoi(f[2].c_str()));
-            } else if (f[1] == "f") {
-                runtime_->store().setFloat(f[0], std::strtof(f[2].c_str(), nullptr));
+        case 'W': {
+            platform::PreferenceStore& store = runtime_->store();
+            const std::string key(replay_.text(item, 0));
+            const platform::StoredValue value = replay_.storedValue(item);
+            if (const int* i = std::get_if<int>(&value)) {
+                store.setInt(key, *i);
+            } else if (const float* f = std::get_if<float>(&value)) {
+                store.setFloat(key, *f);
             } else {
-                runtime_->store().setString(f[0], f[2]);
+                store.setString(key, std::get<std::string>(value));
             }
             break;
-        case 'D':
-            runtime_->store().deleteKey(f[0]);
-            break;
+        }
+        case 'D': runtime_->store().deleteKey(std::string(replay_.text(item, 0))); break;
         default:
             // 'd', 'R' and 'X' are what the game did, checked when it does them again.
             break;
     }
     // Scripted draws out of range belong to the original's answers, not the replay's.
     runtime_->scriptedRandom().takeErrors();
+}
+
+void ReplayPlayer::deliverInput(const Replay::Item& item) {
+    GameLoop& loop = driver_->loop();
+    KeyboardControl& keys = *driver_->keys();
+    // A kind letter is no field: P's point, like w's, is its first two fields.
+    const platform::Vec2 at = item.type == 'k' ? platform::Vec2{} : platform::Vec2{replay_.real(item, 0), replay_.real(item, 1)};
+    if (item.type == 'k') {
+        if (auto key = replayKeyNamed(replay_.text(item, 0))) {
+            loop.guard("a key press", [&] { keys.press(*key); });
+        }
+    } else if (item.type == 'w') {
+        const float notches = replay_.real(item, 2);
+        loop.guard("a wheel turn", [&] { pointer_->wheel(at, notches); });
+    } else if (item.word == 'd') {
+        keys.clearFocus();
+        loop.guard("a pointer press", [&] { pointer_->pointerDown(at); });
+    } else if (item.word == 'm') {
+        loop.guard("a pointer move", [&] { pointer_->pointerMove(at); });
+    } else {
+        loop.guard("a pointer release", [&] { pointer_->pointerUp(at); });
+    }
+}
+
+void ReplayPlayer::deliverGesture(const Replay::Item& item) {
+    if (item.type != 'g') {
+        driver_->keys()->clearFocus();  // a pointer gesture, as the driver's (its scroll keeps the focus)
+    }
+    // G's fields follow its kind letter, which is no field: the path comes first for every gesture.
+    platform::Node* n = node(replay_.text(item, 0));
+    if (!n) {
+        return;
+    }
+    const Replay& r = replay_;
+    driver_->loop().guard("a replayed gesture", [&] {
+        if (item.type == 't') {
+            n->tap({r.real(item, 1), r.real(item, 2)});
+        } else if (item.type == 'G') {
+            const platform::Vec2 at{r.real(item, 1), r.real(item, 2)};
+            if (item.word == 'b') {
+                n->beginDrag(at);
+            } else if (item.word == 'm') {
+                n->dragTo(at);
+            } else {
+                n->endDrag(at);
+            }
+        } else if (item.type == 'p') {
+            if (auto* button = dynamic_cast<platform::ButtonNode*>(n)) {
+                button->press();
+            }
+        } else if (item.type == 'g') {
+            if (auto* grid = dynamic_cast<platform::GridNode*>(n)) {
+                grid->wheel(r.real(item, 1));
+            }
+        } else if (auto* slider = dynamic_cast<platform::SliderNode*>(n)) {
+            slider->setValue(r.real(item, 1));
+        }
+    });
+}
+
+void ReplayPlayer::deliverAd(const Replay::Item& item) {
+    platform::ScriptedAdService& ads = runtime_->scriptedAds();
+    bool delivered = false;
+    switch (item.word) {
+        case 'l': delivered = ads.raiseLoaded(); break;
+        case 'f': delivered = ads.raiseFailedToLoad(std::string(replay_.text(item, 0))); break;
+        case 'o': delivered = ads.raiseOpening(); break;
+        case 'x': delivered = ads.raiseFailedToShow(std::string(replay_.text(item, 0))); break;
+        case 'e': delivered = ads.raiseUserEarnedReward(std::string(replay_.text(item, 0)), replay_.amount(item, 1)); break;
+        default: delivered = ads.raiseClosed();
+    }
+    if (!delivered) {
+        diverge("an ad event comes while the game holds no ad");
+    }
+    // Delivered where the recording had it: in this frame's drain.
+    runtime_->mainThread().drain();
 }
 
 bool ReplayPlayer::step() {
@@ -405,8 +415,8 @@ bool ReplayPlayer::step() {
             endFrame();
             return true;
         }
-        const std::vector<Replay::Item>& items = replay_.sessions[session_].items;
-        if (item_ >= items.size()) {
+        const Replay::Session& session = replay_.sessions[session_];
+        if (item_ >= session.itemsEnd) {
             if (frameOpen_) {
                 // A kept replay ends inside the frame that filed its record: finish that frame.
                 endFrame();
@@ -418,28 +428,27 @@ bool ReplayPlayer::step() {
                 break;
             }
             ++session_;
-            item_ = 0;
             std::string error;
             if (!openSession(session_, error) && divergence_.empty()) {
                 diverge(error);
             }
             continue;
         }
-        const Replay::Item& item = items[item_++];
+        const Replay::Item& item = replay_.items[item_++];
         switch (item.type) {
             case 'B':
-                clock_.setNextDelta(item.fields.empty() ? 0 : std::atoll(item.fields[0].c_str()));
+                clock_.setNextDelta(item.word == 'd' ? replay_.integer(item, 0) : 0);  // 'd': it has a delta
                 beginFrame();
                 break;
             case 'E':
                 endFrame();
                 return true;
             case 'F':
-                pendingFrames_ = std::strtoull(item.fields[0].c_str(), nullptr, 10);
+                pendingFrames_ = static_cast<std::uint64_t>(replay_.integer(item, 0));
                 break;
             case 'T':
                 // Checked when the replay was read.
-                if (const auto deltas = frameDeltas(item.fields[0])) {
+                if (const auto deltas = frameDeltas(replay_.text(item, 0))) {
                     pendingDeltas_.insert(pendingDeltas_.end(), deltas->begin(), deltas->end());
                 }
                 pendingFrames_ = pendingDeltas_.size();

@@ -99,7 +99,11 @@ private:
     void beginFrame();
     void endFrame();
     void deliver(const Replay::Item& item);
-    platform::Node* node(const std::string& path);
+    // Pointer, wheel and key; a gesture on a node; an ad event.
+    void deliverInput(const Replay::Item& item);
+    void deliverGesture(const Replay::Item& item);
+    void deliverAd(const Replay::Item& item);
+    platform::Node* node(std::string_view path);
     void diverge(const std::string& what);
     // The end of the recording: ended, or diverged when a check of it was never met.
     void finish();

@@ -93,18 +93,26 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
             store_.setString(chunkKey(last_), store_.getString(chunkKey(last_)) + carried + '\n');
         }
     }
+    if (continues && !continueWith(start)) {
+        continues = false;
+    }
     if (!continues) {
         dropLive();
         carried.clear();
         first_ = 0;
         last_ = -1;
         bytes_ = 0;
-    } else {
-        bytes_ = 0;
-        for (int i = first_; i <= last_; ++i) {
-            bytes_ += store_.getString(chunkKey(i)).size();
-        }
+        sessions_ = 0;
+        frames_ = 0;
+        skipped_ = 0;
+        lastSeed_.reset();
     }
+    if (!countSession(start)) {
+        dropLive();
+        active_ = false;
+        return;
+    }
+    sessionFrames_ = 0;
     active_ = true;
     realClock_ = start.virtualFps == 0;
     frameOpen_ = false;
@@ -135,6 +143,59 @@ void ReplayRecorder::beginSession(const SessionStart& start) {
     store_.setInt(kFirstKey, first_);
     writeChunk();
     writeRun();
+}
+
+bool ReplayRecorder::countSession(const SessionStart& start) {
+    // A replay may skip only so many draws to reach where its seeds stood (see Replay).
+    const std::uint64_t skip = lastSeed_ && *lastSeed_ == start.seed && start.used >= lastUsed_
+                                   ? start.used - lastUsed_
+                                   : start.used;
+    if (skip > Replay::kMaxSkippedDraws) {
+        log_.info("replay: this session starts " + std::to_string(start.used) +
+                  " draws into its seed, more than a replay may skip; it is not recorded (the next start of the "
+                  "game records again)");
+        return false;
+    }
+    ++sessions_;
+    skipped_ += skip;
+    lastSeed_ = start.seed;
+    lastUsed_ = start.used;
+    sessionUsed_ = start.used;
+    return true;
+}
+
+bool ReplayRecorder::continueWith(const SessionStart& start) {
+    std::string text;
+    for (int i = first_; i <= last_; ++i) {
+        text += store_.getString(chunkKey(i));
+    }
+    std::string error;
+    const std::optional<Replay> replay = Replay::parse(sealReplay(text), error);
+    if (!replay) {
+        log_.info("replay: the recording of the run in progress cannot be read (" + error +
+                  "); this run goes on without a replay of its start");
+        return false;
+    }
+    const Replay::Session& last = replay->sessions.back();
+    std::uint64_t skipped = 0;
+    for (std::size_t i = 0; i < replay->sessions.size(); ++i) {
+        skipped += skippedDraws(i == 0 ? nullptr : &replay->sessions[i - 1], replay->sessions[i]);
+    }
+    Replay::Session next;
+    next.seed = start.seed;
+    next.used = start.used;
+    if (replay->sessions.size() >= Replay::kMaxSessions || skipped + skippedDraws(&last, next) > Replay::kMaxSkippedDraws) {
+        log_.info("replay: the run in progress has been played in " + std::to_string(replay->sessions.size()) +
+                  " sessions, as many as a replay holds; its recording starts again with this one");
+        return false;
+    }
+    bytes_ = text.size();
+    sessions_ = replay->sessions.size();
+    frames_ = replay->frameCount();
+    skipped_ = skipped;
+    lastSeed_ = last.seed;
+    lastUsed_ = last.used;
+    return true;
 }
 
 void ReplayRecorder::endSession() {
@@ -216,10 +277,14 @@ void ReplayRecorder::frameEnded() {
     } else {
         ++runFrames_;
     }
+    ++frames_;
+    ++sessionFrames_;
     keepFiled();
-    if (bytes_ > kMaxBytes) {
-        log_.info("replay: the recording passed " + std::to_string(kMaxBytes >> 20) +
-                  " MB and is given up; this run and those after it in this session have no replay (the next "
+    if (bytes_ > kMaxBytes || frames_ > Replay::kMaxFrames) {
+        log_.info("replay: the recording passed " +
+                  (bytes_ > kMaxBytes ? std::to_string(kMaxBytes >> 20) + " MB"
+                                      : std::to_string(Replay::kMaxFrames) + " frames") +
+                  " and is given up; this run and those after it in this session have no replay (the next "
                   "start of the game records again)");
         dropLive();
         active_ = false;
@@ -320,6 +385,18 @@ void ReplayRecorder::runStarted() {
     }
     first_ = sessionFirst_;
     store_.setInt(kFirstKey, first_);
+    sessions_ = 1;
+    frames_ = sessionFrames_;
+    skipped_ = sessionUsed_;
+    if (skipped_ > Replay::kMaxSkippedDraws) {
+        log_.info("replay: this run starts " + std::to_string(sessionUsed_) +
+                  " draws into its seed, more than a replay may skip; it has no replay (the next start of the "
+                  "game records again)");
+        dropLive();
+        active_ = false;
+        chunk_.clear();
+        return;
+    }
     bytes_ = 0;
     for (int i = first_; i < last_; ++i) {
         bytes_ += store_.getString(chunkKey(i)).size();

@@ -117,7 +117,8 @@ public:
     static constexpr std::size_t kChunkBytes = 2048;
     /// A recording longer than this (about two hours of frames in the window, or a run's replay with
     /// a long session before it) is given up with a log line; the next start of the game records
-    /// again. It bounds each kept replay, and the ten of them.
+    /// again. It bounds each kept replay, and the ten of them. So are recordings past Replay's bounds
+    /// on frames, sessions and skipped draws, which a replay file may not pass either.
     static constexpr std::size_t kMaxBytes = 1u << 20;
 
 private:
@@ -133,6 +134,11 @@ private:
     std::string pathField(std::string_view path);
     // Copies the recording under the key of the record filed in the frame now ending, if any.
     void keepFiled();
+    // Takes up the recording the store holds for a new session; false (logged) when it cannot be
+    // read or has as many sessions or skipped draws as a replay may.
+    bool continueWith(const SessionStart& start);
+    // Counts a new session in; false (logged) when a replay could not skip to where it starts.
+    bool countSession(const SessionStart& start);
 
     platform::PreferenceStore& store_;
     platform::Log& log_;
@@ -157,6 +163,15 @@ private:
     platform::Micros delta_ = 0;
     platform::Micros runLastDelta_ = 0;  // the delta the next one in the run is written against
     std::string keepKey_;  // where the recording goes at the frame's end ("" for nowhere)
+    // What the recording asks of a replay, kept within Replay's bounds: its sessions, its frames
+    // (and the current session's), and the draws its sessions skip; the seed and draws of the last.
+    std::size_t sessions_ = 0;
+    std::uint64_t frames_ = 0;
+    std::uint64_t sessionFrames_ = 0;
+    std::uint64_t skipped_ = 0;
+    std::optional<std::uint64_t> lastSeed_;
+    std::uint64_t lastUsed_ = 0;
+    std::uint64_t sessionUsed_ = 0;
 };
 
 /// The ad service the game sees while recording: the real one, with the recorder subscribed to each

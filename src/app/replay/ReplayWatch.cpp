@@ -232,19 +232,18 @@ std::string ReplayWatch::outcome() const {
         return "replay: closed before the end (" + frames + ")";
     }
     // The last kill record filed in the recording is the run's end.
+    const Replay& replay = player_->replay();
     const Replay::Item* filed = nullptr;
-    for (const Replay::Session& session : player_->replay().sessions) {
-        for (const Replay::Item& item : session.items) {
-            if (item.type == 'X') {
-                filed = &item;
-            }
+    for (const Replay::Item& item : replay.items) {
+        if (item.type == 'X') {
+            filed = &item;
         }
     }
     if (!filed) {
         return "replay: the replay has ended; its recording stops before the run does (" + frames + ")";
     }
-    return "replay: the replay has ended: the run ended in a defeat with " + filed->fields[0] +
-           " kills at hero level " + filed->fields[1] + " (" + frames + ")";
+    return "replay: the replay has ended: the run ended in a defeat with " + std::to_string(replay.integer(*filed, 0)) +
+           " kills at hero level " + std::to_string(replay.integer(*filed, 1)) + " (" + frames + ")";
 }
 
 void ReplayWatch::deliver(const platform::WindowEvent& event) {
@@ -326,10 +325,12 @@ void ReplayWatch::draw(platform::SceneRenderer& renderer) {
 int watchReplayFile(const std::string& path, const std::string& assetsDir, platform::Language language,
                     platform::Log& log) {
     std::string error;
-    std::optional<Replay> checked = readReplayFile(path, error);
-    std::string why;
-    const std::optional<std::string> text = checked ? platform::readFile(path, why) : std::nullopt;
-    if (!text) {
+    const std::optional<std::string> text = readReplayText(path, error);
+    std::string fault;
+    if (text && !Replay::parse(*text, fault)) {
+        error = "replay: " + path + " is damaged (" + fault + ") and cannot be played";
+    }
+    if (!text || !fault.empty()) {
         std::cerr << "deepdeck: " << error << '\n';
         platform::SdlWindow::showError("Deepdeck", error);
         return 1;
@@ -347,7 +348,7 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
     options.language = language;
     ReplayWatch watch(*text, assetsDir, {}, std::move(options));
     if (!watch.failure().empty()) {
-        std::cerr << "deepdeck: replay: " << watch.failure() << '\n';
+        std::cerr << "deepdeck: replay: " << path << ": " << watch.failure() << '\n';
         platform::SdlWindow::showError("Deepdeck", watch.failure());
         return 1;
     }
@@ -375,7 +376,7 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
     }
     if (!watch.failure().empty()) {
         // Found out by the check: the window said so until the player closed it.
-        std::cerr << "deepdeck: replay: " << watch.failure() << '\n';
+        std::cerr << "deepdeck: replay: " << path << ": " << watch.failure() << '\n';
         return 1;
     }
     std::cout << watch.outcome() << std::endl;

@@ -15,18 +15,21 @@
     wasm: '이 브라우저는 WebAssembly를 지원하지 않습니다. 최신 브라우저로 열어 주세요.',
     storage: '이 브라우저에서는 저장 공간(IndexedDB)을 쓸 수 없어 진행을 저장할 수 없습니다. 사생활 보호 모드를 끄고 다시 열어 주세요.',
     failed: '게임을 시작하지 못했습니다: ',
-    otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.'
+    otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.',
+    turn: '휴대폰을 세로로 돌려서 플레이해 주세요.'
   } : {
     loading: 'Loading…', starting: 'Starting…',
     webgl: 'This browser cannot draw the game: WebGL is not available. Turn on hardware acceleration or open the game in another browser.',
     wasm: 'This browser does not run WebAssembly. Open the game in a current browser.',
     storage: 'This browser gives the game no storage (IndexedDB), so it could not keep your run. Leave private browsing and open the game again.',
     failed: 'The game could not start: ',
-    otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.'
+    otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.',
+    turn: 'Turn your phone upright to play.'
   };
   document.documentElement.lang = korean ? 'ko' : 'en';
   var $ = function (id) { return document.getElementById(id); };
   $('status').textContent = T.loading;
+  $('turn-text').textContent = T.turn;
 
   function missing(text) {
     if (window.deepdeck.failure) { return; }  // the first reason is the one to read
@@ -150,8 +153,20 @@
   });
   window.addEventListener('resize', wake);
   var hidden = function () { if (window.Module && Module._deepdeck_hidden) { Module._deepdeck_hidden(); } };
+  // The sound stops while the tab is hidden (the music would play on from a pocket) and goes on
+  // where it was when the tab shows again: the audio output is suspended, not the game's mixer.
+  var audio = function () { return window.Module && Module.SDL2 && Module.SDL2.audioContext; };
+  var silence = function () {
+    var a = audio();
+    if (a && a.state === 'running') { a.suspend(); window.deepdeck.soundSuspended = true; }
+  };
+  var resound = function () {
+    var a = audio();
+    if (a && window.deepdeck.soundSuspended) { a.resume(); }
+    window.deepdeck.soundSuspended = false;
+  };
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') { hidden(); } else { wake(); }
+    if (document.visibilityState === 'hidden') { silence(); hidden(); } else { resound(); wake(); }
   });
   window.addEventListener('pagehide', hidden);
 

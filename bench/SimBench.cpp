@@ -20,7 +20,7 @@ void WholeRunOneCore(benchmark::State& state) {
     std::uint64_t index = 0;
     long long kills = 0;
     for (auto _ : state) {
-        const auto r = playRun(deepdeck::rules::runSeed(1, index++), builtInTable(), Policy::goOn);
+        const auto r = playRun(deepdeck::rules::runSeed(1, index++), builtInTable(), Policy::skipAds);
         kills += r.kills;
         benchmark::DoNotOptimize(kills);
     }
@@ -38,7 +38,7 @@ void MillionRuns(benchmark::State& state) {
             sink.open("/dev/null");
         }
         const auto summary = deepdeck::sim::simulate({.runs = 1'000'000, .seed = 1, .jobs = jobs}, builtInTable(),
-                                                     {csv ? &sink : nullptr, nullptr}, {});
+                                                     {csv ? &sink : nullptr, nullptr, {}}, {});
         benchmark::DoNotOptimize(summary.meanKills);
     }
     state.SetItemsProcessed(state.iterations() * 1'000'000);

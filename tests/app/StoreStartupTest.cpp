@@ -478,6 +478,17 @@ std::vector<Case> cases() {
              return p;
          },
          Outcome::kept, "", R"({"type":"string","value":"save 3"})"},
+        // A kill between a frame's header and its page, in a log started again from the top: the
+        // last frame holds its header and an older log's bytes. Not damage either.
+        {"saves in the log, the last one's page never written",
+         [](const fs::path& d) {
+             auto p = good(d);
+             appendSaves(p, 4);
+             const std::string log = readBytes(p + "-wal");
+             flipBit(p + "-wal", kLogHeader + firstFrameOfSave(log, 4) * kFrame + 24 + 1000);
+             return p;
+         },
+         Outcome::kept, "", R"({"type":"string","value":"save 3"})"},
         {"a log without its database",
          [](const fs::path& d) {
              auto p = good(d);
@@ -486,6 +497,13 @@ std::vector<Case> cases() {
              return p;
          },
          Outcome::movedAside, kMoved, kNull},
+        // What a game killed as it created its store can leave: an empty log holds no frame to lose.
+        {"an empty log without its database",
+         [](const fs::path& d) {
+             writeBytes(d / "store.sqlite-wal", "");
+             return (d / "store.sqlite").string();
+         },
+         Outcome::fresh, "", kNull},
     };
 }
 
@@ -759,6 +777,9 @@ std::vector<Row> fullDiskRowsInNamespace(const fs::path& dir, const fs::path& er
         const std::string failed = game.ask("frames 2", 60s).value_or("(none)");
         fs::remove(filler);
         const std::string again = game.ask("frames 1", 60s).value_or("(none)");
+        // A later frame that saves again has nothing more to say.
+        game.ask("store set probe.later int 1", 60s);
+        game.ask("frames 1", 60s);
         const std::string commit = game.ask("store commit", 60s).value_or("(none)");
         game.send("quit");
         game.closeInput();
@@ -771,8 +792,12 @@ std::vector<Row> fullDiskRowsInNamespace(const fs::path& dir, const fs::path& er
         }
         row.outcome = "saves again on the next frame, exit " + (status ? std::to_string(*status) : std::string("none"));
         row.logLine = storeLines(readBytes(errors));
-        if (!std::regex_search(row.logLine, std::regex("works again"))) {
-            row.failures.push_back("no log line saying saving works again: " + row.logLine);
+        const std::regex worksAgain("works again");
+        const auto said = std::distance(std::sregex_iterator(row.logLine.begin(), row.logLine.end(), worksAgain),
+                                        std::sregex_iterator());
+        if (said != 1) {
+            row.failures.push_back("not one log line saying saving works again (" + std::to_string(said) +
+                                   "): " + row.logLine);
         }
         const Session after = startOn(store, errorsOf("again-after"), std::nullopt, {"store get probe", "quit"});
         if (after.answers.empty() || after.answers[0] != R"({"type":"string","value":"saved-after"})") {

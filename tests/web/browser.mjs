@@ -139,6 +139,12 @@ async function tap(page, path) {
   const p = await where(page, path);
   await page.touchscreen.tap(p.x, p.y);
 }
+// The face-down card, once a finger can open it: the card swiped away has gone (the face-down one
+// shows under it while it flies, and a tap then is not taken).
+async function faceDownCard(page) {
+  await until(page, 'MainOpenCard', { shown: false });
+  await until(page, 'BackCard', { shown: true });
+}
 async function swipe(page, path, direction) {
   const p = await where(page, path);
   const dx = direction === 'right' ? 1 : -1;
@@ -164,7 +170,8 @@ async function twoFingerSwipe(page, path, elsewhere) {
   for (let i = 1; i <= 3; i++) { await send('touchMove', [one(p.x + i * 22)]); await frame(); }
   await send('touchStart', [one(p.x + 66), two]);
   await frame();
-  await send('touchEnd', [one(p.x + 66)]);  // the second finger lifts
+  // The second finger lifts: a move that leaves it out (a touchEnd would end every touch).
+  await send('touchMove', [one(p.x + 66)]);
   for (let i = 4; i <= 8; i++) { await send('touchMove', [one(p.x + i * 22)]); await frame(); }
   await send('touchEnd', []);
   await cdp.detach();
@@ -196,7 +203,7 @@ try {
   await step('new game and a gold card by touch', async () => {
     await tap(page, 'NewGameBtn');
     await until(page, 'MainPagePanel', { shown: true });
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await command(page, 'rolls 1 1 0');
     await tap(page, 'BackCard');
     await until(page, 'CardTitle', { text: 'Gold' });
@@ -204,7 +211,7 @@ try {
   });
   await step('a swipe takes the card, and a battle is won', async () => {
     await swipe(page, 'MainOpenCard', 'right');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     // The monster (the Red Dragon), then the battle's draws, as the load-game scenario has them.
     await command(page, 'rolls 4 5 0 0 0 1 1 0 0');
     await tap(page, 'BackCard');
@@ -229,7 +236,7 @@ try {
     await shot(page, 'web-continue.png');
   });
   await step('an idle page draws nothing', async () => {
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await settled(page);
     const before = await page.evaluate(() => window.deepdeck.frames());
     await page.evaluate(() => new Promise((ok) => setTimeout(ok, 2000)));  // the span measured, not a wait for a state
@@ -263,7 +270,7 @@ try {
     await until(page, 'IntroPagePanel', { shown: true });
     await shot(page, 'web-title-ko.png');
     await tap(page, 'NewGameBtn');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await command(page, 'rolls 4 5 0 0');  // the Red Dragon, whose name the text table translates
     await tap(page, 'BackCard');
     await page.waitForFunction(() => /[\uac00-\ud7a3]/.test(JSON.parse(window.deepdeck.command('get CardTitle')).text || ''),
@@ -344,13 +351,13 @@ try {
   });
   await step('on the phone a tap opens a card and a swipe sends it away', async () => {
     await tap(page, 'NewGameBtn');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await command(page, 'rolls 1 1 0');
     await tap(page, 'BackCard');
     await until(page, 'CardTitle', { text: 'Gold' });
     await shot(page, 'web-phone.png');
     await swipe(page, 'MainOpenCard', 'right');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     const still = await page.evaluate(() => ({ scroll: document.scrollingElement.scrollTop,
       zoom: window.visualViewport ? window.visualViewport.scale : 1 }));
     if (still.scroll !== 0 || still.zoom !== 1) throw new Error('the swipe moved the page: ' + JSON.stringify(still));
@@ -374,7 +381,7 @@ try {
   await step('on the phone a battle shows the monster\'s hit-point bar and each blow\'s damage', async () => {
     // The Red Dragon at full health this time, so that the battle lasts a few blows; the hero's
     // first action hits (battle music 0, a = 1, b = 1, RandomHit 0).
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await command(page, 'rolls 4 5 0 0 0 1 1 0');
     await tap(page, 'BackCard');
     await until(page, 'CardTitle', { text: 'Red Dragon' });
@@ -448,7 +455,7 @@ for (const lang of ['en-US', 'ko-KR']) {
           await tap(page, 'SoundBtn');
           await until(page, 'SoundPanel', { shown: false });
           await tap(page, 'NewGameBtn');
-          await until(page, 'BackCard', { shown: true });
+          await faceDownCard(page);
           // The first-run hint shows once per save: on the first phone of the browser.
           if (phone === PHONES[0]) await until(page, 'HintPanel', { shown: true });
           await phoneShot(page, name('hint'));
@@ -591,7 +598,7 @@ try {
   await step('a run on the page to a defeat keeps its replay, and its row offers Watch', async () => {
     await load(page);
     await tap(page, 'NewGameBtn');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     // The defeat of the records scenario: the Red Dragon against a hero on his last hit point.
     await command(page, 'store set killCount int 3');
     await command(page, 'store set playerHp int 1');
@@ -658,7 +665,7 @@ try {
   await step('in a fresh profile the exported file, opened with the records box\'s picker, plays to the same end', async () => {
     await load(page);
     await tap(page, 'NewGameBtn');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await tap(page, 'MenuBar/RecordBtn');
     await until(page, 'RecordGridBox/OpenReplayBtn', { visible: true });
     const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: PATIENCE }), tap(page, 'RecordGridBox/OpenReplayBtn')]);
@@ -751,7 +758,7 @@ try {
   await step('in Korean the records box and the replay\'s bar speak Korean', async () => {
     await load(page);
     await tap(page, 'NewGameBtn');
-    await until(page, 'BackCard', { shown: true });
+    await faceDownCard(page);
     await tap(page, 'MenuBar/RecordBtn');
     await until(page, 'RecordGridBox/OpenReplayBtn', { visible: true });
     await until(page, 'RecordGridBox/OpenReplayBtn/Text', { text: '리플레이 열기' });

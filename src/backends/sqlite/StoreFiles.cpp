@@ -248,6 +248,7 @@ LogCheck checkLog(const std::string& logPath) {
     const std::uint32_t salt2 = bigEndian32(header + 20);
     std::vector<unsigned char> frame(kFrameHeader + pageSize);
     bool bad = false;
+    long long laterFrames = 0;  // frames of this log after the first bad one
     while (in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
         ++check.pages;
         const unsigned char* f = frame.data();
@@ -255,6 +256,7 @@ LogCheck checkLog(const std::string& logPath) {
         const bool commits = bigEndian32(f + 4) != 0;
         if (bad) {
             check.savesLost += saltsMatch && commits ? 1 : 0;
+            laterFrames += saltsMatch ? 1 : 0;
             continue;
         }
         std::uint32_t c1 = s1;
@@ -279,7 +281,10 @@ LogCheck checkLog(const std::string& logPath) {
                                                                             : "its checksum does not match";
         check.savesLost += saltsMatch && commits ? 1 : 0;
     }
-    check.damaged = bad && check.savesLost > 0;
+    // A bad frame with nothing of its log after it is a write a kill cut short: its header written,
+    // its page not (a log started again from the top holds an older log's bytes there). SQLite
+    // drops it as it drops any unfinished save; nothing acknowledged is lost.
+    check.damaged = bad && check.savesLost > 0 && laterFrames > 0;
     return check;
 }
 

@@ -8,6 +8,7 @@
 // 2. A Korean browser: a monster card in Korean.
 // 2b. On a phone in both languages: Back closes the open box (and leaves once nothing is open);
 //    vibration at a blow taken and a record filed, none once it is turned off.
+// 2c. Two tabs of one save, in both languages: Play here moves the game with every change, and back.
 // 3. A phone: small screen at DPR 3, a notch and a home bar, the CPU slowed 4x, a throttled line;
 //    the loading bar, the canvas's fit, a tap, a swipe, a reload and a battle's hit points.
 // 4. What the player sees when the browser lacks WebGL or the data does not arrive.
@@ -406,6 +407,88 @@ for (const lang of ['en-US', 'ko-KR']) {
         }
       });
     }
+  } finally {
+    await browser.close();
+    rmSync(browser.profile, { recursive: true, force: true });
+  }
+}
+
+// Two tabs of one save, in both languages: the second waits without a loading bar and offers Play
+// here; the first then saves (a change no frame has committed yet included), stops writing, and
+// says why, with Play here to take the game back; the second plays the very same save. Then the
+// first takes it back the same way.
+for (const lang of ['en-US', 'ko-KR']) {
+  const short = lang.slice(0, 2);
+  const accept = lang === 'ko-KR' ? 'ko-KR,ko' : lang;
+  const said = short === 'ko' ? /[\uac00-\ud7a3]/ : /another tab/;
+  const browser = await launch(lang);
+  try {
+    const screen = { width: 360, height: 640, deviceScaleFactor: 3 };
+    const first = await open(browser, accept, screen);
+    const second = await open(browser, accept, screen);
+    const cover = (page, id) => page.evaluate((i) => {
+      const el = document.getElementById(i);
+      const button = el.querySelector('button:not([hidden])');
+      const r = button ? button.getBoundingClientRect() : null;
+      return { shown: !el.hidden && getComputedStyle(el).display !== 'none', text: el.innerText,
+        button: r && { width: r.width, height: r.height, font: parseFloat(getComputedStyle(button).fontSize), text: button.textContent } };
+    }, id);
+    const tapButton = async (page, id) => { await page.bringToFront(); await (await page.$('#' + id)).tap(); };
+    const fingerSizedButton = (what, b) => {
+      if (!b) throw new Error(what + ' has no button');
+      if (b.width < 44 || b.height < 44 || b.font < 12) throw new Error(`${what}'s button is ${b.width} x ${b.height} CSS px, text ${b.font} px`);
+      if (b.text !== (short === 'ko' ? '여기서 플레이' : 'Play here')) throw new Error(`${what}'s button says ${b.text}`);
+    };
+    await step(`in ${short} a second tab offers Play here, and the game moves to it with every change`, async () => {
+      await first.bringToFront();
+      await load(first);
+      await tap(first, 'NewGameBtn');
+      await faceDownCard(first);
+      await command(first, 'rolls 1 1 0');
+      await tap(first, 'BackCard');
+      await until(first, 'MainOpenCard', { shown: true });
+      await saved(first);
+      const gold = await command(first, 'store get gold');
+      await second.bringToFront();
+      await second.goto(url);
+      await second.waitForFunction(() => window.deepdeck && window.deepdeck.waitingForTab, { timeout: PATIENCE });
+      const waiting = await cover(second, 'loading');
+      const bar = await second.evaluate(() => getComputedStyle(document.getElementById('bar')).display);
+      if (bar !== 'none') throw new Error('the waiting page shows a loading bar');
+      if (!said.test(waiting.text)) throw new Error('the waiting page says: ' + waiting.text);
+      fingerSizedButton('the waiting page', waiting.button);
+      await second.screenshot({ path: join(shots, `web-second-tab-${short}.png`) });
+      // A change made by a command, which no frame has committed (the first tab is in the background).
+      await command(first, 'store set killCount int 7');
+      await tapButton(second, 'play-here');
+      await second.waitForFunction(() => window.deepdeck.ready || window.deepdeck.failure, { timeout: PATIENCE });
+      await first.waitForFunction(() => window.deepdeck.tab.state === 'moved', { timeout: PATIENCE });
+      const moved = await cover(first, 'moved');
+      if (!moved.shown || !said.test(moved.text)) throw new Error('the first tab says: ' + JSON.stringify(moved));
+      fingerSizedButton('the page that stepped aside', moved.button);
+      const kills = JSON.parse(await command(second, 'store get killCount'));
+      if (kills.value !== 7) throw new Error('the second tab reads killCount ' + JSON.stringify(kills));
+      if (await command(second, 'store get gold') !== gold) throw new Error('the second tab reads another gold');
+      // The first tab writes nothing more: not when hidden, not when closed, not by a command.
+      const asked = await first.evaluate(() => window.Module.deepdeckSave.asked);
+      await first.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { get: () => 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+        window.dispatchEvent(new Event('pagehide'));
+      });
+      const answer = await command(first, 'store set killCount int 99');
+      if (!answer.startsWith('error')) throw new Error('the first tab still takes commands: ' + answer);
+      if (await first.evaluate(() => window.Module.deepdeckSave.asked) !== asked) throw new Error('the first tab wrote the save again');
+      await first.screenshot({ path: join(shots, `web-moved-tab-${short}.png`) });
+    });
+    await step(`in ${short} the tab that stepped aside takes the game back with its Play here`, async () => {
+      await command(second, 'store set killCount int 8');
+      await tapButton(first, 'moved-play');
+      await first.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
+      await second.waitForFunction(() => window.deepdeck.tab.state === 'moved', { timeout: PATIENCE });
+      const kills = JSON.parse(await command(first, 'store get killCount'));
+      if (kills.value !== 8) throw new Error('the first tab reads killCount ' + JSON.stringify(kills));
+    });
   } finally {
     await browser.close();
     rmSync(browser.profile, { recursive: true, force: true });

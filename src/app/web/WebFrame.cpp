@@ -90,6 +90,9 @@ void WebFrame::bindScene() {
 }
 
 void WebFrame::openReplay(std::string name, std::string bytes, double size) {
+    if (stopped_) {
+        return;
+    }
     openRequest_ = OpenedFile{shownName(std::move(name)), std::move(bytes), size};
     wake();
 }
@@ -258,8 +261,22 @@ void WebFrame::back() {
     wake();
 }
 
+void WebFrame::stop() {
+    stopped_ = true;
+    if (!paused_) {
+        paused_ = true;
+        emscripten_pause_main_loop();
+    }
+}
+
+void WebFrame::resume() {
+    stopped_ = false;
+    repaint_ = true;
+    wake();
+}
+
 void WebFrame::wake() {
-    if (paused_) {
+    if (paused_ && !stopped_) {
         paused_ = false;
         emscripten_resume_main_loop();
     }
@@ -267,6 +284,9 @@ void WebFrame::wake() {
 
 std::string WebFrame::command(std::string_view line) {
     // The page's own word on a watch: the driver knows nothing of it.
+    if (stopped_) {
+        return "error: the game is playing in another tab";
+    }
     if (line == "watch") {
         return watchState();
     }
@@ -276,6 +296,11 @@ std::string WebFrame::command(std::string_view line) {
 }
 
 void WebFrame::step() {
+    if (stopped_) {
+        paused_ = true;
+        emscripten_pause_main_loop();
+        return;
+    }
     GameLoop& loop = driver_.loop();
     platform::LocalAdService* ads = runtime_.localAds();
     if (run_ == 0) {

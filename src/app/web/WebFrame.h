@@ -43,6 +43,13 @@ public:
     /// frame closes the top-most open surface (the key `close`, recorded as a key is) and tells the
     /// page again what is still open.
     void back();
+    /// Another tab took the game ("Play here"): from now on no frame runs, no command or file is
+    /// taken and nothing writes the store, until resume(). The caller saves first.
+    void stop();
+    /// Takes the game up again after stop() (the save could not be handed over).
+    void resume();
+    /// True between stop() and resume().
+    bool stopped() const { return stopped_; }
     /// One driver command line, answered as the headless driver does.
     std::string command(std::string_view line);
     /// A replay file the page was given: name as the player's file had it, bytes its first ones
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<platform::PointerRouter> adPointer_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
     bool paused_ = false;
+    bool stopped_ = false;
     bool adsPlanned_ = false;
     bool soundsLeft_ = true;
     bool drawnOnce_ = false;

@@ -72,6 +72,9 @@ int main() {
     web::CommandExport::setHandler([](std::string_view line) { return frame->command(line); });
     web::CommandExport::setWake([] { frame->wake(); });
     web::CommandExport::setHidden([] {
+        if (frame->stopped()) {
+            return;  // another tab has the save now: this page writes nothing more
+        }
         // The page may never come back: everything now, as at the desktop's exit. The store has
         // logged the cause already; the line here says what it cost.
         if (const auto message = runtime->saveAtExit()) {
@@ -89,6 +92,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_open_replay(const char* name, cons
     if (frame && length >= 0) {
         frame->openReplay(name ? name : "", std::string(bytes ? bytes : "", bytes ? static_cast<std::size_t>(length) : 0),
                           size);
+    }
+}
+
+// Another tab asked for the game ("Play here"): everything is saved now, as when the page is
+// hidden, and then the frames stop, so that nothing writes the store again; the page hands the save
+// over once the write has reached the browser's storage. 1 when stopped; 0 when the changes could
+// not be saved, and the game goes on here.
+extern "C" EMSCRIPTEN_KEEPALIVE int deepdeck_step_aside() {
+    if (!frame || !runtime) {
+        return 0;
+    }
+    if (frame->stopped()) {
+        return 1;
+    }
+    frame->stop();
+    if (const auto message = runtime->saveAtExit()) {
+        gameLog.error("web: not handing the game to the other tab: " + *message);
+        frame->resume();
+        return 0;
+    }
+    gameLog.info("web: the game is saved and goes on in another tab");
+    web::WebHost::persist(true);
+    return 1;
+}
+
+// The save could not be handed over after all (the browser's storage refused the write): the game
+// goes on here.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_take_back() {
+    if (frame && frame->stopped()) {
+        gameLog.warning("web: the save did not reach the browser's storage; the game goes on in this tab");
+        frame->resume();
     }
 }
 

@@ -16,6 +16,13 @@
     storage: '이 브라우저에서는 저장 공간(IndexedDB)을 쓸 수 없어 진행을 저장할 수 없습니다. 사생활 보호 모드를 끄고 다시 열어 주세요.',
     failed: '게임을 시작하지 못했습니다: ',
     otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.',
+    otherTabMove: '다른 탭에서 Deepdeck이 열려 있습니다. 같은 저장으로 이 탭에서 플레이할 수 있습니다.',
+    playHere: '여기서 플레이',
+    asking: '다른 탭에 저장하고 게임을 넘겨 달라고 요청하는 중…',
+    handing: '다른 탭이 저장하는 중…',
+    noAnswer: '다른 탭이 응답하지 않습니다. 그 탭을 닫으면 같은 저장으로 여기서 시작합니다.',
+    stayed: '다른 탭이 게임을 저장하지 못해 그 탭에서 계속합니다.',
+    moved: '게임이 다른 탭으로 옮겨 갔습니다. 진행은 모두 저장되었습니다.',
     turn: '휴대폰을 세로로 돌려서 플레이해 주세요.'
   } : {
     loading: 'Loading…', starting: 'Starting…',
@@ -24,12 +31,21 @@
     storage: 'This browser gives the game no storage (IndexedDB), so it could not keep your run. Leave private browsing and open the game again.',
     failed: 'The game could not start: ',
     otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.',
+    otherTabMove: 'Deepdeck is open in another tab. You can play here instead, with the same save.',
+    playHere: 'Play here',
+    asking: 'Asking the other tab to save and hand the game over…',
+    handing: 'The other tab is saving…',
+    noAnswer: 'The other tab does not answer. Close it and the game starts here, with the same save.',
+    stayed: 'The other tab could not save the game, so it goes on there.',
+    moved: 'The game moved to another tab. Everything up to then is saved.',
     turn: 'Turn your phone upright to play.'
   };
   document.documentElement.lang = korean ? 'ko' : 'en';
   var $ = function (id) { return document.getElementById(id); };
   $('status').textContent = T.loading;
   $('turn-text').textContent = T.turn;
+  $('play-here').textContent = T.playHere;
+  $('moved-play').textContent = T.playHere;
 
   function missing(text) {
     if (window.deepdeck.failure) { return; }  // the first reason is the one to read
@@ -161,6 +177,7 @@
     if (a && a.state === 'running') { a.suspend(); window.deepdeck.soundSuspended = true; }
   };
   var resound = function () {
+    if (window.deepdeck.steppedAside) { return; }  // another tab plays now
     var a = audio();
     if (a && window.deepdeck.soundSuspended) { a.resume(); }
     window.deepdeck.soundSuspended = false;
@@ -302,7 +319,11 @@
     printErr: function (text) { console.warn(text); }
   };
   // One tab per save, as one game per store on the desktop: two pages would each write their own copy
-  // of the save over the other's. The lock dies with its page; a second tab waits for it, saying why.
+  // of the save over the other's. The page that plays holds a Web Lock while it lives. Another tab
+  // waits for the lock, saying why (without a loading bar: nothing loads there while the first tab
+  // plays), and starts once the first closes; its Play here asks the playing tab (a BroadcastChannel
+  // message) to save, stop and let go, and the lock passes to the tab that asked. The tab that
+  // stepped aside says so and can take the game back the same way (it reloads and asks).
   function startGame() {
     if (window.deepdeck.failure) { return; }
     mark('glue');
@@ -311,19 +332,140 @@
     script.async = true;
     document.body.appendChild(script);
   }
-  if (navigator.locks && navigator.locks.request) {
-    var granted = false;
-    var notice = setTimeout(function () {
-      if (!granted) { $('status').textContent = T.otherTab; window.deepdeck.waitingForTab = true; }
-    }, 500);
-    navigator.locks.request('deepdeck-save', function () {
-      granted = true;
+  // starting: the lock is asked for; waiting: another tab has it; playing: this tab has it;
+  // leaving: saving to hand it over; moved: handed over.
+  var tab = { id: Math.random().toString(36).slice(2) + Date.now().toString(36), state: 'starting',
+    release: null, asked: false, timer: 0, abort: null };
+  window.deepdeck.tab = tab;
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('deepdeck') : null;
+  var post = function (message) { if (channel) { message.from = tab.id; channel.postMessage(message); } };
+  var takeOnStart = false;
+  try {
+    takeOnStart = sessionStorage.getItem('deepdeck-take') === '1';
+    sessionStorage.removeItem('deepdeck-take');
+  } catch (e) { takeOnStart = false; }
+  function showWaiting(text) {
+    tab.state = 'waiting';
+    tab.asked = false;
+    clearTimeout(tab.timer);
+    window.deepdeck.waitingForTab = true;
+    $('bar').hidden = true;
+    $('play-here').hidden = !channel;
+    $('status').textContent = text;
+  }
+  function askForGame() {
+    if (tab.state !== 'waiting' || tab.asked) { return; }
+    tab.asked = true;
+    $('play-here').hidden = true;
+    $('status').textContent = T.asking;
+    post({ type: 'take' });
+    // A tab the browser froze in the background cannot answer; closing it still starts the game here.
+    tab.timer = setTimeout(function () { if (tab.state === 'waiting' && tab.asked) { showWaiting(T.noAnswer); } }, 5000);
+  }
+  $('play-here').addEventListener('click', askForGame);
+  function requestLock() {
+    tab.abort = typeof AbortController === 'function' ? new AbortController() : null;
+    navigator.locks.request('deepdeck-save', tab.abort ? { signal: tab.abort.signal } : {}, function () {
       clearTimeout(notice);
+      clearTimeout(tab.timer);
+      tab.state = 'playing';
+      tab.asked = false;
       window.deepdeck.waitingForTab = false;
+      $('bar').hidden = false;
+      $('play-here').hidden = true;
       $('status').textContent = T.loading;
+      post({ type: 'playing' });
       startGame();
-      return new Promise(function () {});  // held while the page lives
+      return new Promise(function (resolve) { tab.release = resolve; });  // held while the game plays here
+    }).catch(function (e) {
+      if (!e || e.name !== 'AbortError') { failed(String(e && e.message || e)); }
     });
+  }
+  // Calls done(true) once every write of the save asked for so far has reached the browser's
+  // storage, or done(false) when one failed.
+  function whenSaved(done) {
+    var s = Module.deepdeckSave;
+    var check = function (err) {
+      if (err) { done(false); return true; }
+      if (!s || (!s.running && !s.timer && s.covered >= s.asked)) { done(true); return true; }
+      return false;
+    };
+    if (check()) { return; }
+    var before = Module.onDeepdeckSaved;
+    Module.onDeepdeckSaved = function (err) {
+      before(err);
+      if (check(err)) { Module.onDeepdeckSaved = before; }
+    };
+  }
+  function showMoved() {
+    back.open = '';
+    syncHistory();
+    $('loading').hidden = true;
+    $('moved-text').textContent = T.moved;
+    $('moved').hidden = false;
+  }
+  function letGo() {
+    tab.state = 'moved';
+    showMoved();
+    if (tab.release) { tab.release(); tab.release = null; }
+  }
+  function stepAside(asker) {
+    if (tab.state !== 'playing') { return; }
+    if (!window.deepdeck.ready && !window.deepdeck.failure) {
+      // Still starting: it hands the game over once its first frame is on screen.
+      document.addEventListener('deepdeck-ready', function () { stepAside(asker); }, { once: true });
+      return;
+    }
+    tab.state = 'leaving';
+    post({ type: 'leaving', to: asker });
+    if (window.deepdeck.failure || !Module._deepdeck_step_aside) { letGo(); return; }  // nothing of it runs
+    if (!Module._deepdeck_step_aside()) {
+      tab.state = 'playing';
+      post({ type: 'stay', to: asker });
+      return;
+    }
+    window.deepdeck.steppedAside = true;
+    silence();
+    whenSaved(function (ok) {
+      if (ok) { letGo(); return; }
+      // The browser's storage refused the save: handing over now would lose it.
+      window.deepdeck.steppedAside = false;
+      Module._deepdeck_take_back();
+      resound();
+      tab.state = 'playing';
+      post({ type: 'stay', to: asker });
+    });
+  }
+  $('moved-play').addEventListener('click', function () {
+    try { sessionStorage.setItem('deepdeck-take', '1'); } catch (e) { /* the reload then waits, offering Play here */ }
+    location.reload();
+  });
+  if (channel) {
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (m.from === tab.id) { return; }
+      if (m.type === 'take') {
+        if (tab.state === 'playing') { stepAside(m.from); }
+        // Another waiting tab asked: this one queues again behind it, so the lock goes to the asker.
+        else if ((tab.state === 'waiting' || tab.state === 'starting') && tab.abort) { tab.abort.abort(); requestLock(); }
+      } else if (m.type === 'leaving' && m.to === tab.id) {
+        clearTimeout(tab.timer);
+        $('status').textContent = T.handing;
+      } else if (m.type === 'stay' && m.to === tab.id) {
+        showWaiting(T.stayed);
+      } else if (m.type === 'playing' && tab.state === 'waiting' && tab.asked) {
+        showWaiting(T.otherTabMove);  // another asker got it first
+      }
+    };
+  }
+  var notice = 0;
+  if (navigator.locks && navigator.locks.request) {
+    notice = setTimeout(function () {
+      if (tab.state !== 'starting') { return; }
+      showWaiting(channel ? T.otherTabMove : T.otherTab);
+      if (takeOnStart) { askForGame(); }
+    }, 500);
+    requestLock();
   } else {
     startGame();
   }

@@ -3,7 +3,6 @@
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
-#include "backends/sdl/SdlWindow.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
@@ -144,16 +143,16 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
 }
 
 HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words) {
-    // The web page's Back comes from no key of the window: the page hands it in as this key.
+    // The web page's Back comes from no key of a window: the page hands it in as this key.
     constexpr std::string_view kPageBack = "browser-back";
     const auto pressed = words.size() != 2 ? std::nullopt
                          : words[1] == kPageBack
                              ? std::optional(platform::WindowEvent::Key::close)
-                             : platform::SdlWindow::keyNamed(words[1]);
+                             : platform::keyNamed(words[1]);
     if (!pressed) {
         std::string names;
-        for (std::string_view name : platform::SdlWindow::keyNames()) {
-            names += (names.empty() ? "" : ", ") + std::string(name);
+        for (const platform::NamedKey& k : platform::kNamedKeys) {
+            names += (names.empty() ? "" : ", ") + std::string(k.name);
         }
         names += ", " + std::string(kPageBack);
         const std::string what = words.size() == 2 ? "key: \"" + words[1] + "\" is not a key the window maps"

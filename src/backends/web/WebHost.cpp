@@ -65,6 +65,15 @@ EM_JS(void, signalOpen, (const char* open), {
     if (Module.onDeepdeckOpen) { Module.onDeepdeckOpen(UTF8ToString(open)); }
 });
 
+EM_JS(void, requestIdle, (int timeout), {
+    var call = function(left, timedOut) { if (Module._deepdeck_idle) { Module._deepdeck_idle(left, timedOut ? 1 : 0); } };
+    if (typeof requestIdleCallback === "function") {
+        requestIdleCallback(function(deadline) { call(deadline.timeRemaining(), deadline.didTimeout); }, {timeout: timeout});
+    } else {
+        setTimeout(function() { call(0, true); }, Math.min(timeout, 200));
+    }
+});
+
 EM_JS(void, signalFirstFrame, (), {
     if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
 });
@@ -87,6 +96,8 @@ void WebHost::firstFrameShown() { signalFirstFrame(); }
 void WebHost::openChanged(const std::string& open) { signalOpen(open.c_str()); }
 
 void WebHost::mark(const char* name) { performanceMark(name); }
+
+void WebHost::askForIdleTime(int timeoutMs) { requestIdle(timeoutMs); }
 
 void WebHost::pickReplayFile() { askForReplayFile(); }
 

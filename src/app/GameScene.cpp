@@ -349,7 +349,7 @@ void GameScene::addSwipe(platform::SceneBinder& b) {
     }
     for (Swipeable* swipeable : swipeables_) {
         swipeable->swipeAccepted.add([&hints] {
-            hints.CardSwiped(PanelController::instance && PanelController::instance->monsterCheck);
+            hints.CardSwiped();
         });
     }
 

@@ -30,7 +30,6 @@
 #include "game/flow/PanelController.h"
 #include "game/flow/SecondCard.h"
 #include "game/flow/ThirdCard.h"
-#include "game/flow/ThirdGreyCard.h"
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
@@ -190,7 +189,6 @@ void GameScene::addPages(platform::SceneBinder& b) {
     controllers_.add<SecondCard>(screens_);
     b.bindAll(controllers_.add<ThirdPage>(services_, screens_), kThirdPageNodes);
     controllers_.add<ThirdCard>(screens_);
-    controllers_.add<ThirdGreyCard>(screens_);
     b.bindAll(controllers_.add<LevelUpCard>(services_, screens_), kLevelUpCardNodes);
     auto& back = controllers_.add<MainCardBack>();
     if (screens_.BackCard) {

@@ -114,6 +114,16 @@ TEST(ReplayFiles, EachHostileFileIsRefusedAtOnceWithTheFileAndTheReason) {
          "a malformed run of frame times"},
         {"a frame's time past any clock", text(sealReplay(head + "S 1 0 en r 0 0 -\nB 9223372036854775807\nE\n")),
          "is not a frame's time"},
+        {"a session at a negative time", text(sealReplay(head + "S 1 0 en v60 0 -1 -\nF 1\n")),
+         "a session whose clock starts beyond what a game records"},
+        {"a session past the last frame", text(sealReplay(head + "S 1 0 en v60 52428801 0 -\nF 1\n")),
+         "a session whose clock starts beyond what a game records"},
+        {"a session past the draws a seed gives", text(sealReplay(head + "S 1 16777217 en v60 0 0 -\nF 1\n")),
+         "skip more than 16777216 draws"},
+        {"a clock of no frames a second", text(sealReplay(head + "S 1 0 en v0 0 0 -\nF 1\n")),
+         "a session with an unknown clock \"v0\""},
+        {"a clock of 1001 frames a second", text(sealReplay(head + "S 1 0 en v1001 0 0 -\nF 1\n")),
+         "a session with an unknown clock \"v1001\""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -155,6 +165,10 @@ TEST(ReplayFiles, TheBoundsAdmitWhatTheRecorderWritesAndNoMore) {
         {"2^24 + 1 draws skipped over two seeds",
          head + "S 7 8388608 en v60 0 0 -\n" + head + "S 8 8388609 en v60 0 0 -\n", false},
         {"a real clock's largest frame", head + "S 1 0 en r 0 0 -\nB 1000000000000\nE\n", true},
+        {"a session at the last frame and time", head + "S 1 0 en v60 52428800 1000000000000000 -\nF 1\n", true},
+        {"a session past the last time", head + "S 1 0 en v60 0 1000000000000001 -\nF 1\n", false},
+        {"clocks of 1 and 1000 frames a second",
+         head + "S 1 0 en v1 0 0 -\nF 1\n" + head + "S 1 0 en v1000 0 0 -\nF 1\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

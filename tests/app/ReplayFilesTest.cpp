@@ -22,6 +22,7 @@
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 using namespace deepdeck;
@@ -29,19 +30,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("deepdeck-files-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter++))) {
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-    static inline int counter = 0;
-};
 
 // A recorded run's replay, with its end line, and the lines before its end.
 std::string recordedReplay() {
@@ -68,7 +56,7 @@ std::string repeat(const std::string& text, int times) {
 // Each case is played by the program, headless and in no window, on a data folder of its own: it
 // ends with status 1 within 2 s, saying which file and why, and writes nothing of the player's.
 TEST(ReplayFiles, EachHostileFileIsRefusedAtOnceWithTheFileAndTheReason) {
-    TempDir dir;
+    test::TempDir dir("files");
     const std::string good = recordedReplay();
     const std::string head = header(good);
     const fs::path data = dir.path / "data";
@@ -304,7 +292,7 @@ TEST(WrittenFiles, AnOddThingAtAWrittenPathIsLeftAsItWas) {
     for (const Written& w : writtenFiles()) {
         for (const Odd& odd : oddThings()) {
             SCOPED_TRACE(std::string(w.name) + ", " + odd.name);
-            TempDir root;
+            test::TempDir root("files");
             const fs::path dir = root.path / "save";
             const fs::path outside = root.path / "outside";
             fs::create_directories(dir);
@@ -355,7 +343,7 @@ std::string onAFullDisk(const fs::path& dir, const std::function<bool()>& body) 
 // The replay export and the battle log on a disk that fills: nothing partial stays, the previous
 // file (if any) is whole, the game says why and goes on.
 TEST(WrittenFiles, AFullDiskLeavesNoPartialFile) {
-    TempDir root;
+    test::TempDir root("files");
     const fs::path dir = root.path / "small";
     const std::string why = onAFullDisk(dir, [&dir] {
         std::string error;

@@ -19,6 +19,7 @@
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 using namespace deepdeck;
@@ -29,20 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const fs::path kScenarioDir = fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios";
-
-// A scratch folder of this test's own, removed at the end.
-struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("deepdeck-replay-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter++))) {
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-    static inline int counter = 0;
-};
 
 // The lines of a scenario script that drive the game: its expectations, its exit status and its
 // dumps (which only empty the sound and ad histories) left out.
@@ -309,7 +296,7 @@ TEST(ReplayTest, KeptReplaysFollowTheTenRecords) {
 // The recording is written with the frames: a game killed outright leaves one that plays up to the
 // last frame the store kept, and the store the next session opens on is the one the replay reached.
 TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
-    TempDir dir;
+    test::TempDir dir("replay");
     const std::string store = (dir.path / "store.sqlite").string();
     std::uint64_t acknowledged = 0;
     {
@@ -422,7 +409,7 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
 // The program: --headless --replay FILE prints the end state as the driver's dump does, and a
 // damaged file ends with status 1 and the message, never a crash.
 TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
-    TempDir dir;
+    test::TempDir dir("replay");
     const std::string file = (dir.path / "run.ddr").string();
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "ad-offer.script"));
@@ -458,7 +445,7 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
 // was; the lead-in before the run goes by at once, the speed button turns 1x, 2x, 4x and back, the
 // run plays to its defeat and the watch ends by itself; Export writes the replay, which plays again.
 TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
-    TempDir dir;
+    test::TempDir dir("replay");
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
     runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
     game.play("tap RecordBtn");
@@ -626,7 +613,7 @@ TEST(ReplayTest, AReplayKeepsTheOptionsItWasPlayedWith) {
 // export), but on the replay's own store and clipboard: the player's store, clipboard and saved
 // log are as they were, even where the player has none of what the run wrote.
 TEST(ReplayTest, WatchingARunWritesNothingOfThePlayers) {
-    TempDir dir;
+    test::TempDir dir("replay");
     test::DriverSession game((dir.path / "store.sqlite").string(), 5, platform::Language::english, true);
     game.play("tap NewGameBtn\nadvance 0.4\nstore set killCount int 3\nstore set playerHp int 1\n"
               "store set playerArmor int 0\nrolls 4 5 0 0\ntap BackCard\nswipe MainOpenCard right\n"

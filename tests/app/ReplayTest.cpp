@@ -31,21 +31,6 @@ namespace {
 
 const fs::path kScenarioDir = fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios";
 
-// The lines of a scenario script that drive the game: its expectations, its exit status and its
-// dumps (which only empty the sound and ad histories) left out.
-std::string drivingLines(const fs::path& script) {
-    std::ifstream in(script);
-    std::string line;
-    std::string out;
-    while (std::getline(in, line)) {
-        if (line.starts_with("=>") || line.starts_with("exit ") || line == "dump") {
-            continue;
-        }
-        out += line + '\n';
-    }
-    return out;
-}
-
 void runLines(test::DriverSession& game, const std::string& lines) {
     std::istringstream in(lines);
     std::string line;
@@ -146,7 +131,7 @@ TEST(ReplayTest, EveryScenarioPlaysBackToTheSameEndState) {
         }
         SCOPED_TRACE(entry.path().filename().string());
         test::DriverSession game(std::nullopt, 11, platform::Language::english, true);
-        runLines(game, drivingLines(entry.path()));
+        game.playDrivingLines(entry.path());
         const json original = endState(game.driver().dump());
 
         std::string error;
@@ -225,7 +210,7 @@ TEST(ReplayTest, ASessionsStoreWithAnEntryTooManyIsADivergence) {
 // replay ends on the defeat, having met the record's checkpoint.
 TEST(ReplayTest, AKeptRecordReplaysTheRunToItsDefeat) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     const auto& list = platform::instanceOf<Player>().recordList;
     ASSERT_FALSE(list.empty());
     const int kills = list[0].killCount;
@@ -263,7 +248,7 @@ TEST(ReplayTest, KeptReplaysFollowTheTenRecords) {
         game.runtime().store().setString(before.back(), "a replay");
     }
     ASSERT_EQ(before.size(), 10u);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
 
     const auto& after = platform::instanceOf<Player>().recordList;
     ASSERT_EQ(after.size(), 10u);
@@ -341,7 +326,7 @@ TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
 // file with one that names what is wrong; neither plays anything.
 TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     const std::string good = liveText(game);
 
     struct Case {
@@ -412,7 +397,7 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
     test::TempDir dir("replay");
     const std::string file = (dir.path / "run.ddr").string();
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "ad-offer.script"));
+    game.playDrivingLines(kScenarioDir / "ad-offer.script");
     ASSERT_EQ(game.answer("replay save " + file), "ok");
     const json original = endState(game.driver().dump());
 
@@ -447,7 +432,7 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
 TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
     test::TempDir dir("replay");
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     game.play("tap RecordBtn");
     game.driver().dump();  // empties the histories (sounds, ad calls, log) so the next one holds only what follows
     const std::string before = game.driver().dump().dump();
@@ -674,7 +659,7 @@ TEST(ReplayTest, TheReplaysRecordsBoxOffersWatchWhereTheGamesDid) {
     for (const char* opening : {"tap RecordBtn\ntap RecordBtn\n", "restart\ntap LoadBtn\nadvance 0.4\ntap RecordBtn\n"}) {
         SCOPED_TRACE(opening);
         test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-        runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+        game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
         game.play(std::string(opening) + "key tab\nkey tab\nkey tab\nkey tab\nkey enter\nadvance 0.2");
         const json original = endState(game.driver().dump());
         ASSERT_EQ(original["nodes"]["RecordGridBox/RecordGrid/3/WatchBtn"]["shown"], true);

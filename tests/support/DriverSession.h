@@ -44,6 +44,7 @@ public:
     std::size_t pendingDraws() { return runtime_->scriptedRandom().pending(); }
 
     Runtime& runtime() { return *runtime_; }
+    platform::Log& log() { return log_; }
     HeadlessDriver& driver() { return *driver_; }
 
 private:

@@ -53,11 +53,11 @@ static_assert(everyRowFilled(), "the item catalog has a row without an id, a nam
 std::list<Item> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Item> list;
-    const std::vector<rules::ItemSpec>& numbers = rules::gameTable().items;
+    const std::vector<rules::ItemNumbers>& numbers = rules::gameTable().items;
     assert(numbers.size() == kItems.size());
     for (std::size_t i = 0; i < kItems.size(); ++i) {
         const ItemRow& row = kItems[i];
-        const rules::ItemSpec& n = numbers[i];
+        const rules::ItemNumbers& n = numbers[i];
         assert(n.itemId == row.id && "the item names and the balance table list the same ids in the same order");
         list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n.itemType,
                           n.itemValue, n.itemClass, n.itemProperty, n.itemShape, row.image);

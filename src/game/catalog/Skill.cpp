@@ -56,11 +56,11 @@ static_assert(everyRowFilled(), "the skill catalog has a row without an id or a 
 std::list<Skill> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Skill> list;
-    const std::vector<rules::SkillSpec>& numbers = rules::gameTable().skills;
+    const std::vector<rules::SkillNumbers>& numbers = rules::gameTable().skills;
     assert(numbers.size() == kSkills.size());
     for (std::size_t i = 0; i < kSkills.size(); ++i) {
         const SkillRow& row = kSkills[i];
-        const rules::SkillSpec& n = numbers[i];
+        const rules::SkillNumbers& n = numbers[i];
         assert(n.skillId == row.id && "the skill names and the balance table list the same ids in the same order");
         list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n.skillValue,
                           n.skillClass, n.skillPercent, n.skillType, n.skillProperty, row.image, n.skillSpecial);

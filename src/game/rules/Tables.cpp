@@ -15,7 +15,7 @@ using C = CardKind;
 using R = RewardKind;
 
 // Ids run 1-5, 11-15 and 21-25 by tier; the reward page offers skills by tier.
-constexpr std::array<SkillSpec, 15> kSkills{{
+constexpr std::array<SkillNumbers, 15> kSkills{{
     {1, 2, 1, 18, T::attack, P::fire, S::fireDot},
     {2, 2, 1, 18, T::attack, P::ice, S::freeze},
     {3, 2, 1, 18, T::attack, P::arcane, S::manaBurn},
@@ -33,7 +33,7 @@ constexpr std::array<SkillSpec, 15> kSkills{{
     {25, 3, 3, 18, T::heal, P::nature, S::natureBurf},
 }};
 
-constexpr std::array<ItemSpec, 13> kItems{{
+constexpr std::array<ItemNumbers, 13> kItems{{
     {1, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
     {2, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
     {3, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
@@ -123,18 +123,18 @@ std::string BalanceTable::sameEntriesAs(const BalanceTable& other) const {
         }
         return {};
     };
-    std::string problem = compare("skills", skills, other.skills, [](const SkillSpec& s) { return s.skillId; });
+    std::string problem = compare("skills", skills, other.skills, [](const SkillNumbers& s) { return s.skillId; });
     if (problem.empty()) {
-        problem = compare("items", items, other.items, [](const ItemSpec& i) { return i.itemId; });
+        problem = compare("items", items, other.items, [](const ItemNumbers& i) { return i.itemId; });
     }
     if (problem.empty()) {
-        problem = compare("monsters", monsters, other.monsters, [](const MonsterSpec& m) { return m.monsterId; });
+        problem = compare("monsters", monsters, other.monsters, [](const MonsterNumbers& m) { return m.monsterId; });
     }
     return problem;
 }
 
-const SkillSpec* BalanceTable::findSkill(int id) const {
-    for (const SkillSpec& s : skills) {
+const SkillNumbers* BalanceTable::findSkill(int id) const {
+    for (const SkillNumbers& s : skills) {
         if (s.skillId == id) {
             return &s;
         }
@@ -142,8 +142,8 @@ const SkillSpec* BalanceTable::findSkill(int id) const {
     return nullptr;
 }
 
-const ItemSpec* BalanceTable::findItem(int id) const {
-    for (const ItemSpec& i : items) {
+const ItemNumbers* BalanceTable::findItem(int id) const {
+    for (const ItemNumbers& i : items) {
         if (i.itemId == id) {
             return &i;
         }
@@ -151,8 +151,8 @@ const ItemSpec* BalanceTable::findItem(int id) const {
     return nullptr;
 }
 
-const AdOfferSpec* BalanceTable::adOfferAt(int kills) const {
-    for (const AdOfferSpec& offer : adOffers) {
+const AdOfferNumbers* BalanceTable::adOfferAt(int kills) const {
+    for (const AdOfferNumbers& offer : adOffers) {
         if (offer.kills == kills) {
             return &offer;
         }

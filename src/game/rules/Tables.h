@@ -59,7 +59,7 @@ inline constexpr std::size_t kCardKinds = 5;
 enum class RewardKind { armor, gold, heal, item, skill, mana };
 inline constexpr std::size_t kRewardKinds = 6;
 
-struct SkillSpec {
+struct SkillNumbers {
     int skillId = 0;
     int skillValue = 0;
     /// The tier: the reward page offers a skill only from a hero level this high.
@@ -70,7 +70,7 @@ struct SkillSpec {
     SkillSpecial skillSpecial = SkillSpecial::freeze;
 };
 
-struct ItemSpec {
+struct ItemNumbers {
     int itemId = 0;
     ItemType itemType = ItemType::Hp;
     int itemValue = 0;
@@ -79,7 +79,7 @@ struct ItemSpec {
     ItemShape itemShape = ItemShape::armor;
 };
 
-struct MonsterSpec {
+struct MonsterNumbers {
     int monsterId = 0;
     int Dmg = 1;
     int Hp = 6;
@@ -100,13 +100,13 @@ struct Amount {
     int max = 1;
 };
 
-struct AdOfferSpec {
+struct AdOfferNumbers {
     int kills = 0;
     int item = 0;
 };
 
 /// The game's own: the offers of the sword of the additional attack and the jewel of battle-start mana.
-inline constexpr std::array<AdOfferSpec, 2> kBuiltInAdOffers{{{10, 8}, {20, 11}}};
+inline constexpr std::array<AdOfferNumbers, 2> kBuiltInAdOffers{{{10, 8}, {20, 11}}};
 /// The game's own skill level from which a skill adds its special effect.
 inline constexpr int kEnhancedSkillLevel = 5;
 
@@ -165,9 +165,9 @@ struct Progression {
 };
 
 struct BalanceTable {
-    std::vector<SkillSpec> skills;
-    std::vector<ItemSpec> items;
-    std::vector<MonsterSpec> monsters;
+    std::vector<SkillNumbers> skills;
+    std::vector<ItemNumbers> items;
+    std::vector<MonsterNumbers> monsters;
     HeroStart hero;
     MonsterStart monster;
     Progression progression;
@@ -186,12 +186,12 @@ struct BalanceTable {
     int rewardGold = 1;
     /// Rewarded items are drawn from this catalog position on: the hero's starting item is never one.
     int itemRewardFrom = 1;
-    std::vector<AdOfferSpec> adOffers;
+    std::vector<AdOfferNumbers> adOffers;
 
-    const SkillSpec* findSkill(int id) const;
-    const ItemSpec* findItem(int id) const;
+    const SkillNumbers* findSkill(int id) const;
+    const ItemNumbers* findItem(int id) const;
     /// The offer made at this kill count, or null.
-    const AdOfferSpec* adOfferAt(int kills) const;
+    const AdOfferNumbers* adOfferAt(int kills) const;
     /// The card of draws (a, b) at this hero level.
     CardKind eventCard(int a, int b, int heroLevel) const;
     /// The chance of each card kind for one draw at this hero level, from the two dice alone.

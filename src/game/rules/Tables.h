@@ -79,6 +79,43 @@ struct ItemNumbers {
     ItemShape itemShape = ItemShape::armor;
 };
 
+/// The game's own skills. Ids run 1-5, 11-15 and 21-25 by tier; the reward page offers skills by
+/// tier. The catalog (game/catalog/Skill.cpp) names them row for row, checked when it compiles.
+inline constexpr std::array<SkillNumbers, 15> kBuiltInSkills{{
+    {1, 2, 1, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireDot},
+    {2, 2, 1, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::freeze},
+    {3, 2, 1, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::manaBurn},
+    {4, 2, 1, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::armor},
+    {5, 2, 1, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::healDot},
+    {11, 3, 2, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireDot},
+    {12, 3, 2, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::freeze},
+    {13, 3, 2, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::manaDot},
+    {14, 2, 2, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::fullArmor},
+    {15, 3, 2, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::healDot},
+    {21, 3, 3, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireBurf},
+    {22, 3, 3, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::iceBurf},
+    {23, 3, 3, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::arcaneBurf},
+    {24, 3, 3, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::physicsBurf},
+    {25, 3, 3, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::natureBurf},
+}};
+
+/// The game's own items, named row for row by the catalog (game/catalog/Item.cpp).
+inline constexpr std::array<ItemNumbers, 13> kBuiltInItems{{
+    {1, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {2, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {3, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {4, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {5, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {6, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {7, ItemType::Ice, 1, 2, ItemProperty::up, ItemShape::accessory},
+    {8, ItemType::DoubleDamage, 2, 3, ItemProperty::up, ItemShape::weapon},
+    {9, ItemType::Arcane, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {10, ItemType::Nature, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {11, ItemType::BattleBeforeMana, 2, 4, ItemProperty::up, ItemShape::accessory},
+    {12, ItemType::Fire, 1, 4, ItemProperty::up, ItemShape::accessory},
+    {13, ItemType::Physics, 1, 4, ItemProperty::up, ItemShape::weapon},
+}};
+
 struct MonsterNumbers {
     int monsterId = 0;
     int Dmg = 1;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
+#include "game/rules/Tables.h"
 #include "support/TestScene.h"
 
 namespace deepdeck {
@@ -117,6 +119,28 @@ TEST(SkillCatalog, InstanceIsTheHolderAndIsClearedWithTheScene) {
         EXPECT_EQ(Skill::instance->skillList.size(), 15u);
     }
     EXPECT_EQ(Skill::instance, nullptr);
+}
+
+// The names are paired with the balance table's numbers by id, never by place: a table whose rows
+// come in another order still gives each name its own numbers, and one that lacks a row leaves that
+// entry out with a line saying so (a release build has no assert to stop it).
+TEST(Catalogs, NamesTakeTheNumbersOfTheirOwnIdFromWhicheverTableIsPlayed) {
+    rules::BalanceTable table = rules::builtInTable();
+    std::swap(table.skills[0], table.skills[1]);
+    table.skills[0].skillValue = 7;  // now skill 2's row
+    table.skills.pop_back();         // no skill 25
+    std::swap(table.items[6], table.items[7]);
+    table.items[6].itemValue = 9;  // now item 8's row
+    const rules::GameTableScope scope(table);
+    test::TestScene hero;
+    ASSERT_NE(Skill::instance->findSkill(1), nullptr);
+    EXPECT_EQ(Skill::instance->findSkill(1)->skillValue, rules::kBuiltInSkills[0].skillValue);
+    EXPECT_EQ(Skill::instance->findSkill(2)->skillName, "Glacier");
+    EXPECT_EQ(Skill::instance->findSkill(2)->skillValue, 7);
+    EXPECT_EQ(Skill::instance->findSkill(25), nullptr);
+    EXPECT_EQ(Item::instance->findItem(8)->itemValue, 9);
+    EXPECT_EQ(Item::instance->findItem(7)->itemType, Item::ItemType::Ice);
+    EXPECT_EQ(hero.ts.logLinesWith("skill catalog: the balance table has no skill 25").size(), 1u);
 }
 
 }  // namespace

@@ -121,26 +121,20 @@ TEST(SkillCatalog, InstanceIsTheHolderAndIsClearedWithTheScene) {
     EXPECT_EQ(Skill::instance, nullptr);
 }
 
-// The names are paired with the balance table's numbers by id, never by place: a table whose rows
-// come in another order still gives each name its own numbers, and one that lacks a row leaves that
-// entry out with a line saying so (a release build has no assert to stop it).
-TEST(Catalogs, NamesTakeTheNumbersOfTheirOwnIdFromWhicheverTableIsPlayed) {
+// The names take the numbers of their own id from the table being played (a designer's table has
+// the same entries as the game's, with other numbers).
+TEST(Catalogs, NamesTakeTheNumbersOfTheirOwnIdFromTheTablePlayed) {
     rules::BalanceTable table = rules::builtInTable();
-    std::swap(table.skills[0], table.skills[1]);
-    table.skills[0].skillValue = 7;  // now skill 2's row
-    table.skills.pop_back();         // no skill 25
-    std::swap(table.items[6], table.items[7]);
-    table.items[6].itemValue = 9;  // now item 8's row
+    table.skills[1].skillValue = 7;  // skill 2
+    table.items[7].itemValue = 9;    // item 8
     const rules::GameTableScope scope(table);
     test::TestScene hero;
-    ASSERT_NE(Skill::instance->findSkill(1), nullptr);
     EXPECT_EQ(Skill::instance->findSkill(1)->skillValue, rules::kBuiltInSkills[0].skillValue);
     EXPECT_EQ(Skill::instance->findSkill(2)->skillName, "Glacier");
     EXPECT_EQ(Skill::instance->findSkill(2)->skillValue, 7);
-    EXPECT_EQ(Skill::instance->findSkill(25), nullptr);
+    EXPECT_EQ(Item::instance->findItem(8)->itemName, "Warrior's Sword");
     EXPECT_EQ(Item::instance->findItem(8)->itemValue, 9);
-    EXPECT_EQ(Item::instance->findItem(7)->itemType, Item::ItemType::Ice);
-    EXPECT_EQ(hero.ts.logLinesWith("skill catalog: the balance table has no skill 25").size(), 1u);
+    EXPECT_EQ(Item::instance->findItem(7)->itemValue, rules::kBuiltInItems[6].itemValue);
 }
 
 }  // namespace

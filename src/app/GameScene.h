@@ -14,6 +14,7 @@
 
 namespace deepdeck {
 
+class MenuGroup;
 class OptionsPanel;
 class RecordListBtn;
 class SwipeManager;
@@ -41,8 +42,9 @@ public:
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
 public:
-    /// sceneFile: the scene.json of the asset folder. Throws SceneSetupError when it cannot be loaded
-    /// or bound.
+    /// sceneFile: the scene.json of the asset folder, whose texts.json beside it gives the texts (a
+    /// missing or damaged one is logged and shows each text's name). Throws SceneSetupError when
+    /// the scene cannot be loaded or bound.
     GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
@@ -71,7 +73,7 @@ public:
     OptionsPanel* options() const { return options_; }
 
 private:
-    void addCatalogsAndSound();
+    void addCatalogsAndSound(const std::string& textsFile);
     void addBattle(platform::SceneBinder& binder);
     void addFlow(platform::SceneBinder& binder);
     void addPages(platform::SceneBinder& binder);
@@ -96,6 +98,7 @@ private:
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
     RecordListBtn* recordList_ = nullptr;
+    MenuGroup* menus_ = nullptr;
     OptionsPanel* options_ = nullptr;
 };
 

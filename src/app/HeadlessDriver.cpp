@@ -208,9 +208,9 @@ void HeadlessDriver::runFrames(long long count) {
 }
 
 bool HeadlessDriver::enableRendering(std::string& error) {
-    // The layout's width across, and the screen's shape (the reference shape until `screen`).
+    // The layout's width across, and the screen's height at it (the layout's until `screen`).
     const platform::Vec2 layout = platform::kReferenceLayout;
-    const float height = screen_ ? std::round(layout.x * screen_->y / screen_->x) : layout.y;
+    const float height = screen_ ? screen_->y : layout.y;
     renderer_.reset();  // it draws into the canvas: it goes first
     canvas_ = platform::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(height), error);
     if (!canvas_) {

@@ -1,6 +1,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/replay/ReplayKeys.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "app/HeadlessDriverWords.h"
@@ -258,7 +259,10 @@ HeadlessDriver::Answer HeadlessDriver::screen(const std::vector<std::string>& wo
         !(height > 0) || width > 1e5 || height > 1e5 || height > 4 * width) {
         return Answer::fail("usage: screen WIDTH HEIGHT (a screen's size, any unit, at most four times as tall as wide)");
     }
-    screen_ = platform::Vec2{static_cast<float>(width), static_cast<float>(height)};
+    // As a front end sees it: a picture the layout's width across and whole pixels tall, so that
+    // the stretch fills the screenshot's pixels exactly.
+    const float across = platform::kReferenceLayout.x;
+    screen_ = platform::Vec2{across, std::round(across * static_cast<float>(height / width))};
     stretchToScreen(scene_->scene(), *screen_, runtime_.recorder());
     std::string error;
     if (renderer_ && !enableRendering(error)) {

@@ -76,6 +76,8 @@ async function load(page, how) {
   await page.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
   const failure = await page.evaluate(() => window.deepdeck.failure);
   if (failure) throw new Error('the page reports: ' + failure);
+  // The first frame is the animation frame after the first draw, once the browser has composited it.
+  await page.waitForFunction(() => window.deepdeck.firstFrameMs > 0, { timeout: PATIENCE });
   return page.evaluate(() => ({
     firstFrame: Math.round(window.deepdeck.firstFrameMs),
     marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('deepdeck:'))

@@ -5,8 +5,8 @@
 
 #include "app/replay/ReplayRecorder.h"
 #include "app/replay/RulesFingerprint.h"
-#include "backends/sdl/SdlWindow.h"
 #include "platform/Scene.h"
+#include "platform/WindowEvent.h"
 
 namespace deepdeck {
 

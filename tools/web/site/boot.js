@@ -41,7 +41,7 @@
     window.Module.noInitialRun = true;  // a glue that has not run yet starts nothing
   }
   function failed(what) { missing(T.failed + what); }
-  window.deepdeck = { ready: false, failure: null, saves: 0, progress: [],
+  window.deepdeck = { ready: false, failure: null, saves: 0, progress: [], firstFrameMs: 0, frameMs: [],
     command: function () { return 'error: the game has not started yet'; } };
 
   if (typeof WebAssembly !== 'object') { missing(T.wasm); return; }
@@ -244,7 +244,22 @@
       showProgress(1);
       $('loading').hidden = true;
       window.deepdeck.ready = true;
-      window.deepdeck.firstFrameMs = performance.now();
+      window.deepdeck.firstDrawMs = performance.now();
+      // The draw's commands are only issued here: the player sees them once the browser composites,
+      // which the next animation frame follows. That is the first frame; the two after it say how
+      // long the frames behind it take (the sounds made, the rest of the start-up).
+      var frameStarts = [];
+      var next = function (at) {
+        frameStarts.push(performance.now());
+        if (frameStarts.length === 1) {
+          mark('first-frame');
+          window.deepdeck.firstFrameMs = frameStarts[0];
+        } else {
+          window.deepdeck.frameMs.push(frameStarts[frameStarts.length - 1] - frameStarts[frameStarts.length - 2]);
+        }
+        if (frameStarts.length < 3) { requestAnimationFrame(next); } else { document.dispatchEvent(new Event('deepdeck-shown')); }
+      };
+      requestAnimationFrame(next);
       window.deepdeck.command = function (line) {
         return Module.UTF8ToString(Module.ccall('deepdeck_command', 'number', ['string'], [String(line)]));
       };
@@ -286,10 +301,10 @@
     startGame();
   }
 
-  // The offline copy is fetched once the game is on screen: on a first visit its downloads would
-  // otherwise share the line with the page's own.
+  // The offline copy is fetched once the game's first frames are on screen: on a first visit its
+  // downloads and its worker's start would otherwise share the line and the machine with them.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    document.addEventListener('deepdeck-ready', function () {
+    document.addEventListener('deepdeck-shown', function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
     }, { once: true });
   }

@@ -1,14 +1,13 @@
 #include "app/HeadlessDriver.h"
-#include "app/replay/ReplayKeys.h"
 
 #include <cmath>
-
 #include <istream>
 #include <ostream>
 
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/LogExport.h"
+#include "app/replay/ReplayKeys.h"
 #include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
 #include "ui/hud/RecordListBtn.h"

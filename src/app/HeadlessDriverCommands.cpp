@@ -1,5 +1,4 @@
 #include "app/HeadlessDriver.h"
-#include "app/replay/ReplayKeys.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,6 +6,7 @@
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayKeys.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 

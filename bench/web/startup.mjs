@@ -8,8 +8,16 @@
 // is installed (a repeat visit). The first frame is the animation frame after the first draw: the
 // draw's commands are composited by then, so it is what the player sees. Prints, per site, the median,
 // best and worst time from navigation to the first frame, the durations of the two frames after it,
-// the bytes a first visit downloads, gzipped, and the median of every mark the page and the program
-// set on the performance timeline ("deepdeck:*": boot, wasm-fetched, main, first-draw, first-frame...).
+// the bytes a first visit downloads, gzipped, the browser's long tasks (50 ms or more: its own
+// "longtask" entries) in the 2 s after the first frame, where work a page puts off until it is idle
+// shows, and the median of every mark the page and the program set on the performance timeline
+// ("deepdeck:*": boot, wasm-fetched, main, first-draw, first-frame...).
+//
+// The output, two or three lines a site, stable for scripts that read it:
+//   NAME first frame: median M ms, best B ms, worst W ms[ (Rx the bare page's median)][; repeat visit median M ms, worst W ms]
+//        frame 2: median.., best.., worst..; frame 3: median.., best.., worst..; download X.XX MB gzipped;
+//        long tasks after the first frame: N in all, the longest L ms
+//        MARK AT, MARK AT, ... (medians, ms after navigation)
 // A site is the game's (window.deepdeck) or the bare page's (window.bare, bench/web/BarePage.c).
 // --cpu throttles the page's CPU by RATE, as a phone would be.
 import { createServer } from 'node:http';
@@ -36,7 +44,7 @@ for (let i = 0; i < args.length; i++) {
       console.error(`startup: ${args[i]} is not NAME=SITE_DIR with an index.html (make web builds build/web)`);
       process.exit(2);
     }
-    sites.push({ name, dir: resolve(dir), first: [], again: [], second: [], third: [], marks: {} });
+    sites.push({ name, dir: resolve(dir), first: [], again: [], second: [], third: [], long: [], marks: {} });
   }
 }
 if (!sites.length || !(runs > 0) || !(cpu >= 1)) {
@@ -89,6 +97,13 @@ for (let run = 0; run < runs; run++) {
     await page.emulate({ viewport: { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
       userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36' });
     if (cpu > 1) await page.emulateCPUThrottling(cpu);
+    await page.evaluateOnNewDocument(() => {
+      window.benchLongTasks = [];
+      if (typeof PerformanceObserver === 'function' && (PerformanceObserver.supportedEntryTypes || []).includes('longtask')) {
+        new PerformanceObserver((list) => { for (const e of list.getEntries()) window.benchLongTasks.push([e.startTime, e.duration]); })
+          .observe({ type: 'longtask' });
+      }
+    });
     const seen = await visit(page, site, 'goto');
     site.first.push(seen.first);
     site.second.push(seen.frames[0]);
@@ -96,6 +111,10 @@ for (let run = 0; run < runs; run++) {
     const marks = await page.evaluate(() => performance.getEntriesByType('mark')
       .filter((m) => m.name.startsWith('deepdeck:')).map((m) => [m.name.slice(9), m.startTime]));
     for (const [name, at] of marks) (site.marks[name] ||= []).push(at);
+    // The long tasks of the 2 s after the first frame (the sound's set-up, the offline copy...).
+    await page.waitForFunction((from) => performance.now() > from + 2000, { timeout: 30000, polling: 100 }, seen.first);
+    site.long.push(await page.evaluate((from) => window.benchLongTasks
+      .filter(([at, length]) => at + length > from && at < from + 2000).map(([, length]) => length), seen.first));
     // The repeat visit: from the offline copy, once the service worker has it.
     const installed = await page.evaluate(() => new Promise((ok) => {
       if (!('serviceWorker' in navigator) || !window.deepdeck) { ok(false); return; }
@@ -122,8 +141,10 @@ for (const site of sites) {
   const ratio = bare && bare !== site ? ` (${(median(site.first) / median(bare.first)).toFixed(2)}x the bare page's median)` : '';
   console.log(`${site.name.padEnd(10)} first frame: ${spread(site.first)}${ratio}` +
     (site.again.length ? `; repeat visit median ${ms(median(site.again))}, worst ${ms(Math.max(...site.again))}` : ''));
+  const long = site.long.flat();
   console.log(`           frame 2: ${spread(site.second)}; frame 3: ${spread(site.third)}; ` +
-    `download ${(gzipped(site.dir) / 1e6).toFixed(2)} MB gzipped`);
+    `download ${(gzipped(site.dir) / 1e6).toFixed(2)} MB gzipped;\n` +
+    `           long tasks after the first frame: ${long.length} in all, the longest ${ms(long.length ? Math.max(...long) : 0)}`);
   const names = Object.keys(site.marks).sort((a, b) => median(site.marks[a]) - median(site.marks[b]));
   if (names.length) console.log('           ' + names.map((n) => `${n} ${Math.round(median(site.marks[n]))}`).join(', '));
 }

@@ -1,6 +1,7 @@
 #include "app/GameScene.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "ads/AdsRewardBox.h"
@@ -22,6 +23,7 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
+#include "game/catalog/TextTable.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/LevelUpCard.h"
@@ -36,6 +38,7 @@
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "game/sound/Sound.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
 #include "platform/TextNode.h"
@@ -84,6 +87,11 @@ void onPress(platform::SceneBinder& b, std::string_view path, T& target, void (T
     onPress(b.bind<ButtonNode>(path), target, handler);
 }
 
+// The scene's other data files sit in its folder, the asset folder.
+std::string besideScene(const std::string& sceneFile, std::string_view name) {
+    return (std::filesystem::path(sceneFile).parent_path() / name).string();
+}
+
 }  // namespace
 
 GameScene::GameScene(const platform::Services& services, const std::string& sceneFile) : services_(services) {
@@ -96,7 +104,7 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     platform::SceneBinder binder(scene_);
     binder.bindAll(screens_, kScreenNodes);
     // The order of creation; see the class comment.
-    addCatalogsAndSound();
+    addCatalogsAndSound(besideScene(sceneFile, platform::assetfile::texts));
     addBattle(binder);
     addFlow(binder);
     addPages(binder);
@@ -134,8 +142,8 @@ GameScene::~GameScene() {
     controllers_.clear();
 }
 
-void GameScene::addCatalogsAndSound() {
-    controllers_.add<LanguageManager>(services_);
+void GameScene::addCatalogsAndSound(const std::string& textsFile) {
+    controllers_.add<LanguageManager>(services_, TextTable::readFile(textsFile, services_.log));
     controllers_.add<Skill>(services_);
     controllers_.add<Item>(services_);
     // The game asks for sounds by name; the sound layer's player turns them into clips and music.

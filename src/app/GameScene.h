@@ -40,8 +40,9 @@ public:
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
 public:
-    /// sceneFile: the scene.json of the asset folder. Throws SceneSetupError when it cannot be loaded
-    /// or bound.
+    /// sceneFile: the scene.json of the asset folder, whose texts.json beside it gives the texts (a
+    /// missing or damaged one is logged and shows each text's name). Throws SceneSetupError when
+    /// the scene cannot be loaded or bound.
     GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
@@ -68,7 +69,7 @@ public:
     RecordListBtn* recordList() const { return recordList_; }
 
 private:
-    void addCatalogsAndSound();
+    void addCatalogsAndSound(const std::string& textsFile);
     void addBattle(platform::SceneBinder& binder);
     void addFlow(platform::SceneBinder& binder);
     void addPages(platform::SceneBinder& binder);

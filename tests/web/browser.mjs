@@ -541,6 +541,12 @@ try {
   const cases = [
     { name: 'a browser without WebGL is told so', want: /WebGL is not available/,
       setup: (page) => page.evaluateOnNewDocument(() => { delete window.WebGLRenderingContext; }) },
+    { name: 'a browser whose WebAssembly has no exceptions is told so',
+      want: /cannot run the game's WebAssembly program/,
+      setup: async (page) => {
+        // As a browser of 2021 answers the page's probe, a module with a try block.
+        await page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+      } },
     { name: 'a data file that does not arrive is named', want: /could not start: .*deepdeck-web\.data: 404/,
       setup: async (page) => {
         await page.setRequestInterception(true);

@@ -12,7 +12,7 @@
   var T = korean ? {
     loading: '불러오는 중…', starting: '시작하는 중…',
     webgl: 'WebGL을 쓸 수 없어 게임을 그릴 수 없습니다. 하드웨어 가속을 켜거나 다른 브라우저로 열어 주세요.',
-    wasm: '이 브라우저는 WebAssembly를 지원하지 않습니다. 최신 브라우저로 열어 주세요.',
+    wasm: '이 브라우저는 게임의 WebAssembly 프로그램을 실행할 수 없습니다. 최신 브라우저로 열어 주세요.',
     storage: '이 브라우저에서는 저장 공간(IndexedDB)을 쓸 수 없어 진행을 저장할 수 없습니다. 사생활 보호 모드를 끄고 다시 열어 주세요.',
     failed: '게임을 시작하지 못했습니다: ',
     otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.',
@@ -20,7 +20,7 @@
   } : {
     loading: 'Loading…', starting: 'Starting…',
     webgl: 'This browser cannot draw the game: WebGL is not available. Turn on hardware acceleration or open the game in another browser.',
-    wasm: 'This browser does not run WebAssembly. Open the game in a current browser.',
+    wasm: 'This browser cannot run the game\'s WebAssembly program. Open the game in a current browser.',
     storage: 'This browser gives the game no storage (IndexedDB), so it could not keep your run. Leave private browsing and open the game again.',
     failed: 'The game could not start: ',
     otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.',
@@ -44,7 +44,11 @@
   window.deepdeck = { ready: false, failure: null, saves: 0, progress: [], firstFrameMs: 0, frameMs: [],
     command: function () { return 'error: the game has not started yet'; } };
 
-  if (typeof WebAssembly !== 'object') { missing(T.wasm); return; }
+  // The program throws and catches with WebAssembly's own exceptions: a browser older than those
+  // (before 2022) is told at once, rather than failing to compile a program it downloaded.
+  var exceptionsProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
+    10, 7, 1, 5, 0, 6, 64, 11, 11]);  // one function: try, end, end
+  if (typeof WebAssembly !== 'object' || !WebAssembly.validate(exceptionsProbe)) { missing(T.wasm); return; }
   if (!window.indexedDB) { missing(T.storage); return; }
 
   // The loading bar: nine tenths for the bytes of the program and the data as they arrive, the

@@ -15,6 +15,7 @@
 
 namespace deepdeck {
 
+class MenuGroup;
 class RecordListBtn;
 class SwipeManager;
 class Swipeable;
@@ -98,6 +99,7 @@ private:
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
     RecordListBtn* recordList_ = nullptr;
+    MenuGroup* menus_ = nullptr;
 };
 
 }  // namespace deepdeck

@@ -123,10 +123,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->layout_ = layout;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is drawn with WebGL alone: asked for now, the renderer need not make the
+    // window again for it (the canvas sized twice, a tenth of the page's start on a slow machine).
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     // Half the reference size fits a laptop screen; the player may resize it.
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2),
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2), flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

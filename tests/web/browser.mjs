@@ -427,7 +427,6 @@ try {
   let seed = Number(process.env.RELOAD_SEED || 20270103);
   const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
   const storeNow = async () => JSON.parse(await command(page, 'dump')).store;
-  const shownNow = async (path) => (await node(page, path)).shown;
   // The store as the last frame left it, then a reload in the same task.
   async function captureAndReload() {
     const navigated = page.waitForNavigation({ timeout: PATIENCE });
@@ -455,35 +454,77 @@ try {
     if ((await node(page, 'LoadBtn')).interactable) await tap(page, 'LoadBtn'); else await tap(page, 'NewGameBtn');
     await page.waitForFunction(() => !JSON.parse(window.deepdeck.command('get IntroPagePanel')).shown, { timeout: PATIENCE });
   }
-  // One move of a player on whatever shows.
+  // What a player sees, by the node's own flag and its pages': a card left shown on a hidden page
+  // is not there to a finger.
+  const visibleNow = async (path) => (await node(page, path)).visible;
+  const CARDS = ['AdsRewardPanel', 'MainOpenCard', 'LevelUpCardPanel', 'SecondCardPanel', 'ThirdCardPanel', 'ThirdGreyCardPanel'];
+  // Every page and card that shows, for a failure's message.
+  async function screenNow() {
+    const shown = [];
+    for (const path of ['IntroPagePanel', 'MainPagePanel', 'SecondPagePanel', 'ThirdPagePanel', 'BackCard', 'LoadSecondCardPanel',
+      'GoldChargePanel', ...CARDS]) {
+      const n = await node(page, path);
+      if (n.visible) shown.push(path + (n.animator && n.animator.playing ? ' (animating)' : ''));
+    }
+    return 'the page shows ' + (shown.join(', ') || 'nothing');
+  }
+  // One move of a player on whatever shows, once the page has settled: every animation over, the
+  // last swipe handed over, the next card dealt. A battle settles when it has ended.
   async function play() {
-    for (const card of ['AdsRewardPanel', 'MainOpenCard', 'LevelUpCardPanel', 'SecondCardPanel', 'ThirdCardPanel', 'ThirdGreyCardPanel']) {
-      if (await shownNow(card)) {
+    await settled(page);
+    for (const card of CARDS) {
+      if (await visibleNow(card)) {
         if (card === 'AdsRewardPanel') await tap(page, 'AdsRewardCloseBtn'); else await swipe(page, card, 'right');
         return card;
       }
     }
-    if (await shownNow('BackCard')) { await tap(page, 'BackCard'); return 'BackCard'; }
+    if (await visibleNow('BackCard')) { await tap(page, 'BackCard'); return 'BackCard'; }
     return 'battle';
   }
-  // Plays on until the main page offers its face-down card and no card is open over it.
+  // Plays on until the main page has settled on its face-down card with nothing over it.
   async function toFaceDownCard() {
     for (let i = 0; i < 60; i++) {
-      if (await shownNow('BackCard') && !(await shownNow('MainOpenCard'))) return;
+      await settled(page);
+      if (await visibleNow('BackCard') && !(await visibleNow('MainOpenCard')) && !(await visibleNow('AdsRewardPanel'))) return;
       await play();
-      await page.evaluate(() => new Promise((ok) => setTimeout(ok, 300)));
     }
-    throw new Error('the main page never offered its card: ' + await command(page, 'get BackCard'));
+    throw new Error('the main page never offered its card: ' + await screenNow());
+  }
+  // Opens the face-down card (the page has settled on it) and waits until a finger can swipe the
+  // opened card: it shows and its flip is over. The title alone proves nothing: the last card's
+  // stays on the hidden card.
+  async function openCard() {
+    await tap(page, 'BackCard');
+    try {
+      await page.waitForFunction(() => {
+        const card = JSON.parse(window.deepdeck.command('get MainOpenCard'));
+        return card.visible && !(card.animator && card.animator.playing);
+      }, { timeout: PATIENCE, polling: 20 });
+    } catch (e) {
+      // A scripted draw that did not fit comes back as an error answer and ends the wait.
+      throw new Error(`the tap on the face-down card opened nothing (${e.message.split('\n')[0]}): ${await screenNow()}`);
+    }
+  }
+  // A swipe of the opened card that must lead to the page shown by `next`.
+  async function swipeInto(next) {
+    await swipe(page, 'MainOpenCard', 'right');
+    try {
+      await until(page, next, { visible: true });
+    } catch (e) {
+      throw new Error(`the swipe of the opened card did not lead to ${next}: ${await screenNow()}`);
+    }
   }
   // A battle started from the face-down card: the Red Dragon (a = 4, b = 5), on 1 HP when short.
+  // The monster level is held at 1: from level 2 an elite's two draws come between the monster and
+  // its skill, and the scripted draws would no longer mean what they say (after ten kills).
   async function startBattle(short) {
     await toFaceDownCard();
+    await command(page, 'store set monsterLevel int 1');
     await command(page, 'rolls 4 5 0 0');
-    await tap(page, 'BackCard');
+    await openCard();
     await until(page, 'CardTitle', { text: 'Red Dragon' });
     if (short) await command(page, 'store set monsterHp int 1');
-    await swipe(page, 'MainOpenCard', 'right');
-    await until(page, short ? 'SecondCardPanel' : 'LoadSecondCardPanel', { shown: true });
+    await swipeInto(short ? 'SecondCardPanel' : 'LoadSecondCardPanel');
   }
   const pause = (ms) => page.evaluate((t) => new Promise((ok) => setTimeout(ok, t)), ms);
   await step('30 reloads at random moments of play each continue from the last frame before them', async () => {
@@ -501,15 +542,15 @@ try {
         await pause(Math.floor(random() * 900));
       } else if (target === 'on a card') {
         await toFaceDownCard();
-        await tap(page, 'BackCard');
+        await tap(page, 'BackCard');  // the reload may come before the card opens
         await pause(Math.floor(random() * 400));
       } else {
         await startBattle(true);
         await pause(Math.floor(random() * 600));
       }
-      const where = (await shownNow('LoadSecondCardPanel')) ? 'in a battle'
-        : (await shownNow('SecondCardPanel')) ? 'on a result card'
-        : (await shownNow('MainOpenCard')) || (await shownNow('LevelUpCardPanel')) ? 'on a card' : 'elsewhere';
+      const where = (await visibleNow('LoadSecondCardPanel')) ? 'in a battle'
+        : (await visibleNow('SecondCardPanel')) ? 'on a result card'
+        : (await visibleNow('MainOpenCard')) || (await visibleNow('LevelUpCardPanel')) ? 'on a card' : 'elsewhere';
       seen[where] = (seen[where] || 0) + 1;
       const before = await captureAndReload();
       sameStore(before, await storeNow(), `reload ${i + 1} (${where})`);
@@ -521,21 +562,26 @@ try {
     }
   });
   await step('a reload as the hero falls shows the defeat', async () => {
-    if (await shownNow('IntroPagePanel')) await continueRun();
+    if (await visibleNow('IntroPagePanel')) await continueRun();
     // A fresh run with one kill, so that it is one to continue; the hero on 1 HP without armor
     // against the Red Dragon: battle music 0, a miss (a = 5, RandomHitMiss 0), the monster's hit.
     await command(page, 'store set killCount int 1');
     await toFaceDownCard();
     await command(page, 'store set playerHp int 1');
     await command(page, 'store set playerArmor int 0');
+    await command(page, 'store set monsterLevel int 1');
     await command(page, 'rolls 4 5 0 0 0 5 1 0 1 1');
-    await tap(page, 'BackCard');
+    await openCard();
     await until(page, 'CardTitle', { text: 'Red Dragon' });
-    await swipe(page, 'MainOpenCard', 'right');
-    await page.waitForFunction(() => {
-      const v = JSON.parse(window.deepdeck.command('store get playerHp'));
-      return v && v.value <= 0;
-    }, { timeout: PATIENCE, polling: 5 });
+    await swipeInto('LoadSecondCardPanel');
+    try {
+      await page.waitForFunction(() => {
+        const v = JSON.parse(window.deepdeck.command('store get playerHp'));
+        return v && v.value <= 0;
+      }, { timeout: PATIENCE, polling: 5 });
+    } catch (e) {
+      throw new Error(`the hero never fell (playerHp ${await command(page, 'store get playerHp')}): ${await screenNow()}`);
+    }
     const before = await captureAndReload();
     if (!(before.playerHp && before.playerHp.value <= 0)) throw new Error('the hero had not fallen: ' + JSON.stringify(before.playerHp));
     sameStore(before, await storeNow(), 'the reload after the last blow');

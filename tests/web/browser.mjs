@@ -592,6 +592,69 @@ try {
     await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'Lose' });
     await until(page, 'SecondCardPanel', { shown: true });
   });
+  // A journal the page cannot read, in both copies, left while no page of the game runs: the page
+  // writes its last frame into the journal as it closes, so the damage is done from a document of
+  // the same origin that is not the game (its manifest; an error page may not use the storage) and
+  // the game then started again.
+  await step('a damaged journal is set aside and logged, and the game starts from the saved store', async () => {
+    await saved(page);
+    const saved1 = await storeNow();
+    await page.evaluate(() => addEventListener('pagehide', () => {
+      sessionStorage.setItem('deepdeck.test.lastStore', JSON.stringify(JSON.parse(window.deepdeck.command('dump')).store));
+    }));
+    await page.goto(url + 'manifest.webmanifest');
+    const closing = await page.evaluate(() => JSON.parse(sessionStorage.getItem('deepdeck.test.lastStore')));
+    const local = '{"version": 1, "entries": {"gold": [1, "i"';
+    const idb = '{"version": 1, "entries": {"gold": [1, "q", 5]}}';
+    await page.evaluate((a, b) => {
+      localStorage.setItem('deepdeck.journal', a);
+      return new Promise((ok, fail) => {
+        const opening = indexedDB.open('deepdeck-journal', 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore('journal');
+        opening.onerror = () => fail(opening.error);
+        opening.onsuccess = () => {
+          const tx = opening.result.transaction('journal', 'readwrite');
+          tx.objectStore('journal').put(b, 'journal');
+          tx.oncomplete = () => { opening.result.close(); ok(); };
+          tx.onerror = () => fail(tx.error);
+        };
+      });
+    }, local, idb);
+    const logged = [];
+    const listen = (m) => logged.push(m.text());
+    page.on('console', listen);
+    try {
+      await load(page);
+    } finally {
+      page.off('console', listen);
+    }
+    // Everything the save held is there; what the closing page wrote after it (its last frame, in
+    // the journal alone) may be either way, since both copies of that journal were damaged.
+    const after = await storeNow();
+    for (const key of new Set([...Object.keys(saved1), ...Object.keys(after)])) {
+      const [a, b, c] = [saved1[key], after[key], closing[key]].map((v) => JSON.stringify(v));
+      if (b !== a && b !== c) throw new Error(`the start after a damaged journal has ${key}: ${b}; the save held ${a}`);
+    }
+    const kept = await page.evaluate(() => new Promise((ok) => {
+      const local = localStorage.getItem('deepdeck.journal.damaged');
+      const opening = indexedDB.open('deepdeck-journal', 1);
+      opening.onsuccess = () => {
+        const get = opening.result.transaction('journal', 'readonly').objectStore('journal').get('journal.damaged');
+        get.onsuccess = () => { opening.result.close(); ok({ local, idb: get.result }); };
+        get.onerror = () => ok({ local, idb: null });
+      };
+      opening.onerror = () => ok({ local, idb: null });
+    }));
+    if (kept.local !== local) throw new Error('the damaged journal in localStorage was not kept: ' + kept.local);
+    if (kept.idb !== idb) throw new Error('the damaged journal in IndexedDB was not kept: ' + kept.idb);
+    for (const copy of ['localStorage', 'IndexedDB']) {
+      if (!logged.some((t) => new RegExp(`journal .* ${copy} is damaged .*kept it as deepdeck.journal.damaged`).test(t))) {
+        throw new Error(`nothing said the copy in ${copy} was damaged: ${logged.join(' | ')}`);
+      }
+    }
+    // The page goes on from there: a new journal, read back by the next start.
+    await until(page, 'IntroPagePanel', { shown: true });
+  });
   await step('a killed browser keeps the last frame before the kill', async () => {
     await continueRun();
     await toFaceDownCard();

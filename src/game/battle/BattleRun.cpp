@@ -381,7 +381,7 @@ void BattleRun::wonShown() {
     RunPage::save(services_.store, RunPage::Page::wonResult, "", {elite ? 1 : 0});
 }
 
-void BattleRun::adOffer(const rules::AdOfferSpec& offer) {
+void BattleRun::adOffer(const rules::AdOfferNumbers& offer) {
     RunPage::saveOffer(services_.store, offer.item);
     battle().adOfferEarned.raise(offer.item);
 }

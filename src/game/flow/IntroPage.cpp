@@ -77,13 +77,23 @@ void IntroPage::SetNewGame() {
 }
 
 void IntroPage::NewGame() {
+    startNewGame();
+    runShown.raise();
+}
+
+void IntroPage::LoadGame() {
+    continueGame();
+    runShown.raise();
+}
+
+void IntroPage::startNewGame() {
     menuSelect();
     SetNewGame();
     setShown(IntroPagePanel, false);
     setShown(MainPagePanel, true);
 }
 
-void IntroPage::LoadGame() {
+void IntroPage::continueGame() {
     menuSelect();
     DataCenter& battle = instanceOf<DataCenter>();
     if (battle.BattleLeftUnsettled()) {
@@ -100,8 +110,8 @@ void IntroPage::LoadGame() {
     const std::optional<RunPage::Saved> page = RunPage::load(services_.store, services_.log);
     const bool onDefeat = page && page->page == RunPage::Page::lostResult;
     if (instanceOf<Player>().playerHp() <= 0 && !onDefeat) {
-        // A dead hero has nothing to continue; NewGame plays the menu sound a second time.
-        NewGame();
+        // A dead hero has nothing to continue; the new game plays the menu sound a second time.
+        startNewGame();
         return;
     }
     // Every stat reads the store when used and the hero's lists were built at scene start: only

@@ -36,6 +36,9 @@ public:
     /// offer it left unanswered; a new one starts when the hero is dead and no defeat is left to
     /// show. A battle under way when the game closed is not continued.
     void LoadGame();
+    /// Raised at the end of NewGame and of LoadGame, once, when the title page has given way to the
+    /// run (the menu bar comes up with it).
+    platform::Event<> runShown;
     /// The sound button: opens the volume sliders, set to the stored volumes, or closes them.
     void SoundPanelToggle();
     /// Raised just before the sound panel opens; the volume sliders listen to show the volumes.
@@ -70,6 +73,9 @@ public:
 private:
     /// Shows the stored page; false, with the page logged, when it does not fit the stored run.
     bool resumePage(const RunPage::Saved& page);
+    // The new game and the load, without runShown.
+    void startNewGame();
+    void continueGame();
 
     const platform::Services& services_;
 };

@@ -492,7 +492,7 @@ fs::path benchFolder() {
 // window, idle in its event wait over the same seconds. For the game: the process's CPU and
 // context switches from getrusage (every thread, those that ended too), less the watcher's own;
 // for the bare window: /proc/PID/task. The loop's own count of steps gives its wake-ups: the
-// watcher marks the start with one wake and ends with a quit, both left out.
+// watcher ends the window with a quit, left out.
 void measureIdle(const SoundState& state, double settleSeconds, double idleSeconds, const PulseServer& pulse) {
     const char* page = state.name;
     if (state.pulse && !pulse.running()) {
@@ -534,14 +534,35 @@ void measureIdle(const SoundState& state, double settleSeconds, double idleSecon
     ThreadUse bareUse;
     std::map<std::string, ThreadUse> threads;
     std::string soundDriver;
+    double settledAfter = 0;
     std::thread watcher([&] {
         const pid_t self = static_cast<pid_t>(::gettid());
+        const auto began = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
+        // Then until the start's deferred work is done: the store's checkpoint after the last commit
+        // (a second or two), a device closed after its silence. Settled: for 2 s no thread but the
+        // main loop and the sound device's woke; at most 30 s more.
+        auto others = [&] {
+            long long n = 0;
+            for (const auto& [name, use] : useByThread(::getpid(), self)) {
+                if (name != "main" && !name.starts_with("SDLAudio")) {
+                    n += use.switches;
+                }
+            }
+            return n;
+        };
+        for (long long last = others(), quiet = 0, i = 0; quiet < 4 && i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long long now = others();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        settledAfter = std::chrono::duration<double>(Clock::now() - began).count();
         const char* driver = SDL_GetCurrentAudioDriver();
         soundDriver = driver ? driver : "";
+        // Not woken for the mark: a step runs a frame, and a frame's commit sets the store's
+        // checkpoint going, a dozen wake-ups the game left alone does not make.
         marked = true;
-        platform::SdlWindow::wake();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the mark's own wake-up passes
         const auto t0 = useByThread(::getpid(), self);
         const ThreadUse b0 = bareShown ? total(useByThread(bare.pid())) : ThreadUse{};
         rusage r0{};
@@ -575,10 +596,13 @@ void measureIdle(const SoundState& state, double settleSeconds, double idleSecon
     DesktopApp::Stats atMark;
     DesktopApp::Stats atEnd;
     if (std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime)) {
+        // The steps that ended after the mark are the window's, the last (the quit) left out.
         bool noted = false;
-        while (app->step()) {
+        for (bool running = true; running;) {
+            const DesktopApp::Stats before = app->stats();
+            running = app->step();
             if (!noted && marked) {
-                atMark = app->stats();
+                atMark = before;
                 noted = true;
             }
         }
@@ -613,9 +637,9 @@ void measureIdle(const SoundState& state, double settleSeconds, double idleSecon
     const std::string sound = open ? "open on " + soundDriver
                               : soundDriver.empty() ? std::string("closed")
                                                     : "closed (it was open on " + soundDriver + ")";
-    std::printf("desktop:   by thread (CPU, wake-ups): %s; the sound device %s; the main loop: %lld frames "
-                "presented, %lld wake-ups, %.3f %% of a core\n",
-                busiest.empty() ? "none measurable" : busiest.c_str(), sound.c_str(),
+    std::printf("desktop:   measured from %.1f s after the start, once settled; by thread (CPU, wake-ups): %s; the "
+                "sound device %s; the main loop: %lld frames presented, %lld wake-ups, %.3f %% of a core\n",
+                settledAfter, busiest.empty() ? "none measurable" : busiest.c_str(), sound.c_str(),
                 atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
                 100 * mainCpu / idleSeconds);
 }

@@ -52,12 +52,15 @@ deepdeck_module(audio FOLDERS audio USES game_sound)
 deepdeck_module(ui FOLDERS ui USES game audio)
 deepdeck_module(ads FOLDERS ads USES game audio)
 
+# The game's keys (Escape's panels, the swipe's wait for a card in flight) on the engine's focus
+# ring: what every front end hands its key events to, so no window's headers reach them.
+deepdeck_module(keyboard FILES app/KeyboardControl.h app/KeyboardControl.cpp USES platform)
 # The command line's ending, shared by deepdeck and deepdeck-sim.
 deepdeck_module(command_line FILES app/CommandLine.h LIBS CLI11::CLI11)
 # The composition root and the desktop front end, as a library so tests can build and throw away
 # whole scenes.
 deepdeck_module(app FOLDERS app
-  USES ui ads game audio balance_table backends_sdl backends_sqlite backends_local backends_headless command_line
+  USES ui ads game audio balance_table keyboard backends_sdl backends_sqlite backends_local backends_headless command_line
   LIBS CLI11::CLI11 SYSTEM sdl sqlite PROGRAM deepdeck app/main.cpp)
 # The web front end: the game for the page, with its save folder on the browser's storage.
 deepdeck_module(web FOLDERS app/web USES app backends_web SYSTEM sdl sqlite ONLY web

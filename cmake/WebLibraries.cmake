@@ -29,6 +29,8 @@ set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${D
 # No threads on the web: the code that would start one is told not to (Runtime::Config::threads).
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
-# This LLVM has no wasm exception handling: emscripten's JavaScript-based one.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# WebAssembly's own exceptions (every current browser and node run them): the JavaScript-based ones
+# sent each call that may throw out through a JavaScript trampoline, which cost the page's start
+# about a third of its time in the program and the download a fifth of its code.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)

@@ -26,7 +26,7 @@ target_link_options(deepdeck-web PRIVATE
   # The memory exists before the wasm does, so the save and the data reach the file system while
   # the program is still being instantiated.
   -sIMPORTED_MEMORY=1
-  "-sEXPORTED_FUNCTIONS=_main,_deepdeck_command,_deepdeck_wake,_deepdeck_hidden,_deepdeck_frames,_deepdeck_open_replay,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_deepdeck_command,_deepdeck_wake,_deepdeck_hidden,_deepdeck_frames,_deepdeck_open_replay,_deepdeck_idle,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   "@${CMAKE_BINARY_DIR}/web-link.rsp")
 set_property(TARGET deepdeck-web APPEND PROPERTY LINK_DEPENDS

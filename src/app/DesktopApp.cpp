@@ -109,7 +109,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
       window_(std::move(window)),
       loop_(runtime),
       pointer_(scene_->scene().root()),
-      keys_(*scene_),
+      keys_(scene_->scene(), scene_->services().routines, [scene = scene_.get()] { return scene->swipeInFlight(); }),
       ad_(std::make_unique<AdOverlay>(scene_->scene().layoutSize(), LanguageManager::instance->help)),
       adPointer_(ad_->scene.root()),
       renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font), std::move(icons), runtime.log()),

@@ -38,7 +38,9 @@ bool HeadlessDriver::open(std::string& error) {
     // As on the desktop: a start step that fails is logged and the game goes on.
     loop_.guard("the scene's start", [this] { scene_->start(); });
     loop_.setScene(scene_.get());
-    keys_ = std::make_unique<KeyboardControl>(*scene_);
+    GameScene* scene = scene_.get();
+    keys_ = std::make_unique<KeyboardControl>(scene->scene(), scene->services().routines,
+                                              [scene] { return scene->swipeInFlight(); });
     connectLogExport(runtime_);
     return true;
 }

@@ -3,7 +3,6 @@
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/replay/ReplayKeys.h"
-#include "backends/sdl/SdlWindow.h"
 #include "platform/ButtonNode.h"
 #include "platform/GridNode.h"
 #include "platform/SliderNode.h"
@@ -144,11 +143,11 @@ HeadlessDriver::Answer HeadlessDriver::slide(const std::vector<std::string>& wor
 }
 
 HeadlessDriver::Answer HeadlessDriver::key(const std::vector<std::string>& words) {
-    const auto pressed = words.size() == 2 ? platform::SdlWindow::keyNamed(words[1]) : std::nullopt;
+    const auto pressed = words.size() == 2 ? platform::keyNamed(words[1]) : std::nullopt;
     if (!pressed) {
         std::string names;
-        for (std::string_view name : platform::SdlWindow::keyNames()) {
-            names += (names.empty() ? "" : ", ") + std::string(name);
+        for (const platform::NamedKey& k : platform::kNamedKeys) {
+            names += (names.empty() ? "" : ", ") + std::string(k.name);
         }
         const std::string what = words.size() == 2 ? "key: \"" + words[1] + "\" is not a key the window maps"
                                                    : std::string("usage: key NAME");

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <string>
+#include <functional>
 #include <vector>
 
-#include "backends/sdl/SdlWindow.h"
+#include "platform/FocusRing.h"
 #include "platform/Node.h"
-#include "platform/Routine.h"
+#include "platform/WindowEvent.h"
 
 namespace deepdeck {
 
-class GameScene;
-
-/// Plays the game from the keyboard (or a gamepad mapped onto the same keys) through the very events
-/// a finger makes, and only on what a finger could touch at that moment (PointerRouter::reaches)
-/// within the top-most layer: the last shown surface among the scene's top-level nodes (the title
-/// page, an open box, the ad offer) and whatever is drawn after it (the menu bar over a menu box),
-/// or the whole screen when no such surface shows. So no key reaches the face-down card under the
-/// opened one, nor a card or button behind an open box or offer.
+/// The game's keys (the keyboard, or a gamepad mapped onto the same keys) on the scene's focus ring
+/// (platform::FocusRing): they act through the very events a finger makes, and only on what a
+/// finger could touch in the top-most layer, so no key reaches the face-down card under the opened
+/// one, nor a card or button behind an open box or offer.
 ///
 /// - Tab moves the focus around the focus ring: the reachable cards, sliders and buttons of the
 ///   top-most layer, in reading order; Shift+Tab moves it back.
@@ -31,47 +27,37 @@ class GameScene;
 /// - Up and Down scroll the top-most reachable list (the battle log) by a row, PageUp and PageDown
 ///   by its height less a row, Home and End to its first and last rows.
 ///
-/// The focus never outlives its reach: a focused node that leaves the ring (hidden, covered, behind
-/// a box that opened) is dropped for good, and a pointer press drops it too (clearFocus()).
+/// The focus never outlives its reach, and a pointer press drops it (clearFocus()).
 class KeyboardControl {
 public:
     using Key = platform::WindowEvent::Key;
 
-    explicit KeyboardControl(GameScene& scene);
-    /// Stops a keyboard swipe under way.
-    ~KeyboardControl();
+    /// scene: the game's scene (the keys' own routines run on routines); cardInFlight: whether any
+    /// card is flying out, sliding back or handing its swipe over (GameScene::swipeInFlight()).
+    KeyboardControl(platform::Scene& scene, platform::RoutineScheduler& routines, std::function<bool()> cardInFlight);
     KeyboardControl(const KeyboardControl&) = delete;
     KeyboardControl& operator=(const KeyboardControl&) = delete;
 
     void press(Key key);
     /// The focused node while it is in the ring; otherwise null, and the focus is dropped.
-    platform::Node* focus();
+    platform::Node* focus() { return ring_.focus(); }
     /// Drops the focus (and with it the highlight): what a pointer press does.
-    void clearFocus() { focusPath_.clear(); }
+    void clearFocus() { ring_.clearFocus(); }
     /// True while a keyboard swipe's drag is under way.
-    bool swiping() const;
+    bool swiping() const { return ring_.swiping(); }
     /// The focus ring as it stands, in drawing order.
-    std::vector<platform::Node*> ring() const;
+    std::vector<platform::Node*> ring() const { return ring_.ring(); }
 
     /// Frames a keyboard swipe's drag takes, about 0.2 s.
-    static constexpr int kSwipeSteps = 12;
+    static constexpr int kSwipeSteps = platform::FocusRing::kSwipeSteps;
 
 private:
-    /// Tab: the next control of the ring (step 1), Shift+Tab the one before (step -1).
-    void moveFocus(int step);
-    void confirm();
     void back();
     void sideways(int direction);
-    /// Up, Down, PageUp, PageDown, Home and End move the top-most reachable scrollable list.
-    void scroll(Key key);
-    /// The ring, and (when lists is given) the reachable scrollable lists of the same layer.
-    std::vector<platform::Node*> layer(std::vector<platform::Node*>* lists) const;
-    /// The drag of a keyboard swipe, one step a frame, let go on the last.
-    platform::Routine Swipe(std::string path, platform::Vec2 from, platform::Vec2 to);
 
-    GameScene& scene_;
-    platform::RoutineScheduler& routines_;
-    std::string focusPath_;  // by path: the node may be destroyed between key presses
+    platform::Scene& scene_;
+    std::function<bool()> cardInFlight_;
+    platform::FocusRing ring_;  // stops a keyboard swipe under way as it goes
 };
 
 }  // namespace deepdeck

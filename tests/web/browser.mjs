@@ -76,6 +76,8 @@ async function load(page, how) {
   await page.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
   const failure = await page.evaluate(() => window.deepdeck.failure);
   if (failure) throw new Error('the page reports: ' + failure);
+  // The first frame is the animation frame after the first draw, once the browser has composited it.
+  await page.waitForFunction(() => window.deepdeck.firstFrameMs > 0, { timeout: PATIENCE });
   return page.evaluate(() => ({
     firstFrame: Math.round(window.deepdeck.firstFrameMs),
     marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('deepdeck:'))
@@ -518,6 +520,12 @@ try {
   const cases = [
     { name: 'a browser without WebGL is told so', want: /WebGL is not available/,
       setup: (page) => page.evaluateOnNewDocument(() => { delete window.WebGLRenderingContext; }) },
+    { name: 'a browser whose WebAssembly has no exceptions is told so',
+      want: /cannot run the game's WebAssembly program/,
+      setup: async (page) => {
+        // As a browser of 2021 answers the page's probe, a module with a try block.
+        await page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+      } },
     { name: 'a data file that does not arrive is named', want: /could not start: .*deepdeck-web\.data: 404/,
       setup: async (page) => {
         await page.setRequestInterception(true);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/replay/ReplayRecorder.h"
-#include "backends/sdl/SdlWindow.h"
+#include "platform/WindowEvent.h"
 
 namespace deepdeck {
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/replay/Replay.h"
+#include "backends/sdl/SdlWindow.h"
 #include "platform/AssetFolder.h"
 #include "platform/FileContents.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/replay/ReplayPlayer.h"
 #include "backends/sdl/SceneRenderer.h"
-#include "backends/sdl/SdlWindow.h"
+#include "platform/WindowEvent.h"
 #include "platform/ButtonNode.h"
 #include "platform/Device.h"
 #include "platform/PointerRouter.h"

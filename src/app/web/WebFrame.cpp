@@ -21,6 +21,11 @@ namespace deepdeck {
 namespace {
 
 constexpr platform::Micros kSettleMicros = 600'000;  // longer than the card flip, as on the desktop
+// A step of the sound's set-up (opening the audio context, preparing a piece) takes 10 to 45 ms on a
+// slow machine: it waits for an idle stretch that long (the browser offers up to 50 ms when no frame
+// is due), or for the browser to have been busy for a second.
+constexpr double kIdleStepMillis = 40;
+constexpr int kIdleWaitMillis = 1000;
 
 double pageSeconds() { return emscripten_get_now() / 1000; }
 
@@ -250,7 +255,22 @@ WebFrame::WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window
 bool WebFrame::idle() const {
     platform::LocalAdService* ads = runtime_.localAds();
     return runtime_.routines().count() == 0 && !pointer_->dragging() && !(ads && ads->showing()) && !adsPlanned_ &&
-           runtime_.mainThread().pending() == 0 && !soundsLeft_;
+           runtime_.mainThread().pending() == 0;
+}
+
+void WebFrame::idleWork(double milliseconds, bool timedOut) {
+    platform::SdlAudio* audio = runtime_.audio();
+    if (!soundsLeft_ || !audio) {
+        soundsLeft_ = false;
+        return;
+    }
+    if (milliseconds >= kIdleStepMillis || timedOut) {
+        // The first call opens the device; each later one prepares a piece.
+        driver_.loop().guard("preparing the sound", [&] { soundsLeft_ = audio->renderSlice(); });
+    }
+    if (soundsLeft_) {
+        web::WebHost::askForIdleTime(kIdleWaitMillis);
+    }
 }
 
 void WebFrame::wake() {
@@ -278,6 +298,7 @@ void WebFrame::step() {
     }
     if (driver_.scene() != boundScene_) {
         bindScene();  // the driver's restart made the scene again
+        drawnKey_.reset();
     }
     if (openRequest_ && drawnOnce_) {
         if (watch_) {  // a file opened during a watch takes its place
@@ -297,7 +318,11 @@ void WebFrame::step() {
     loop.beginFrame();
     ++run_;
     const bool adShowing = ads && ads->showing();
-    bool changed = !idle() || !drawnOnce_ || std::exchange(repaint_, false);
+    bool changed = !idle() || !drawnOnce_;
+    if (std::exchange(repaint_, false)) {
+        changed = true;
+        drawnKey_.reset();  // a watch covered the game's picture
+    }
     platform::PointerRouter& target = adShowing ? *adPointer_ : *pointer_;
     KeyboardControl* keys = driver_.keys();
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
@@ -310,6 +335,8 @@ void WebFrame::step() {
         // handler is logged and the browser's next frame still comes.
         switch (event->type) {
             case Type::redraw:
+                drawnKey_.reset();  // the canvas may have lost its picture (resized, shown again)
+                break;
             case Type::quit:  // a tab closes without asking the game
                 break;
             case Type::pointerDown:
@@ -346,29 +373,32 @@ void WebFrame::step() {
         lastActive_ = runtime_.clock().now();
     }
     const bool settling = runtime_.clock().now() - lastActive_ < kSettleMicros;
-    if (changed || settling) {
+    const bool overlay = ads && ads->showing();
+    if (overlay) {
+        ad_->update(ads->secondsLeft());
+    }
+    const PictureKey key{driver_.scene()->scene().revision(), overlay, overlay ? ad_->scene.revision() : 0,
+                         keys->focus()};
+    if ((changed || settling) && key != drawnKey_) {
         if (!drawnOnce_) {
             web::WebHost::mark("first-draw");
         }
         renderer_->setFocus(keys->focus());
         renderer_->draw(driver_.scene()->scene(), runtime_.clock());
-        if (ads && ads->showing()) {
-            ad_->update(ads->secondsLeft());
+        if (overlay) {
             renderer_->drawOver(ad_->scene, runtime_.clock());
         }
         window_->present();
+        drawnKey_ = key;
         ++drawn_;
         if (!drawnOnce_) {
             drawnOnce_ = true;
             runtime_.log().info("web: the first frame is on screen");
             web::WebHost::firstFrameShown();
-            return;  // the sounds wait for the frame after the first
+            // The page shows before the sound is ready: it is set up while the browser is idle.
+            web::WebHost::askForIdleTime(kIdleWaitMillis);
+            return;
         }
-    }
-    // The sounds are made a slice a frame, after the first frame: the page shows before they are ready.
-    if (soundsLeft_) {
-        platform::SdlAudio* audio = runtime_.audio();
-        soundsLeft_ = audio && audio->renderSlice();
     }
     if (saveDue_ && !settling) {
         saveDue_ = false;

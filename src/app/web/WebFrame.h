@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/AdOverlay.h"
+#include "app/FramePacer.h"
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
 #include "app/replay/ReplayWatch.h"
@@ -18,9 +19,14 @@
 namespace deepdeck {
 
 /// The game in a browser tab. The browser calls step() once per animation frame while the loop runs;
-/// a frame in which nothing can change (no input, no routine, no ad, no sound left to render, no
-/// animation settling, no save to write) pauses the loop, and the page's input listeners wake it
-/// (wake()). So an idle tab draws nothing and runs nothing.
+/// a frame in which nothing can change (no input, no routine, no ad, no animation settling, no save
+/// to write) pauses the loop, and the page's input listeners wake it (wake()). A frame draws only
+/// when its picture differs from the one on screen (the scene's revision, the ad's, the keyboard's
+/// mark), as on the desktop. So an idle tab draws nothing and runs nothing.
+///
+/// The sound is set up in the browser's idle time once the first frame is on screen (idleWork()):
+/// the audio device (the page's audio context) and then the music, a piece at a time, so that
+/// neither holds up a frame the player is waiting for.
 ///
 /// The scene, its frame loop and the driver protocol are the headless driver's: the page's
 /// `deepdeckCommand` answers from the very scene the player sees.
@@ -45,6 +51,10 @@ public:
     /// (the page reads no more than a replay can hold), size the file's whole size. Watched from
     /// the next frame on, in place of a watch under way.
     void openReplay(std::string name, std::string bytes, double size);
+    /// The browser's idle time: `milliseconds` it expects to stay idle, or `timedOut` when it has
+    /// been busy for a second. Opens the audio device or prepares the next piece of music when
+    /// there is room for it (or the wait is over), and asks for more idle time while some is left.
+    void idleWork(double milliseconds, bool timedOut);
 
     /// Frames drawn and frames run so far (the idle benchmark reads them).
     long long framesDrawn() const { return drawn_; }
@@ -77,6 +87,7 @@ private:
     bool adsPlanned_ = false;
     bool soundsLeft_ = true;
     bool drawnOnce_ = false;
+    std::optional<PictureKey> drawnKey_;  // the picture on screen; none when it must be drawn again
     bool saveDue_ = false;
     platform::Micros lastActive_ = 0;
     long long drawn_ = 0;

@@ -90,6 +90,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_open_replay(const char* name, cons
     }
 }
 
+// The browser's idle time (WebHost::askForIdleTime): the milliseconds it expects to stay idle, or
+// timedOut once it has been busy too long to wait for more.
+extern "C" EMSCRIPTEN_KEEPALIVE void deepdeck_idle(double milliseconds, int timedOut) {
+    if (frame) {
+        frame->idleWork(milliseconds, timedOut != 0);
+    }
+}
+
 // For the tests and the idle benchmark: frames drawn (0) or run (1) so far, or 1 while the loop is
 // paused (2).
 extern "C" EMSCRIPTEN_KEEPALIVE double deepdeck_frames(int which) {

@@ -16,39 +16,49 @@ namespace deepdeck::platform {
 namespace {
 
 
-// Every key and gamepad button the game answers, under the name the headless driver's `key`
-// command takes, so a script presses exactly what the window would deliver.
+// The window's codes for the keys and buttons the game answers (kNamedKeys), by their names.
 struct KeyBinding {
     std::string_view name;
     bool gamepad;
     int code;  // an SDL_Keycode, or an SDL_GameControllerButton when gamepad
-    WindowEvent::Key key;
     bool shift = false;  // a key held with Shift; a key without a Shift binding ignores Shift
 };
-using K = WindowEvent::Key;
 constexpr std::array<KeyBinding, 21> kKeyBindings{{
-    {"space", false, SDLK_SPACE, K::confirm},
-    {"enter", false, SDLK_RETURN, K::confirm},
-    {"keypad-enter", false, SDLK_KP_ENTER, K::confirm},
-    {"left", false, SDLK_LEFT, K::left},
-    {"right", false, SDLK_RIGHT, K::right},
-    {"escape", false, SDLK_ESCAPE, K::back},
-    {"tab", false, SDLK_TAB, K::next},
-    {"shift-tab", false, SDLK_TAB, K::previous, true},
-    {"up", false, SDLK_UP, K::up},
-    {"down", false, SDLK_DOWN, K::down},
-    {"pageup", false, SDLK_PAGEUP, K::pageUp},
-    {"pagedown", false, SDLK_PAGEDOWN, K::pageDown},
-    {"home", false, SDLK_HOME, K::home},
-    {"end", false, SDLK_END, K::end},
-    {"a", true, SDL_CONTROLLER_BUTTON_A, K::confirm},
-    {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, K::left},
-    {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, K::right},
-    {"start", true, SDL_CONTROLLER_BUTTON_START, K::back},
-    {"b", true, SDL_CONTROLLER_BUTTON_B, K::back},
-    {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN, K::next},
-    {"dpad-up", true, SDL_CONTROLLER_BUTTON_DPAD_UP, K::previous},
+    {"space", false, SDLK_SPACE},
+    {"enter", false, SDLK_RETURN},
+    {"keypad-enter", false, SDLK_KP_ENTER},
+    {"left", false, SDLK_LEFT},
+    {"right", false, SDLK_RIGHT},
+    {"escape", false, SDLK_ESCAPE},
+    {"tab", false, SDLK_TAB},
+    {"shift-tab", false, SDLK_TAB, true},
+    {"up", false, SDLK_UP},
+    {"down", false, SDLK_DOWN},
+    {"pageup", false, SDLK_PAGEUP},
+    {"pagedown", false, SDLK_PAGEDOWN},
+    {"home", false, SDLK_HOME},
+    {"end", false, SDLK_END},
+    {"a", true, SDL_CONTROLLER_BUTTON_A},
+    {"dpad-left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"dpad-right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"start", true, SDL_CONTROLLER_BUTTON_START},
+    {"b", true, SDL_CONTROLLER_BUTTON_B},
+    {"dpad-down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"dpad-up", true, SDL_CONTROLLER_BUTTON_DPAD_UP},
 }};
+
+// Every name the window binds is a key the game knows, and every key the game names is bound.
+constexpr bool everyKeyBound() {
+    for (const NamedKey& k : kNamedKeys) {
+        if (std::none_of(kKeyBindings.begin(), kKeyBindings.end(),
+                         [&k](const KeyBinding& b) { return b.name == k.name; })) {
+            return false;
+        }
+    }
+    return std::all_of(kKeyBindings.begin(), kKeyBindings.end(),
+                       [](const KeyBinding& b) { return keyNamed(b.name).has_value(); });
+}
+static_assert(everyKeyBound(), "the window binds exactly the keys of kNamedKeys (platform/WindowEvent.h)");
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 using CopyParts = void (*)(Display*, ::Window, int, int, int, int);
@@ -70,7 +80,7 @@ std::optional<WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = fa
     for (const bool held : {shift, false}) {
         for (const KeyBinding& b : kKeyBindings) {
             if (b.gamepad == gamepad && b.code == code && b.shift == held) {
-                return b.key;
+                return keyNamed(b.name);
             }
         }
     }
@@ -78,23 +88,6 @@ std::optional<WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = fa
 }
 
 }  // namespace
-
-std::vector<std::string_view> SdlWindow::keyNames() {
-    std::vector<std::string_view> names;
-    for (const KeyBinding& b : kKeyBindings) {
-        names.push_back(b.name);
-    }
-    return names;
-}
-
-std::optional<WindowEvent::Key> SdlWindow::keyNamed(std::string_view name) {
-    for (const KeyBinding& b : kKeyBindings) {
-        if (b.name == name) {
-            return b.key;
-        }
-    }
-    return std::nullopt;
-}
 
 EarlyVideo::EarlyVideo() {
     // Mesa's software OpenGL (llvmpipe, where there is no GPU) starts a rasteriser thread per core and

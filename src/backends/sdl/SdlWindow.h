@@ -8,24 +8,13 @@
 
 #include "backends/sdl/PixelBox.h"
 #include "platform/Math.h"
+#include "platform/WindowEvent.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
 
 namespace deepdeck::platform {
-
-/// What the window reports between frames, in the layout's reference units.
-struct WindowEvent {
-    enum class Type { quit, pointerDown, pointerMove, pointerUp, wheel, key, redraw };
-    Type type = Type::quit;
-    Vec2 position;    ///< pointer events: reference units, y up, origin bottom-left
-    /// Key events: which game key, or none for a key the game does not use.
-    enum class Key { none, confirm, left, right, back, next, previous, up, down, pageUp, pageDown, home, end };
-    Key key = Key::none;
-    /// Wheel events: notches turned, positive towards the end of a list (down the page).
-    float wheel = 0;
-};
 
 /// SDL's video and events started ahead of the window, kept started while this lives. Made first
 /// thing in a windowed program, while it still has one thread: X11's input method reads its compose
@@ -47,12 +36,6 @@ private:
 /// letterboxed, resizable and high-DPI aware, presented with vsync.
 class SdlWindow {
 public:
-    /// The names of the keys and gamepad buttons the window turns into game keys, keyboard first
-    /// ("space", "enter", ..., then "a", "start", "dpad-left", ...).
-    static std::vector<std::string_view> keyNames();
-    /// The game key that the key or button of this name gives; nullopt for a name not mapped.
-    static std::optional<WindowEvent::Key> keyNamed(std::string_view name);
-
     /// Opens the window; null with a one-line error when no display is available.
     static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
     /// Shows an error in a box of its own and waits for the player to close it, window or no window

@@ -61,6 +61,15 @@ EM_JS(void, offerBytes, (const char* name, const char* bytes, int length), {
     if (Module.onDeepdeckFile) { Module.onDeepdeckFile(UTF8ToString(name), copy); }
 });
 
+EM_JS(void, requestIdle, (int timeout), {
+    var call = function(left, timedOut) { if (Module._deepdeck_idle) { Module._deepdeck_idle(left, timedOut ? 1 : 0); } };
+    if (typeof requestIdleCallback === "function") {
+        requestIdleCallback(function(deadline) { call(deadline.timeRemaining(), deadline.didTimeout); }, {timeout: timeout});
+    } else {
+        setTimeout(function() { call(0, true); }, Math.min(timeout, 200));
+    }
+});
+
 EM_JS(void, signalFirstFrame, (), {
     if (Module.onDeepdeckFirstFrame) { Module.onDeepdeckFirstFrame(); }
 });
@@ -81,6 +90,8 @@ bool WebHost::persistPending() { return persistTimerSet() != 0; }
 void WebHost::firstFrameShown() { signalFirstFrame(); }
 
 void WebHost::mark(const char* name) { performanceMark(name); }
+
+void WebHost::askForIdleTime(int timeoutMs) { requestIdle(timeoutMs); }
 
 void WebHost::pickReplayFile() { askForReplayFile(); }
 

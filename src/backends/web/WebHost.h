@@ -32,6 +32,10 @@ public:
     /// Puts a mark named "deepdeck:<name>" on the page's performance timeline, where the start-up
     /// measurement reads where the time between navigation and the first frame goes.
     static void mark(const char* name);
+    /// Asks the browser to call `deepdeck_idle` once it has nothing else to do (no frame to make,
+    /// no input to answer), with the milliseconds it expects to stay idle, or with `timedOut` once
+    /// it has been busy for `timeoutMs`. A browser without idle callbacks calls it after a pause.
+    static void askForIdleTime(int timeoutMs);
 };
 
 }  // namespace deepdeck::web

@@ -12,7 +12,7 @@
   var T = korean ? {
     loading: '불러오는 중…', starting: '시작하는 중…',
     webgl: 'WebGL을 쓸 수 없어 게임을 그릴 수 없습니다. 하드웨어 가속을 켜거나 다른 브라우저로 열어 주세요.',
-    wasm: '이 브라우저는 WebAssembly를 지원하지 않습니다. 최신 브라우저로 열어 주세요.',
+    wasm: '이 브라우저는 게임의 WebAssembly 프로그램을 실행할 수 없습니다. 최신 브라우저로 열어 주세요.',
     storage: '이 브라우저에서는 저장 공간(IndexedDB)을 쓸 수 없어 진행을 저장할 수 없습니다. 사생활 보호 모드를 끄고 다시 열어 주세요.',
     failed: '게임을 시작하지 못했습니다: ',
     otherTab: '다른 탭에서 Deepdeck이 열려 있습니다. 그 탭을 닫으면 여기서 이어서 시작합니다.',
@@ -20,7 +20,7 @@
   } : {
     loading: 'Loading…', starting: 'Starting…',
     webgl: 'This browser cannot draw the game: WebGL is not available. Turn on hardware acceleration or open the game in another browser.',
-    wasm: 'This browser does not run WebAssembly. Open the game in a current browser.',
+    wasm: 'This browser cannot run the game\'s WebAssembly program. Open the game in a current browser.',
     storage: 'This browser gives the game no storage (IndexedDB), so it could not keep your run. Leave private browsing and open the game again.',
     failed: 'The game could not start: ',
     otherTab: 'Deepdeck is open in another tab. Close it and the game starts here, with the same save.',
@@ -41,10 +41,14 @@
     window.Module.noInitialRun = true;  // a glue that has not run yet starts nothing
   }
   function failed(what) { missing(T.failed + what); }
-  window.deepdeck = { ready: false, failure: null, saves: 0, progress: [],
+  window.deepdeck = { ready: false, failure: null, saves: 0, progress: [], firstFrameMs: 0, frameMs: [],
     command: function () { return 'error: the game has not started yet'; } };
 
-  if (typeof WebAssembly !== 'object') { missing(T.wasm); return; }
+  // The program throws and catches with WebAssembly's own exceptions: a browser older than those
+  // (before 2022) is told at once, rather than failing to compile a program it downloaded.
+  var exceptionsProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 3, 2, 1, 0,
+    10, 7, 1, 5, 0, 6, 64, 11, 11]);  // one function: try, end, end
+  if (typeof WebAssembly !== 'object' || !WebAssembly.validate(exceptionsProbe)) { missing(T.wasm); return; }
   if (!window.indexedDB) { missing(T.storage); return; }
 
   // The loading bar: nine tenths for the bytes of the program and the data as they arrive, the
@@ -244,7 +248,22 @@
       showProgress(1);
       $('loading').hidden = true;
       window.deepdeck.ready = true;
-      window.deepdeck.firstFrameMs = performance.now();
+      window.deepdeck.firstDrawMs = performance.now();
+      // The draw's commands are only issued here: the player sees them once the browser composites,
+      // which the next animation frame follows. That is the first frame; the two after it say how
+      // long the frames behind it take (the sounds made, the rest of the start-up).
+      var frameStarts = [];
+      var next = function (at) {
+        frameStarts.push(performance.now());
+        if (frameStarts.length === 1) {
+          mark('first-frame');
+          window.deepdeck.firstFrameMs = frameStarts[0];
+        } else {
+          window.deepdeck.frameMs.push(frameStarts[frameStarts.length - 1] - frameStarts[frameStarts.length - 2]);
+        }
+        if (frameStarts.length < 3) { requestAnimationFrame(next); } else { document.dispatchEvent(new Event('deepdeck-shown')); }
+      };
+      requestAnimationFrame(next);
       window.deepdeck.command = function (line) {
         return Module.UTF8ToString(Module.ccall('deepdeck_command', 'number', ['string'], [String(line)]));
       };
@@ -286,10 +305,10 @@
     startGame();
   }
 
-  // The offline copy is fetched once the game is on screen: on a first visit its downloads would
-  // otherwise share the line with the page's own.
+  // The offline copy is fetched once the game's first frames are on screen: on a first visit its
+  // downloads and its worker's start would otherwise share the line and the machine with them.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    document.addEventListener('deepdeck-ready', function () {
+    document.addEventListener('deepdeck-shown', function () {
       navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('deepdeck: no offline copy: ' + e); });
     }, { once: true });
   }

@@ -1334,8 +1334,8 @@ void measureBattleInWindow(int rounds) {
                     costliest += part;
                 }
                 std::printf("desktop:   the battle's CPU by thread, per present: %s; the costliest presents (number: "
-                            "process/main thread us): %s\n",
-                            byThread.c_str(), costliest.c_str());
+                            "process/main thread us): %s; %lld steps of the loop\n",
+                            byThread.c_str(), costliest.c_str(), s.steps);
             } else {
                 Child child((benchFolder() / "BareWindow").string(), {"--present", "3"});
                 const std::string out = child.awaitEnd(60);

@@ -3,7 +3,8 @@
 # src/platform/AssetFolder.h), so the build tree can be copied or moved; install puts the same
 # files in <prefix>/share/deepdeck.
 #
-#   scene.json, sprites.json   as written in assets/
+#   scene.json, sprites.json,  as written in assets/
+#   texts.json                 (the words of every text, in both languages)
 #   icons.json                 the icons sprites.json names, picked from the art package
 #   font.ttf                   NanumGothic cut to the characters the game can show
 #   font-license.txt           the font's licence, which travels with it
@@ -40,7 +41,7 @@ if(NOT DEEPDECK_PYTHON)
 endif()
 
 set(asset_files)
-foreach(name scene.json sprites.json)
+foreach(name scene.json sprites.json texts.json)
   add_custom_command(OUTPUT ${DEEPDECK_ASSET_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/${name} ${DEEPDECK_ASSET_DIR}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/${name}
@@ -56,10 +57,10 @@ add_custom_command(OUTPUT ${DEEPDECK_ASSET_DIR}/icons.json
   COMMENT "Picking the icons sprites.json names from the art package" VERBATIM)
 list(APPEND asset_files ${DEEPDECK_ASSET_DIR}/icons.json)
 
-# Every text the game can show is written in these files (the text tables, the catalogs, the
-# driver's and the renderer's own texts, the scene's labels).
+# Every text the game can show is written in these files (the texts, the catalogs, the driver's and
+# the renderer's own texts, the scene's labels).
 file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
-list(APPEND text_sources ${CMAKE_SOURCE_DIR}/assets/scene.json)
+list(APPEND text_sources ${CMAKE_SOURCE_DIR}/assets/scene.json ${CMAKE_SOURCE_DIR}/assets/texts.json)
 add_custom_command(OUTPUT ${DEEPDECK_ASSET_DIR}/font.ttf ${CMAKE_BINARY_DIR}/font-characters.txt
   COMMAND ${DEEPDECK_PYTHON} ${CMAKE_SOURCE_DIR}/tools/subset-font.py ${DEEPDECK_FONT_SOURCE}
           ${DEEPDECK_ASSET_DIR}/font.ttf ${CMAKE_BINARY_DIR}/font-characters.txt ${text_sources}

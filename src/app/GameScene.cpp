@@ -1,6 +1,7 @@
 #include "app/GameScene.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 #include "ads/AdsRewardBox.h"
@@ -22,6 +23,7 @@
 #include "game/catalog/Item.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
+#include "game/catalog/TextTable.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/LevelUpCard.h"
@@ -30,12 +32,12 @@
 #include "game/flow/PanelController.h"
 #include "game/flow/SecondCard.h"
 #include "game/flow/ThirdCard.h"
-#include "game/flow/ThirdGreyCard.h"
 #include "game/flow/ThirdPage.h"
 #include "game/records/DbController.h"
 #include "game/records/RecordCon.h"
 #include "game/state/Player.h"
 #include "game/sound/Sound.h"
+#include "platform/AssetFolder.h"
 #include "platform/ButtonNode.h"
 #include "platform/Instance.h"
 #include "platform/TextNode.h"
@@ -48,6 +50,7 @@
 #include "ui/hud/Legend.h"
 #include "ui/hud/ItemListBtn.h"
 #include "ui/hud/ItemSlot.h"
+#include "ui/hud/MenuGroup.h"
 #include "ui/hud/RecordListBtn.h"
 #include "ui/hud/RecordSlot.h"
 #include "ui/hud/SetBtn.h"
@@ -84,6 +87,11 @@ void onPress(platform::SceneBinder& b, std::string_view path, T& target, void (T
     onPress(b.bind<ButtonNode>(path), target, handler);
 }
 
+// The scene's other data files sit in its folder, the asset folder.
+std::string besideScene(const std::string& sceneFile, std::string_view name) {
+    return (std::filesystem::path(sceneFile).parent_path() / name).string();
+}
+
 }  // namespace
 
 GameScene::GameScene(const platform::Services& services, const std::string& sceneFile) : services_(services) {
@@ -96,7 +104,7 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     platform::SceneBinder binder(scene_);
     binder.bindAll(screens_, kScreenNodes);
     // The order of creation; see the class comment.
-    addCatalogsAndSound();
+    addCatalogsAndSound(besideScene(sceneFile, platform::assetfile::texts));
     addBattle(binder);
     addFlow(binder);
     addPages(binder);
@@ -134,8 +142,8 @@ GameScene::~GameScene() {
     controllers_.clear();
 }
 
-void GameScene::addCatalogsAndSound() {
-    controllers_.add<LanguageManager>(services_);
+void GameScene::addCatalogsAndSound(const std::string& textsFile) {
+    controllers_.add<LanguageManager>(services_, TextTable::readFile(textsFile, services_.log));
     controllers_.add<Skill>(services_);
     controllers_.add<Item>(services_);
     // The game asks for sounds by name; the sound layer's player turns them into clips and music.
@@ -189,7 +197,6 @@ void GameScene::addPages(platform::SceneBinder& b) {
     controllers_.add<SecondCard>(screens_);
     b.bindAll(controllers_.add<ThirdPage>(services_, screens_), kThirdPageNodes);
     controllers_.add<ThirdCard>(screens_);
-    controllers_.add<ThirdGreyCard>(screens_);
     b.bindAll(controllers_.add<LevelUpCard>(services_, screens_), kLevelUpCardNodes);
     auto& back = controllers_.add<MainCardBack>();
     if (screens_.BackCard) {
@@ -224,17 +231,24 @@ void GameScene::addVolumes(platform::SceneBinder& b) {
 }
 
 void GameScene::addMenuBoxes(platform::SceneBinder& b) {
-    auto& items = controllers_.add<ItemListBtn>(services_, screens_);
+    // The boxes of the menu bar, one open at a time: the hero's stats join them below.
+    auto& menus = controllers_.add<MenuGroup>(instanceOf<IntroPage>());
+    menus_ = &menus;
+    menus.addBox(screens_.ItemBox, screens_.ItemBtn);
+    menus.addBox(screens_.SkillBox, screens_.SkillBtn);
+    menus.addBox(screens_.RecordGridBox, screens_.RecordBtn);
+    menus.addBox(screens_.SetBox, screens_.SettingBtn);
+    auto& items = controllers_.add<ItemListBtn>(services_, screens_, menus);
     b.bindAll(items, kItemListBtnNodes);
     onPress(screens_.ItemBtn, items, &ItemListBtn::OnClick);
-    auto& skills = controllers_.add<SkillListBtn>(services_, screens_);
+    auto& skills = controllers_.add<SkillListBtn>(services_, screens_, menus);
     b.bindAll(skills, kSkillListBtnNodes);
     onPress(screens_.SkillBtn, skills, &SkillListBtn::OnClick);
-    auto& records = controllers_.add<RecordListBtn>(services_, screens_);
+    auto& records = controllers_.add<RecordListBtn>(services_, screens_, menus);
     recordList_ = &records;
     b.bindAll(records, kRecordListBtnNodes);
     onPress(screens_.RecordBtn, records, &RecordListBtn::OnClick);
-    onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_), &SetBtn::SetBoxToggle);
+    onPress(screens_.SettingBtn, controllers_.add<SetBtn>(screens_, menus), &SetBtn::SetBoxToggle);
     auto& exit = controllers_.add<ExitBtn>(screens_);
     b.bindAll(exit, kExitBtnNodes);
     onPress(exit.Button, exit, &ExitBtn::Ask);
@@ -267,9 +281,10 @@ void GameScene::addOptions(platform::SceneBinder& b) {
 }
 
 void GameScene::addHeroAndLegend(platform::SceneBinder& b) {
-    // The hero's stats: a fifth menu box. The four others close it as they open.
-    auto& hero = controllers_.add<HeroStatsBtn>(screens_);
+    // The hero's stats: a fifth menu box.
+    auto& hero = controllers_.add<HeroStatsBtn>(*menus_);
     b.bindAll(hero, kHeroStatsNodes);
+    menus_->addBox(hero.HeroBox, hero.HeroBtn);
     onPress(hero.HeroBtn, hero, &HeroStatsBtn::OnClick);
     // The legend, from the "?" beside the opened card and the one on the battle log's button.
     auto& legend = controllers_.add<Legend>();
@@ -278,15 +293,8 @@ void GameScene::addHeroAndLegend(platform::SceneBinder& b) {
     onPress(b, "MainPagePanel/LegendBtn", legend, &Legend::Toggle);
     onPress(b, "BattleLogBtn/LegendLogBtn", legend, &Legend::Toggle);
     onPress(b, "LegendBox/LegendCloseBtn", legend, &Legend::Close);
-    for (ButtonNode* button : {screens_.ItemBtn, screens_.SkillBtn, screens_.RecordBtn, screens_.SettingBtn}) {
-        if (button) {
-            button->onPress([&hero, &legend] {
-                hero.Close();
-                legend.Close();
-            });
-        }
-    }
-    onPress(hero.HeroBtn, legend, &Legend::Close);
+    // A menu box opening or closing closes the legend.
+    menus_->addPanel(legend.LegendBox);
 }
 
 void GameScene::addMenuBar(platform::SceneBinder& b) {
@@ -299,16 +307,8 @@ void GameScene::addMenuBar(platform::SceneBinder& b) {
     ItemSlot::bind(b, "ItemBox/ItemSlotTemplate");
     SkillSlot::bind(b, "SkillBox/SkillSlotTemplate");
     RecordSlot::bind(b, "RecordGridBox/RecordSlotTemplate");
-    // The menu bar belongs to the run: it comes up once the title page gives way to the main page,
-    // and the title page never comes back while the scene lives. After the title page's own
-    // handlers, so the run has begun when it shows.
-    if (Node* menuBar = b.bind<Node>("MenuBar")) {
-        for (const char* path : {"IntroPagePanel/NewGameBtn", "IntroPagePanel/LoadBtn"}) {
-            if (auto* button = b.bind<ButtonNode>(path)) {
-                button->onPress([menuBar] { menuBar->setShown(true); });
-            }
-        }
-    }
+    // The menu bar comes up with the run (MenuGroup).
+    menus_->MenuBar = b.bind<Node>("MenuBar");
 }
 
 void GameScene::addSwipe(platform::SceneBinder& b) {
@@ -349,7 +349,7 @@ void GameScene::addSwipe(platform::SceneBinder& b) {
     }
     for (Swipeable* swipeable : swipeables_) {
         swipeable->swipeAccepted.add([&hints] {
-            hints.CardSwiped(PanelController::instance && PanelController::instance->monsterCheck);
+            hints.CardSwiped();
         });
     }
 

@@ -14,6 +14,7 @@
 
 namespace deepdeck {
 
+class MenuGroup;
 class RecordListBtn;
 class SwipeManager;
 class Swipeable;
@@ -40,8 +41,9 @@ public:
 /// The scene keeps its own copy of the services (a set of references), which must outlive it.
 class GameScene {
 public:
-    /// sceneFile: the scene.json of the asset folder. Throws SceneSetupError when it cannot be loaded
-    /// or bound.
+    /// sceneFile: the scene.json of the asset folder, whose texts.json beside it gives the texts (a
+    /// missing or damaged one is logged and shows each text's name). Throws SceneSetupError when
+    /// the scene cannot be loaded or bound.
     GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
@@ -68,7 +70,7 @@ public:
     RecordListBtn* recordList() const { return recordList_; }
 
 private:
-    void addCatalogsAndSound();
+    void addCatalogsAndSound(const std::string& textsFile);
     void addBattle(platform::SceneBinder& binder);
     void addFlow(platform::SceneBinder& binder);
     void addPages(platform::SceneBinder& binder);
@@ -93,6 +95,7 @@ private:
     std::array<Swipeable*, kSwipeCards> swipeables_{};
     SwipeManager* swipeManager_ = nullptr;
     RecordListBtn* recordList_ = nullptr;
+    MenuGroup* menus_ = nullptr;
 };
 
 }  // namespace deepdeck

@@ -15,6 +15,9 @@ inline constexpr std::string_view sprites = "sprites.json";
 inline constexpr std::string_view icons = "icons.json";
 inline constexpr std::string_view font = "font.ttf";
 inline constexpr std::array<std::string_view, 4> all{scene, sprites, icons, font};
+/// Read beside the scene file, and not required to find the folder: without it the game still
+/// starts (each text shows its name, and the log says why).
+inline constexpr std::string_view texts = "texts.json";
 }  // namespace assetfile
 
 /// One place the asset folder is looked for, and why it is looked at there (for messages).

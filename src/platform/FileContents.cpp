@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <utility>
+
+#include "platform/AtomicFile.h"
 
 namespace deepdeck::platform {
 
@@ -25,26 +25,6 @@ struct Descriptor {
 };
 
 std::string errnoText(int err) { return std::strerror(err); }
-
-bool writeAll(int fd, std::string_view bytes, int& err) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -112,45 +92,12 @@ std::optional<std::string> readFile(const std::string& path, std::string& why, s
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& why) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        why = "it is " + std::string(fileKindName(st.st_mode)) + ", not a regular file; it was left as it was";
+    const auto file = AtomicFile::open(path, why);
+    if (!file) {
         return false;
     }
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    Descriptor out{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-    if (out.fd < 0) {
-        why = "cannot create " + temporary + ": " + errnoText(errno);
-        return false;
-    }
-    int err = 0;
-    bool ok = writeAll(out.fd, bytes, err);
-    if (ok && ::fsync(out.fd) != 0) {
-        ok = false;
-        err = errno;
-    }
-    const int fd = std::exchange(out.fd, -1);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        why = errnoText(err);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    Descriptor folder{::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0) {
-        ::fsync(folder.fd);
-    }
-    return true;
+    file->stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file->commit(why);
 }
 
 }  // namespace deepdeck::platform

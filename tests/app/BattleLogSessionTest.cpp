@@ -10,6 +10,7 @@
 
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace deepdeck {
 namespace {
@@ -32,19 +33,6 @@ tap LogButton)";
 // One row and the gap under it, and the grid's height: the scene's battleLogGrid.
 constexpr float kRowStep = 67;
 constexpr float kGridHeight = 752;
-
-struct TempDir {
-    TempDir() {
-        path = fs::temp_directory_path() / ("deepdeck-log-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 float offset(test::DriverSession& game) {
     return game.json("get battleLogGrid")["scroll"]["offset"];
@@ -123,7 +111,7 @@ TEST(BattleLogScroll, KeysScrollOnlyWhileTheLogShows) {
 }
 
 TEST(BattleLogExport, TheWholeBattleGoesToTheClipboardAndBesideTheSaveOneLinePerRow) {
-    TempDir dir;
+    test::TempDir dir("log");
     const fs::path store = dir.path / "store.sqlite";
     test::DriverSession game(store.string(), kLongBattleSeed);
     game.play(kLongBattle);
@@ -164,7 +152,7 @@ TEST(BattleLogExport, TheWholeBattleGoesToTheClipboardAndBesideTheSaveOneLinePer
 }
 
 TEST(BattleLogExport, AFileThatCannotBeWrittenLeavesTheLogOnTheClipboardAndSaysSo) {
-    TempDir dir;
+    test::TempDir dir("log");
     // Something that is not a file stands where the log would go: it is left as it is.
     fs::create_directories(dir.path / "battle-log.txt" / "kept");
     test::DriverSession game((dir.path / "store.sqlite").string(), kLongBattleSeed);

@@ -15,6 +15,7 @@
 #include "app/Runtime.h"
 #include "platform/ButtonNode.h"
 #include "platform/Utf8.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 using namespace deepdeck;
@@ -61,19 +62,6 @@ struct Driver {
     std::unique_ptr<HeadlessDriver> driver;
 };
 
-struct TempDir {
-    TempDir() {
-        std::random_device seed;
-        path = fs::temp_directory_path() / ("deepdeck-driver-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 platform::Routine failsNextFrame() {
     co_await platform::NextFrame();
     throw std::runtime_error("routine fault");
@@ -102,7 +90,7 @@ TEST(HeadlessDriverText, StoredBytesThatAreNotUtf8AreEscapedInEveryAnswer) {
         {"a backslash beside a bad byte", "a\\b\xfe", "a\\\\b\\xFE"},
         {"valid Korean text is left alone", "\xea\xb3\xa8\xeb\x93\x9c \\ ok", "\xea\xb3\xa8\xeb\x93\x9c \\ ok"},
     };
-    TempDir dir;
+    test::TempDir dir("driver");
     Driver d((dir.path / "store.sqlite").string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

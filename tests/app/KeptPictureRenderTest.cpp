@@ -20,6 +20,7 @@
 #include "backends/sdl/OffscreenCanvas.h"
 #include "backends/sdl/SceneRenderer.h"
 #include "platform/AssetFolder.h"
+#include "support/DriverSession.h"
 #include "support/TestAssets.h"
 
 namespace deepdeck {
@@ -40,15 +41,11 @@ protected:
     static constexpr int kHeight = 640;
 
     void SetUp() override {
-        Runtime::Config config;
-        config.headless = true;
-        config.seed = 5;
-        config.assetsDir = test::assets().folder();
+        game_ = std::make_unique<test::DriverSession>(std::nullopt, 5);
+        ASSERT_FALSE(HasFailure()) << "the game did not start";
+        runtime_ = &game_->runtime();
+        driver_ = &game_->driver();
         std::string error;
-        runtime_ = Runtime::create(config, log_, error);
-        ASSERT_TRUE(runtime_) << error;
-        driver_ = std::make_unique<HeadlessDriver>(*runtime_, answers_);
-        ASSERT_TRUE(driver_->open(error)) << error;
         keptCanvas_ = platform::OffscreenCanvas::create(kWidth, kHeight, error);
         wholeCanvas_ = platform::OffscreenCanvas::create(kWidth, kHeight, error);
         ASSERT_TRUE(keptCanvas_ && wholeCanvas_) << error;
@@ -103,10 +100,9 @@ protected:
         }
     }
 
-    platform::Log log_{false};
-    std::ostringstream answers_;
-    std::unique_ptr<Runtime> runtime_;
-    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<test::DriverSession> game_;
+    Runtime* runtime_ = nullptr;
+    HeadlessDriver* driver_ = nullptr;
     std::unique_ptr<platform::OffscreenCanvas> keptCanvas_;
     std::unique_ptr<platform::OffscreenCanvas> wholeCanvas_;
     std::unique_ptr<platform::SceneRenderer> kept_;

@@ -22,6 +22,7 @@
 
 #include "app/HeadlessDriver.h"
 #include "app/Runtime.h"
+#include "support/DriverSession.h"
 #include "support/TestAssets.h"
 
 namespace deepdeck {
@@ -163,27 +164,22 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("deepdeck-render-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        Runtime::Config config;
-        config.headless = true;
-        config.seed = 5;
-        config.assetsDir = test::assets().folder();
+        game_ = std::make_unique<test::DriverSession>(std::nullopt, 5);
+        ASSERT_FALSE(HasFailure()) << "the game did not start";
+        runtime_ = &game_->runtime();
+        driver_ = &game_->driver();
         std::string error;
-        runtime_ = Runtime::create(config, log_, error);
-        ASSERT_TRUE(runtime_) << error;
-        driver_ = std::make_unique<HeadlessDriver>(*runtime_, out_);
-        ASSERT_TRUE(driver_->open(error)) << error;
         ASSERT_TRUE(driver_->enableRendering(error)) << error;
     }
     void TearDown() override {
-        driver_.reset();
+        game_.reset();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
 
-    platform::Log log_{false};
-    std::unique_ptr<Runtime> runtime_;
-    std::ostringstream out_;
-    std::unique_ptr<HeadlessDriver> driver_;
+    std::unique_ptr<test::DriverSession> game_;
+    Runtime* runtime_ = nullptr;
+    HeadlessDriver* driver_ = nullptr;
     fs::path dir_;
 };
 
@@ -226,7 +222,7 @@ TEST_P(RenderTest, DrawsTheScreenWithItsCard) {
     EXPECT_GE(stats.coverage, screen.minCoverage) << card->path();
     EXPECT_GE(stats.distinctColours, screen.minColours) << card->path();
     // Drawn with the shipped icons and font: a missing one is logged, and the picture is poorer.
-    for (const std::string& line : log_.lines()) {
+    for (const std::string& line : game_->log().lines()) {
         EXPECT_EQ(line.find("cannot"), std::string::npos) << line;
         EXPECT_EQ(line.find("no icon"), std::string::npos) << line;
     }

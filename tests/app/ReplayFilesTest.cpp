@@ -22,6 +22,7 @@
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 using namespace deepdeck;
@@ -29,19 +30,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("deepdeck-files-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter++))) {
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-    static inline int counter = 0;
-};
 
 // A recorded run's replay, with its end line, and the lines before its end.
 std::string recordedReplay() {
@@ -68,7 +56,7 @@ std::string repeat(const std::string& text, int times) {
 // Each case is played by the program, headless and in no window, on a data folder of its own: it
 // ends with status 1 within 2 s, saying which file and why, and writes nothing of the player's.
 TEST(ReplayFiles, EachHostileFileIsRefusedAtOnceWithTheFileAndTheReason) {
-    TempDir dir;
+    test::TempDir dir("files");
     const std::string good = recordedReplay();
     const std::string head = header(good);
     const fs::path data = dir.path / "data";
@@ -114,6 +102,16 @@ TEST(ReplayFiles, EachHostileFileIsRefusedAtOnceWithTheFileAndTheReason) {
          "a malformed run of frame times"},
         {"a frame's time past any clock", text(sealReplay(head + "S 1 0 en r 0 0 -\nB 9223372036854775807\nE\n")),
          "is not a frame's time"},
+        {"a session at a negative time", text(sealReplay(head + "S 1 0 en v60 0 -1 -\nF 1\n")),
+         "a session whose clock starts beyond what a game records"},
+        {"a session past the last frame", text(sealReplay(head + "S 1 0 en v60 52428801 0 -\nF 1\n")),
+         "a session whose clock starts beyond what a game records"},
+        {"a session past the draws a seed gives", text(sealReplay(head + "S 1 16777217 en v60 0 0 -\nF 1\n")),
+         "skip more than 16777216 draws"},
+        {"a clock of no frames a second", text(sealReplay(head + "S 1 0 en v0 0 0 -\nF 1\n")),
+         "a session with an unknown clock \"v0\""},
+        {"a clock of 1001 frames a second", text(sealReplay(head + "S 1 0 en v1001 0 0 -\nF 1\n")),
+         "a session with an unknown clock \"v1001\""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -155,6 +153,10 @@ TEST(ReplayFiles, TheBoundsAdmitWhatTheRecorderWritesAndNoMore) {
         {"2^24 + 1 draws skipped over two seeds",
          head + "S 7 8388608 en v60 0 0 -\n" + head + "S 8 8388609 en v60 0 0 -\n", false},
         {"a real clock's largest frame", head + "S 1 0 en r 0 0 -\nB 1000000000000\nE\n", true},
+        {"a session at the last frame and time", head + "S 1 0 en v60 52428800 1000000000000000 -\nF 1\n", true},
+        {"a session past the last time", head + "S 1 0 en v60 0 1000000000000001 -\nF 1\n", false},
+        {"clocks of 1 and 1000 frames a second",
+         head + "S 1 0 en v1 0 0 -\nF 1\n" + head + "S 1 0 en v1000 0 0 -\nF 1\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +292,7 @@ TEST(WrittenFiles, AnOddThingAtAWrittenPathIsLeftAsItWas) {
     for (const Written& w : writtenFiles()) {
         for (const Odd& odd : oddThings()) {
             SCOPED_TRACE(std::string(w.name) + ", " + odd.name);
-            TempDir root;
+            test::TempDir root("files");
             const fs::path dir = root.path / "save";
             const fs::path outside = root.path / "outside";
             fs::create_directories(dir);
@@ -341,7 +343,7 @@ std::string onAFullDisk(const fs::path& dir, const std::function<bool()>& body) 
 // The replay export and the battle log on a disk that fills: nothing partial stays, the previous
 // file (if any) is whole, the game says why and goes on.
 TEST(WrittenFiles, AFullDiskLeavesNoPartialFile) {
-    TempDir root;
+    test::TempDir root("files");
     const fs::path dir = root.path / "small";
     const std::string why = onAFullDisk(dir, [&dir] {
         std::string error;

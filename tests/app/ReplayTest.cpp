@@ -19,6 +19,7 @@
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 #include "support/TestAssets.h"
 
 using namespace deepdeck;
@@ -29,35 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const fs::path kScenarioDir = fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios";
-
-// A scratch folder of this test's own, removed at the end.
-struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("deepdeck-replay-" + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(counter++))) {
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-    static inline int counter = 0;
-};
-
-// The lines of a scenario script that drive the game: its expectations, its exit status and its
-// dumps (which only empty the sound and ad histories) left out.
-std::string drivingLines(const fs::path& script) {
-    std::ifstream in(script);
-    std::string line;
-    std::string out;
-    while (std::getline(in, line)) {
-        if (line.starts_with("=>") || line.starts_with("exit ") || line == "dump") {
-            continue;
-        }
-        out += line + '\n';
-    }
-    return out;
-}
 
 void runLines(test::DriverSession& game, const std::string& lines) {
     std::istringstream in(lines);
@@ -159,7 +131,7 @@ TEST(ReplayTest, EveryScenarioPlaysBackToTheSameEndState) {
         }
         SCOPED_TRACE(entry.path().filename().string());
         test::DriverSession game(std::nullopt, 11, platform::Language::english, true);
-        runLines(game, drivingLines(entry.path()));
+        game.playDrivingLines(entry.path());
         const json original = endState(game.driver().dump());
 
         std::string error;
@@ -238,7 +210,7 @@ TEST(ReplayTest, ASessionsStoreWithAnEntryTooManyIsADivergence) {
 // replay ends on the defeat, having met the record's checkpoint.
 TEST(ReplayTest, AKeptRecordReplaysTheRunToItsDefeat) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     const auto& list = platform::instanceOf<Player>().recordList;
     ASSERT_FALSE(list.empty());
     const int kills = list[0].killCount;
@@ -276,7 +248,7 @@ TEST(ReplayTest, KeptReplaysFollowTheTenRecords) {
         game.runtime().store().setString(before.back(), "a replay");
     }
     ASSERT_EQ(before.size(), 10u);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
 
     const auto& after = platform::instanceOf<Player>().recordList;
     ASSERT_EQ(after.size(), 10u);
@@ -309,7 +281,7 @@ TEST(ReplayTest, KeptReplaysFollowTheTenRecords) {
 // The recording is written with the frames: a game killed outright leaves one that plays up to the
 // last frame the store kept, and the store the next session opens on is the one the replay reached.
 TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
-    TempDir dir;
+    test::TempDir dir("replay");
     const std::string store = (dir.path / "store.sqlite").string();
     std::uint64_t acknowledged = 0;
     {
@@ -354,7 +326,7 @@ TEST(ReplayTest, TheRecordingSurvivesASigkillAndReplaysToTheFrameItReached) {
 // file with one that names what is wrong; neither plays anything.
 TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     const std::string good = liveText(game);
 
     struct Case {
@@ -422,10 +394,10 @@ TEST(ReplayTest, OtherVersionsAndDamagedFilesAreRefused) {
 // The program: --headless --replay FILE prints the end state as the driver's dump does, and a
 // damaged file ends with status 1 and the message, never a crash.
 TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
-    TempDir dir;
+    test::TempDir dir("replay");
     const std::string file = (dir.path / "run.ddr").string();
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "ad-offer.script"));
+    game.playDrivingLines(kScenarioDir / "ad-offer.script");
     ASSERT_EQ(game.answer("replay save " + file), "ok");
     const json original = endState(game.driver().dump());
 
@@ -458,9 +430,9 @@ TEST(ReplayTest, TheProgramPlaysAFileHeadlessAndRefusesADamagedOne) {
 // was; the lead-in before the run goes by at once, the speed button turns 1x, 2x, 4x and back, the
 // run plays to its defeat and the watch ends by itself; Export writes the replay, which plays again.
 TEST(ReplayTest, WatchingARecordLeavesTheGameAsItWas) {
-    TempDir dir;
+    test::TempDir dir("replay");
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+    game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
     game.play("tap RecordBtn");
     game.driver().dump();  // empties the histories (sounds, ad calls, log) so the next one holds only what follows
     const std::string before = game.driver().dump().dump();
@@ -626,7 +598,7 @@ TEST(ReplayTest, AReplayKeepsTheOptionsItWasPlayedWith) {
 // export), but on the replay's own store and clipboard: the player's store, clipboard and saved
 // log are as they were, even where the player has none of what the run wrote.
 TEST(ReplayTest, WatchingARunWritesNothingOfThePlayers) {
-    TempDir dir;
+    test::TempDir dir("replay");
     test::DriverSession game((dir.path / "store.sqlite").string(), 5, platform::Language::english, true);
     game.play("tap NewGameBtn\nadvance 0.4\nstore set killCount int 3\nstore set playerHp int 1\n"
               "store set playerArmor int 0\nrolls 4 5 0 0\ntap BackCard\nswipe MainOpenCard right\n"
@@ -687,7 +659,7 @@ TEST(ReplayTest, TheReplaysRecordsBoxOffersWatchWhereTheGamesDid) {
     for (const char* opening : {"tap RecordBtn\ntap RecordBtn\n", "restart\ntap LoadBtn\nadvance 0.4\ntap RecordBtn\n"}) {
         SCOPED_TRACE(opening);
         test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-        runLines(game, drivingLines(kScenarioDir / "defeat-and-records.script"));
+        game.playDrivingLines(kScenarioDir / "defeat-and-records.script");
         game.play(std::string(opening) + "key tab\nkey tab\nkey tab\nkey tab\nkey enter\nadvance 0.2");
         const json original = endState(game.driver().dump());
         ASSERT_EQ(original["nodes"]["RecordGridBox/RecordGrid/3/WatchBtn"]["shown"], true);

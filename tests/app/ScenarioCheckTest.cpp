@@ -5,8 +5,7 @@
 #include <sstream>
 
 #include "app/HeadlessDriver.h"
-#include "app/Runtime.h"
-#include "support/TestAssets.h"
+#include "support/DriverSession.h"
 
 using namespace deepdeck;
 
@@ -40,17 +39,9 @@ TEST(ScenarioCheck, AnAnswerMeetsItsExpectationByTheThreeRules) {
 // A wrong expectation, an error no line expects and an exit status the script does not state are
 // each a fault at its line; the session plays on after each.
 TEST(ScenarioCheck, EveryUnmetExpectationIsAFaultAtItsLine) {
-    platform::Log log(false);
-    Runtime::Config config;
-    config.headless = true;
-    config.seed = 1;
-    config.assetsDir = test::assets().folder();
-    std::string error;
-    auto runtime = Runtime::create(config, log, error);
-    ASSERT_TRUE(runtime) << error;
-    std::ostringstream ignored;
-    HeadlessDriver driver(*runtime, ignored);
-    ASSERT_TRUE(driver.open(error)) << error;
+    test::DriverSession game;
+    ASSERT_FALSE(testing::Test::HasFailure()) << "the game did not start";
+    HeadlessDriver& driver = game.driver();
 
     std::istringstream script(
         "# a comment\n"

@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,8 @@
 #include "app/sim/TableJson.h"
 #include "game/battle/Monster.h"
 #include "game/rules/Simulator.h"
+#include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 namespace deepdeck {
 namespace {
@@ -569,6 +574,119 @@ TEST(SimOptions, TheOldPolicyNamesAreSkipAdsAndSaySo) {
             << parsed.options.policyNote;
     }
 }
+
+
+// The rows go where the flags say, whole or not at all, like every file the game writes.
+namespace outputs {
+
+namespace fs = std::filesystem;
+
+// Runs deepdeck-sim on args as its main() does: the plain runs, or the sweep with --sweep.
+int runSim(std::vector<const char*> args, std::string& err) {
+    const sim::SimOptions o = optionsOf(std::move(args));
+    std::ostringstream out;
+    std::ostringstream said;
+    const int status = o.sweep ? sim::sweepField(o, out, said, false)
+                               : sim::simulateRuns(o, rules::builtInTable(), out, said, false);
+    err = said.str();
+    return status;
+}
+
+std::vector<std::string> temporariesIn(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+// Each output flag on each odd thing at its path: refused with status 1, naming the path and what
+// stands there, which stays as it was (a link is not written through); no temporary is left.
+TEST(SimOutputs, AnOddThingAtARowFileIsLeftAsItWas) {
+    struct Flag {
+        std::vector<const char*> args;  // the flag comes last, its path after it
+    };
+    const std::vector<Flag> flags = {
+        {{"--runs", "20", "--csv"}}, {{"--runs", "20", "--jsonl"}},
+        {{"--runs", "20", "--sweep", "hero.playerMaxHp=5..6", "--sweep-csv"}}};
+    struct Odd {
+        const char* name;
+        std::function<void(const fs::path& at, const fs::path& outside)> make;
+        const char* kind;
+    };
+    const std::vector<Odd> odds = {
+        {"a link to a file outside",
+         [](const fs::path& at, const fs::path& outside) {
+             test::writeBytes(outside / "target.txt", "someone else's\n");
+             fs::create_symlink(outside / "target.txt", at);
+         },
+         "a symbolic link"},
+        {"a dangling link", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "new", at); },
+         "a symbolic link"},
+        {"a FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "a FIFO"},
+        {"a directory", [](const fs::path& at, const fs::path&) { fs::create_directories(at / "kept"); },
+         "a directory"},
+    };
+    for (const Flag& flag : flags) {
+        for (const Odd& odd : odds) {
+            SCOPED_TRACE(std::string(flag.args.back()) + " on " + odd.name);
+            test::TempDir dir("sim-out");
+            const fs::path outside = dir.path / "outside";
+            fs::create_directories(outside);
+            const fs::path at = dir.path / "rows";
+            odd.make(at, outside);
+            const auto before = test::snapshot(dir.path);
+            std::vector<const char*> args = flag.args;
+            const std::string path = at.string();
+            args.push_back(path.c_str());
+            std::string err;
+            EXPECT_EQ(runSim(args, err), 1);
+            EXPECT_NE(err.find("cannot write " + path + " (it is " + odd.kind), std::string::npos) << err;
+            EXPECT_EQ(test::snapshot(dir.path), before);
+        }
+    }
+}
+
+// In a child: 300 runs to csv, where writes past 16 KB fail as on a full disk (EFBIG; the signal
+// that would end the child is ignored). Ends with the run's status, its errors on standard error.
+[[noreturn]] void runOnAFullDisk(const std::string& csv) {
+    const rlimit limit{16 << 10, 16 << 10};
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string why;
+    const int status = runSim({"--runs", "300", "--jobs", "1", "--csv", csv.c_str()}, why);
+    std::fprintf(stderr, "%s", why.c_str());
+    std::_Exit(status);
+}
+
+// A run that fails leaves no half file: not when the second file cannot be started after the first
+// was, not when the disk takes no more (a file-size limit, in a child), and a file from before stays
+// whole until a run replaces it whole.
+TEST(SimOutputs, AFailedRunLeavesNoHalfFile) {
+    test::TempDir dir("sim-out");
+    const std::string csv = (dir.path / "runs.csv").string();
+    const std::string jsonl = (dir.path / "runs.jsonl").string();
+    std::string err;
+    fs::create_directories(jsonl);
+    EXPECT_EQ(runSim({"--runs", "20", "--csv", csv.c_str(), "--jsonl", jsonl.c_str()}, err), 1);
+    EXPECT_FALSE(fs::exists(csv)) << "the CSV was written by a run that did not happen";
+    fs::remove(jsonl);
+
+    test::writeBytes(csv, "the rows of an earlier run\n");
+    EXPECT_EXIT(runOnAFullDisk(csv), testing::ExitedWithCode(1),
+                "writing " + csv + " failed \\(File too large\\); it was not written");
+    EXPECT_EQ(test::readBytes(csv), "the rows of an earlier run\n");
+    EXPECT_EQ(temporariesIn(dir.path), std::vector<std::string>{});
+
+    ASSERT_EQ(runSim({"--runs", "300", "--jobs", "1", "--csv", csv.c_str()}, err), 0) << err;
+    const std::string rows = test::readBytes(csv);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 302) << "a comment line, the header, a row a run";
+    EXPECT_EQ(temporariesIn(dir.path), std::vector<std::string>{});
+}
+
+}  // namespace outputs
 
 }  // namespace
 }  // namespace deepdeck

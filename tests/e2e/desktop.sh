@@ -19,7 +19,6 @@ set -eu
 deepdeck=$1
 close_window=${2:-}
 seed=5
-scene="$(dirname "$0")/../../assets/scene.json"
 # Bounds, in tenths of a second of polling: generous, for a slow sanitizer build on a busy machine.
 start_bound=600
 press_bound=300
@@ -39,9 +38,6 @@ reference=$(printf '%s\n' \
   'swipe MainOpenCard right' 'advance 12' 'get SettingBtn' 'get SetBoxBgmSlider' \
   'store get killCount' 'store get playerHp' 'store get playerMp' 'store get gold' \
   | "$deepdeck" --headless --lang en --seed $seed 2>/dev/null) || fail "the headless reference session failed"
-screen_of() {  # the n-th answer's "screen": [x, y]
-  echo "$reference" | sed -n "${1}p" | sed -n 's/.*"screen":\[\([-0-9.e]*\),\([-0-9.e]*\)\].*/\1 \2/p'
-}
 new_game=$(screen_of 1)
 card=$(screen_of 4)
 settings=$(screen_of 9)
@@ -53,13 +49,8 @@ fi
 case $(echo "$expected" | head -n 1) in
   null) fail "seed $seed no longer deals a monster first (killCount stays unset); pick a seed that does" ;;
 esac
-# The music slider's track spans its width; the knob drag starts at its top end (the music starts
-# at full volume) and ends three tenths along.
-track=$(sed -n 's/.*"name": "SetBoxBgmSlider".*"size": \[\([0-9.]*\),.*/\1/p' "$scene")
-[ -n "$track" ] || fail "no SetBoxBgmSlider size in $scene"
-along() {  # fraction -> reference "x y" on the music track
-  echo "$slider" | awk -v w="$track" -v f="$1" '{ printf "%s %s\n", $1 + (f - 0.5) * w, $2 }'
-}
+# The knob drag starts at the top end of the music track (the music starts at full volume) and
+# ends three tenths along.
 knob_volume=0.3
 
 start_xvfb
@@ -74,56 +65,6 @@ until grep -q 'desktop: the first frame is on screen' "$tmp/game.err"; do
   sleep 0.1
 done
 
-pixels() {  # reference "x y" -> $px $py
-  read -r px py <<POINT
-$(to_pixels "$1")
-POINT
-}
-presses() { grep -c 'desktop: press at' "$tmp/game.err" || true; }
-# Runs the xdotool arguments, which press the button once, and sets $reached to the path of the
-# control the press reached ("nothing" for none), as the game reports it.
-press() {  # what (for messages), xdotool arguments...
-  what=$1
-  shift
-  before=$(presses)
-  xdotool "$@"
-  n=0
-  while [ "$(presses)" -le "$before" ]; do
-    n=$((n + 1))
-    [ $n -le $press_bound ] || fail "the game did not report the press on $what"
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the press on $what"
-    sleep 0.1
-  done
-  reached=$(grep 'desktop: press at' "$tmp/game.err" | sed -n "$((before + 1))p" | sed 's/.* on //')
-}
-# Clicks the reference point until the press reaches the control at path (it may not be shown yet).
-click_until() {  # reference "x y", path, bound in tenths
-  tries=0
-  while :; do
-    pixels "$1"
-    press "$2" mousemove --window "$window" "$px" "$py" click 1
-    [ "$reached" != "$2" ] || return 0
-    tries=$((tries + 1))
-    [ $tries -le "$3" ] || fail "a click at $1 never reached $2 (last: $reached)"
-    sleep 0.1
-  done
-}
-# Presses at the first point, moves to the second in 12 steps without letting go, lets go.
-drag() {  # path, reference "x y" from, reference "x y" to
-  pixels "$3"
-  to_x=$px
-  to_y=$py
-  pixels "$2"
-  press "$1" mousemove --window "$window" "$px" "$py" mousedown 1
-  [ "$reached" = "$1" ] || fail "the drag of $1 started on $reached"
-  step=1
-  while [ $step -le 12 ]; do
-    xdotool mousemove --window "$window" $((px + (to_x - px) * step / 12)) $((py + (to_y - py) * step / 12))
-    step=$((step + 1))
-  done
-  xdotool mouseup 1
-}
-
 click_until "$new_game" IntroPagePanel/NewGameBtn 0
 click_until "$card" MainPagePanel/BackCard $press_bound
 # A drag that ends past the edge line (95 % of the width).
@@ -134,15 +75,7 @@ click_until "$settings" MenuBar/SettingBtn $press_bound
 drag SetBox/SetBoxBgmSlider "$(along 0.98)" "$(along $knob_volume)"
 
 "$close_window" "$window" || fail "could not ask the window to close"
-i=0
-while kill -0 "$game_pid" 2>/dev/null; do
-  i=$((i + 1))
-  [ $i -le $press_bound ] || fail "the game did not quit within $((press_bound / 10)) s of its window closing"
-  sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
+await_exit $press_bound "within $((press_bound / 10)) s of its window closing"
 [ $status -eq 0 ] || fail "the game exited with status $status after its window closed"
 
 got=$(printf '%s\n' 'store get killCount' 'store get playerHp' 'store get playerMp' 'store get gold' \

@@ -17,11 +17,12 @@ set -eu
 
 deepdeck=$1
 read_store=$2
-scene="$(dirname "$0")/../../assets/scene.json"
 # Where the knob is let go, in turn, as a fraction of the track.
 stops="0.3 0.8 0.1 0.6 0.9 0.4 0.7 0.2 0.5 0.35"
-# Bounds, in polls of a twentieth of a second: generous, for a sanitizer build on a busy machine.
+# Bounds, in polls of a twentieth of a second (a press's, of a tenth): generous, for a sanitizer build
+# on a busy machine.
 bound=600
+press_bound=300
 
 setup_window_test idle-kill
 store=$tmp/store.sqlite
@@ -29,53 +30,16 @@ store=$tmp/store.sqlite
 # Where the nodes are, from the headless driver on the same scene.
 reference=$(printf '%s\n' 'get NewGameBtn' 'tap NewGameBtn' 'advance 0.5' 'get SettingBtn' 'get SetBoxBgmSlider' \
   | "$deepdeck" --headless --lang en --seed 1 2>/dev/null) || fail "the headless reference session failed"
-screen_of() {  # the n-th answer's "screen": [x, y]
-  echo "$reference" | sed -n "${1}p" | sed -n 's/.*"screen":\[\([-0-9.e]*\),\([-0-9.e]*\)\].*/\1 \2/p'
-}
 new_game=$(screen_of 1)
 settings=$(screen_of 4)
 slider=$(screen_of 5)
 [ -n "$new_game" ] && [ -n "$settings" ] && [ -n "$slider" ] ||
   fail "no node positions in the reference session: $reference"
-track=$(sed -n 's/.*"name": "SetBoxBgmSlider".*"size": \[\([0-9.]*\),.*/\1/p' "$scene")
-[ -n "$track" ] || fail "no SetBoxBgmSlider size in $scene"
-along() {  # fraction -> reference "x y" on the music track
-  echo "$slider" | awk -v w="$track" -v f="$1" '{ printf "%s %s\n", $1 + (f - 0.5) * w, $2 }'
-}
 
 start_xvfb
 start_game "$deepdeck" "$store" 1
 await_window $bound
 
-pixels() {  # reference "x y" -> $px $py
-  read -r px py <<POINT
-$(to_pixels "$1")
-POINT
-}
-presses() { grep -c 'desktop: press at' "$tmp/game.err" || true; }
-# Runs the xdotool arguments, which press once, and sets $reached to the control the game reports.
-press() {  # what, xdotool arguments...
-  what=$1
-  shift
-  before=$(presses)
-  xdotool "$@"
-  n=0
-  while [ "$(presses)" -le "$before" ]; do
-    n=$((n + 1))
-    [ $n -le $bound ] || fail "the game did not report the press on $what"
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the press on $what"
-    sleep 0.05
-  done
-  reached=$(grep 'desktop: press at' "$tmp/game.err" | sed -n "$((before + 1))p" | sed 's/.* on //')
-}
-click_until() {  # reference "x y", path
-  tries=0
-  until pixels "$1" && press "$2" mousemove --window "$window" "$px" "$py" click 1 && [ "$reached" = "$2" ]; do
-    tries=$((tries + 1))
-    [ $tries -le $bound ] || fail "a click at $1 never reached $2 (last: $reached)"
-    sleep 0.05
-  done
-}
 stored() {  # a key's value in the file now, as another process reads it; "missing" if none
   "$read_store" "$store" "$1" 2>>"$tmp/read.err" || echo missing
 }
@@ -83,23 +47,12 @@ near() {  # value wanted -> exit status: within 0.02
   awk -v v="$1" -v w="$2" 'BEGIN { exit !(v != "missing" && v - w < 0.02 && w - v < 0.02) }'
 }
 
-click_until "$new_game" IntroPagePanel/NewGameBtn
-click_until "$settings" MenuBar/SettingBtn
+click_until "$new_game" IntroPagePanel/NewGameBtn $press_bound
+click_until "$settings" MenuBar/SettingBtn $press_bound
 # The music starts at full volume: the knob is at the top end of its track.
 at=0.98
 for stop in $stops; do
-  pixels "$(along "$stop")"
-  to_x=$px
-  to_y=$py
-  pixels "$(along "$at")"
-  press "the knob" mousemove --window "$window" "$px" "$py" mousedown 1
-  [ "$reached" = SetBox/SetBoxBgmSlider ] || fail "the drag to $stop started on $reached"
-  step=1
-  while [ $step -le 12 ]; do
-    xdotool mousemove --window "$window" $((px + (to_x - px) * step / 12)) $((py + (to_y - py) * step / 12))
-    step=$((step + 1))
-  done
-  xdotool mouseup 1
+  drag SetBox/SetBoxBgmSlider "$(along "$at")" "$(along "$stop")"
   polls=0
   until near "$(stored BgmVolume)" "$stop"; do
     polls=$((polls + 1))

@@ -82,15 +82,7 @@ grep -q 'replay: not played' "$tmp/game.err" && fail "the replay could not be pl
 wait_for 'replay: back to the game' "the replay ending by itself"
 
 "$close_window" "$window" || fail "could not ask the window to close"
-status=0
-n=0
-while kill -0 "$game_pid" 2>/dev/null; do
-  n=$((n + 1))
-  [ $n -le $bound ] || fail "the game did not quit after its window closed"
-  sleep 0.1
-done
-wait "$game_pid" || status=$?
-game_pid=""
+await_exit $bound "after its window closed"
 [ $status -eq 0 ] || fail "the game exited with status $status"
 after=$(echo 'store get recordData' | "$deepdeck" --headless --store "$tmp/store.sqlite" 2>/dev/null)
 [ "$after" = "$stored" ] || fail "the records changed: $stored became $after"
@@ -118,15 +110,7 @@ read -r px py <<POINT
 $(to_pixels "610 65")
 POINT
 xdotool mousemove --window "$window" "$px" "$py" click 1
-n=0
-while kill -0 "$game_pid" 2>/dev/null; do
-  n=$((n + 1))
-  [ $n -le $bound ] || fail "the replay's window did not close on Close"
-  sleep 0.1
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
+await_exit $bound "when Close was clicked at the replay's end"
 [ $status -eq 0 ] || fail "deepdeck --replay exited with status $status"
 grep -q '^replay: the replay has ended: the run ended in a defeat with [0-9]* kills at hero level [0-9]*' "$tmp/game.out" ||
   fail "standard output does not say how the replay ended: $(cat "$tmp/game.out")"

@@ -97,3 +97,88 @@ to_pixels() {
     s = w / 720; if (h / 1280 < s) s = h / 1280
     printf "%d %d\n", (w - 720 * s) / 2 + $1 * s, (h - 1280 * s) / 2 + (1280 - $2) * s }'
 }
+
+# The answer on line N of $reference (a headless session's answers to `get`): its "screen" as a
+# reference "x y".
+screen_of() {
+  echo "$reference" | sed -n "${1}p" | sed -n 's/.*"screen":\[\([-0-9.e]*\),\([-0-9.e]*\)\].*/\1 \2/p'
+}
+
+# along FRACTION: the reference "x y" that far along the music slider's track, from $slider (the
+# slider's screen) and the track's width in the scene file.
+along() {
+  _track=$(sed -n 's/.*"name": "SetBoxBgmSlider".*"size": \[\([0-9.]*\),.*/\1/p' \
+    "$(dirname "$0")/../../assets/scene.json")
+  [ -n "$_track" ] || fail "no SetBoxBgmSlider size in the scene file"
+  echo "$slider" | awk -v w="$_track" -v f="$1" '{ printf "%s %s\n", $1 + (f - 0.5) * w, $2 }'
+}
+
+# pixels "x y": the window's pixels for a reference point, in $px and $py.
+pixels() {
+  read -r px py <<POINT
+$(to_pixels "$1")
+POINT
+}
+
+# press WHAT XDOTOOL-ARGUMENTS...: runs the arguments, which press once, waits for the game to report
+# the press (polling every tenth of a second at most $press_bound times, default 300) and sets
+# $reached to the path of the control it reached ("nothing" for none).
+press() {
+  _what=$1
+  shift
+  _before=$(grep -c 'desktop: press at' "$tmp/game.err" || true)
+  xdotool "$@"
+  _n=0
+  while [ "$(grep -c 'desktop: press at' "$tmp/game.err" || true)" -le "$_before" ]; do
+    _n=$((_n + 1))
+    [ $_n -le "${press_bound:-300}" ] || fail "the game did not report the press on $_what"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the press on $_what"
+    sleep 0.1
+  done
+  reached=$(grep 'desktop: press at' "$tmp/game.err" | sed -n "$((_before + 1))p" | sed 's/.* on //')
+}
+
+# click_until "x y" PATH TRIES: clicks the reference point until the press reaches the control at
+# PATH (it may not be shown yet), at most TRIES times more, a tenth of a second apart.
+click_until() {
+  _tries=0
+  while :; do
+    pixels "$1"
+    press "$2" mousemove --window "$window" "$px" "$py" click 1
+    [ "$reached" != "$2" ] || return 0
+    _tries=$((_tries + 1))
+    [ $_tries -le "$3" ] || fail "a click at $1 never reached $2 (last: $reached)"
+    sleep 0.1
+  done
+}
+
+# drag PATH "x y" "x y": presses at the first reference point, which must reach PATH, moves to the
+# second in 12 steps without letting go, lets go.
+drag() {
+  pixels "$3"
+  _to_x=$px
+  _to_y=$py
+  pixels "$2"
+  press "$1" mousemove --window "$window" "$px" "$py" mousedown 1
+  [ "$reached" = "$1" ] || fail "the drag of $1 started on $reached"
+  _step=1
+  while [ $_step -le 12 ]; do
+    xdotool mousemove --window "$window" $((px + (_to_x - px) * _step / 12)) $((py + (_to_y - py) * _step / 12))
+    _step=$((_step + 1))
+  done
+  xdotool mouseup 1
+}
+
+# await_exit BOUND WHAT: waits for the game to end, polling every tenth of a second at most BOUND
+# times; sets $status to its exit status and clears game_pid.
+await_exit() {
+  _n=0
+  while kill -0 "$game_pid" 2>/dev/null; do
+    _n=$((_n + 1))
+    [ $_n -le "$1" ] || fail "the game did not quit $2"
+    sleep 0.1
+  done
+  status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+}

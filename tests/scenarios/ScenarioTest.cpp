@@ -9,9 +9,8 @@
 #include <sstream>
 
 #include "app/HeadlessDriver.h"
-#include "app/Runtime.h"
 #include "app/ScenarioCheck.h"
-#include "support/TestAssets.h"
+#include "support/DriverSession.h"
 
 using namespace deepdeck;
 namespace fs = std::filesystem;
@@ -39,17 +38,9 @@ TEST_P(Scenario, PlaysAsExpected) {
     std::ifstream in(kScenarioDir / (GetParam() + ".script"));
     ASSERT_TRUE(in) << "cannot read the script";
 
-    platform::Log log(false);
-    Runtime::Config config;
-    config.headless = true;
-    config.seed = 1;
-    config.assetsDir = test::assets().folder();
-    std::string error;
-    auto runtime = Runtime::create(config, log, error);
-    ASSERT_TRUE(runtime) << error;
-    std::ostringstream ignored;
-    HeadlessDriver driver(*runtime, ignored);
-    ASSERT_TRUE(driver.open(error)) << error;
+    test::DriverSession game;
+    ASSERT_FALSE(testing::Test::HasFailure()) << "the game did not start";
+    HeadlessDriver& driver = game.driver();
 
     const ScenarioOutcome outcome = playScenario(driver, in);
     for (const ScenarioOutcome::Fault& fault : outcome.faults) {

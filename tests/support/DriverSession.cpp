@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/TestAssets.h"
 
 namespace deepdeck::test {
@@ -37,6 +39,17 @@ void DriverSession::play(std::string_view script) {
         const std::string reply = answer(line);
         EXPECT_FALSE(reply.starts_with("error:")) << "\"" << line << "\" answered " << reply;
         start = end + 1;
+    }
+}
+
+void DriverSession::playDrivingLines(const std::filesystem::path& script) {
+    std::ifstream in(script);
+    EXPECT_TRUE(in) << "cannot read " << script;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with("=>") && !line.starts_with("exit ") && line != "dump") {
+            answer(line);
+        }
     }
 }
 

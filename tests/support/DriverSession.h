@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -25,6 +26,10 @@ public:
     /// Runs the lines of a script (one command per line, '#' comments and blank lines skipped);
     /// a failing command fails the test, naming the line.
     void play(std::string_view script);
+    /// Runs the lines of a scenario script that drive the game, whatever each answers (a script's own
+    /// errors are part of its run): its expectations, its exit status and its dumps (which only empty
+    /// the sound and ad histories) left out.
+    void playDrivingLines(const std::filesystem::path& script);
     /// One command's answer, whatever it is.
     std::string answer(std::string_view line);
     /// A JSON answer (`get`, `store get`, `dump`).
@@ -39,6 +44,7 @@ public:
     std::size_t pendingDraws() { return runtime_->scriptedRandom().pending(); }
 
     Runtime& runtime() { return *runtime_; }
+    platform::Log& log() { return log_; }
     HeadlessDriver& driver() { return *driver_; }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "app/sim/Figures.h"
 #include "app/sim/TableJson.h"
+#include "platform/AtomicFile.h"
 
 namespace deepdeck::sim {
 
@@ -39,6 +40,35 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+namespace {
+
+// A file for rows, put in place whole by finishOutput(); null (and said on `err`) when it cannot
+// be written, or without a path.
+std::unique_ptr<platform::AtomicFile> openOutput(const std::optional<std::string>& path, std::ostream& err) {
+    if (!path) {
+        return nullptr;
+    }
+    std::string why;
+    auto out = platform::AtomicFile::open(*path, why);
+    if (!out) {
+        err << "deepdeck-sim: cannot write " << *path << " (" << why
+            << "); give a path in a folder you may write, where nothing but a regular file stands\n";
+    }
+    return out;
+}
+
+// Puts a file of openOutput() in place; false (and said on `err`) when that failed; true without one.
+bool finishOutput(platform::AtomicFile* file, const std::optional<std::string>& path, std::ostream& err) {
+    std::string why;
+    if (file && !file->commit(why)) {
+        err << "deepdeck-sim: writing " << path.value_or("") << " failed (" << why << "); it was not written\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Progress::Progress(long long runs, bool shown) {
     if (shown && isatty(STDERR_FILENO)) {
         bar = std::make_unique<ProgressBar>(runs);
@@ -50,18 +80,6 @@ Progress::~Progress() {
     if (bar) {
         bar->finish();
     }
-}
-
-std::unique_ptr<std::ofstream> openOutput(const std::optional<std::string>& path, std::ostream& err) {
-    if (!path) {
-        return nullptr;
-    }
-    auto out = std::make_unique<std::ofstream>(*path, std::ios::binary | std::ios::trunc);
-    if (!*out) {
-        err << "deepdeck-sim: cannot write " << *path << "; check the folder exists and is writable\n";
-        return nullptr;
-    }
-    return out;
 }
 
 std::optional<rules::BalanceTable> loadTable(const std::optional<std::string>& path,
@@ -113,6 +131,29 @@ std::string headLine(const SimulationPlan& plan, const rules::BalanceTable& tabl
     return buf;
 }
 
+int simulateRuns(const SimOptions& o, const rules::BalanceTable& table, std::ostream& out, std::ostream& err,
+                 bool progressBar) {
+    const auto csv = openOutput(o.csvPath, err);
+    const auto jsonl = openOutput(o.jsonlPath, err);
+    if ((o.csvPath && !csv) || (o.jsonlPath && !jsonl)) {
+        return 1;
+    }
+    const SimulationPlan plan = planOf(o);
+    const auto start = std::chrono::steady_clock::now();
+    SimulationSummary summary;
+    {
+        Progress progress(plan.runs, progressBar);
+        summary = simulate(plan, table, {csv ? &csv->stream() : nullptr, jsonl ? &jsonl->stream() : nullptr, {}},
+                           progress.report);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!finishOutput(csv.get(), o.csvPath, err) || !finishOutput(jsonl.get(), o.jsonlPath, err)) {
+        return 1;
+    }
+    out << headLine(plan, table, summary, seconds) << summaryText(summary);
+    return 0;
+}
+
 int compareTables(const SimOptions& o, std::ostream& out, std::ostream& err, bool progressBar) {
     std::vector<rules::BalanceTable> tables;
     for (const std::string& path : o.tablePaths) {
@@ -161,8 +202,9 @@ int sweepField(const SimOptions& o, std::ostream& out, std::ostream& err, bool p
         }
         tables.push_back(std::move(*table));
     }
-    std::unique_ptr<std::ofstream> csv = openOutput(o.sweepCsvPath, err);
-    if (o.sweepCsvPath && !csv) {
+    const std::unique_ptr<platform::AtomicFile> file = openOutput(o.sweepCsvPath, err);
+    std::ostream* csv = file ? &file->stream() : nullptr;
+    if (o.sweepCsvPath && !file) {
         return 1;
     }
     const SimulationPlan plan = planOf(o);
@@ -209,11 +251,7 @@ int sweepField(const SimOptions& o, std::ostream& out, std::ostream& err, bool p
                  << '\n';
         }
     }
-    if (csv && !csv->flush()) {
-        err << "deepdeck-sim: writing " << *o.sweepCsvPath << " failed (disk full?)\n";
-        return 1;
-    }
-    return 0;
+    return finishOutput(file.get(), o.sweepCsvPath, err) ? 0 : 1;
 }
 
 }  // namespace deepdeck::sim

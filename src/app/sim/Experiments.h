@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,12 +34,15 @@ struct Progress {
 std::optional<rules::BalanceTable> loadTable(const std::optional<std::string>& path,
                                              const std::vector<std::string>& sets, std::ostream& err);
 SimulationPlan planOf(const SimOptions& options);
-/// A file for rows, truncated; null (and said on `err`) when it cannot be written, or without a path.
-std::unique_ptr<std::ofstream> openOutput(const std::optional<std::string>& path, std::ostream& err);
 /// "deepdeck-sim: N runs (policy, table, seed, jobs) in T s, R runs/s" and a newline.
 std::string headLine(const SimulationPlan& plan, const rules::BalanceTable& table,
                      const SimulationSummary& summary, double seconds);
 
+/// options.runs runs on the table: the head line and the summary, the rows to --csv and --jsonl.
+/// Each row file is put in place whole when the run ends (platform::AtomicFile): one that cannot be
+/// started or finished ends the run with status 1, and no file of it is left half written.
+int simulateRuns(const SimOptions& options, const rules::BalanceTable& table, std::ostream& out, std::ostream& err,
+                 bool progressBar);
 /// The two tables of options.tablePaths on the same seeds: each one's summary, then the comparison.
 int compareTables(const SimOptions& options, std::ostream& out, std::ostream& err, bool progressBar);
 /// One simulation per value of options.sweep: a line of figures each (and a CSV row with --sweep-csv).

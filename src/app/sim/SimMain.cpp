@@ -1,4 +1,3 @@
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,26 +38,5 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::unique_ptr<std::ofstream> csv = deepdeck::sim::openOutput(o.csvPath, std::cerr);
-    std::unique_ptr<std::ofstream> jsonl = deepdeck::sim::openOutput(o.jsonlPath, std::cerr);
-    if ((o.csvPath && !csv) || (o.jsonlPath && !jsonl)) {
-        return 1;
-    }
-    const deepdeck::sim::SimulationPlan plan = deepdeck::sim::planOf(o);
-    const auto start = std::chrono::steady_clock::now();
-    deepdeck::sim::SimulationSummary summary;
-    {
-        deepdeck::sim::Progress progress(plan.runs, true);
-        summary = deepdeck::sim::simulate(plan, *table, {csv.get(), jsonl.get(), {}}, progress.report);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (std::ofstream* out : {csv.get(), jsonl.get()}) {
-        if (out && !out->flush()) {
-            std::cerr << "deepdeck-sim: writing the rows failed (disk full?)\n";
-            return 1;
-        }
-    }
-    std::cout << deepdeck::sim::headLine(plan, *table, summary, seconds)
-              << deepdeck::sim::summaryText(summary);
-    return 0;
+    return deepdeck::sim::simulateRuns(o, *table, std::cout, std::cerr, true);
 }

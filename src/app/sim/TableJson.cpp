@@ -203,26 +203,26 @@ struct OtherField {
     std::string_view meaning;
 };
 
-using rules::AdOfferSpec;
+using rules::AdOfferNumbers;
 using rules::Amount;
 using rules::EventRow;
 using rules::HeroStart;
-using rules::ItemSpec;
+using rules::ItemNumbers;
 using rules::LevelSkills;
-using rules::MonsterSpec;
+using rules::MonsterNumbers;
 using rules::MonsterStart;
 using rules::Progression;
-using rules::SkillSpec;
+using rules::SkillNumbers;
 
-constexpr IntField<SkillSpec> kSkillInts[] = {
-    {"skillId", &SkillSpec::skillId, 1, kMostId, "id",
+constexpr IntField<SkillNumbers> kSkillInts[] = {
+    {"skillId", &SkillNumbers::skillId, 1, kMostId, "id",
      "how the hero's, the monster's and the progression's lists name the skill"},
-    {"skillValue", &SkillSpec::skillValue, 0, kMostValue, "hit points",
+    {"skillValue", &SkillNumbers::skillValue, 0, kMostValue, "hit points",
      "damage of an attack skill (armor first), or hit points of a heal, before the element's bonus; read by "
      "the battle when the skill is cast (a 6 on the first die, 1 mana)"},
-    {"skillClass", &SkillSpec::skillClass, 1, kMostLevel, "hero level",
+    {"skillClass", &SkillNumbers::skillClass, 1, kMostLevel, "hero level",
      "the tier: the reward page offers the skill only from this hero level on"},
-    {"skillPercent", &SkillSpec::skillPercent, 0, 36, "36ths",
+    {"skillPercent", &SkillNumbers::skillPercent, 0, 36, "36ths",
      "never read by the rules: a skill is cast on a 6 of the first die (6 in 36) whatever this says; the "
      "skill list shows it"},
 };
@@ -237,11 +237,11 @@ constexpr OtherField kSkillOthers[] = {
      "only when the monster is an elite"},
 };
 
-constexpr IntField<ItemSpec> kItemInts[] = {
-    {"itemId", &ItemSpec::itemId, 1, kMostId, "id", "how hero.items and adOffers name the item"},
-    {"itemValue", &ItemSpec::itemValue, 0, kMostValue, "points",
+constexpr IntField<ItemNumbers> kItemInts[] = {
+    {"itemId", &ItemNumbers::itemId, 1, kMostId, "id", "how hero.items and adOffers name the item"},
+    {"itemValue", &ItemNumbers::itemValue, 0, kMostValue, "points",
      "what the item adds to its stat once, when gained (or takes from the maximum hit points, for Hp down)"},
-    {"itemClass", &ItemSpec::itemClass, 1, kMostLevel, "hero level",
+    {"itemClass", &ItemNumbers::itemClass, 1, kMostLevel, "hero level",
      "the tier: the reward page offers the item only from this hero level on"},
 };
 constexpr OtherField kItemOthers[] = {
@@ -252,12 +252,12 @@ constexpr OtherField kItemOthers[] = {
     {"itemShape", "armor, weapon, accessory or potion", "never read by the rules: the item list's grouping"},
 };
 
-constexpr IntField<MonsterSpec> kMonsterEntryInts[] = {
-    {"monsterId", &MonsterSpec::monsterId, 1, kMostId, "id",
+constexpr IntField<MonsterNumbers> kMonsterEntryInts[] = {
+    {"monsterId", &MonsterNumbers::monsterId, 1, kMostId, "id",
      "the entry's picture and name in the game (1 to 24), death_monster in the rows"},
-    {"Dmg", &MonsterSpec::Dmg, 0, kMostValue, "hit points",
+    {"Dmg", &MonsterNumbers::Dmg, 0, kMostValue, "hit points",
      "the monster's damage while this entry is drawn (monster.monsterDmg until the first card)"},
-    {"Hp", &MonsterSpec::Hp, 1, kMostIcons, "hit points",
+    {"Hp", &MonsterNumbers::Hp, 1, kMostIcons, "hit points",
      "never read by the rules: the card shows it, but a monster fights with monster.monsterMaxHp and what "
      "its level adds"},
 };
@@ -353,10 +353,10 @@ constexpr IntField<Amount> kAmountInts[] = {
     {"max", &Amount::max, 1, kMostIcons + 1, "points", "max is excluded: {2, 5} draws 2, 3 or 4"},
 };
 
-constexpr IntField<AdOfferSpec> kAdOfferInts[] = {
-    {"kills", &AdOfferSpec::kills, 1, 1'000'000, "kills",
+constexpr IntField<AdOfferNumbers> kAdOfferInts[] = {
+    {"kills", &AdOfferNumbers::kills, 1, 1'000'000, "kills",
      "the offer comes after the battle that reaches this kill count"},
-    {"item", &AdOfferSpec::item, 1, kMostId, "id", "the item watching the ad gives"},
+    {"item", &AdOfferNumbers::item, 1, kMostId, "id", "the item watching the ad gives"},
 };
 
 template <typename T, std::size_t N>
@@ -406,8 +406,8 @@ void readAmount(const json& j, const std::string& path, Amount& out) {
     }
 }
 
-SkillSpec readSkill(const json& j, const std::string& path) {
-    SkillSpec s;
+SkillNumbers readSkill(const json& j, const std::string& path) {
+    SkillNumbers s;
     readFields(j, path, kSkillInts, {"skillType", "skillProperty", "skillSpecial"}, s,
                [&s](const std::string& k, const json& v, const std::string& p) {
                    if (k == "skillType")
@@ -423,8 +423,8 @@ SkillSpec readSkill(const json& j, const std::string& path) {
     return s;
 }
 
-ItemSpec readItem(const json& j, const std::string& path) {
-    ItemSpec i;
+ItemNumbers readItem(const json& j, const std::string& path) {
+    ItemNumbers i;
     readFields(j, path, kItemInts, {"itemType", "itemProperty", "itemShape"}, i,
                [&i](const std::string& k, const json& v, const std::string& p) {
                    if (k == "itemType")
@@ -537,7 +537,7 @@ constexpr std::pair<std::string_view, TopReader> kTopFields[] = {
      [](const json& j, const std::string& p, rules::BalanceTable& t) {
          t.monsters.clear();
          readList(j, p, [&t](const json& e, const std::string& q) {
-             MonsterSpec m;
+             MonsterNumbers m;
              readIntsOnly(e, q, kMonsterEntryInts, m);
              t.monsters.push_back(m);
          });
@@ -575,7 +575,7 @@ constexpr std::pair<std::string_view, TopReader> kTopFields[] = {
      [](const json& j, const std::string& p, rules::BalanceTable& t) {
          t.adOffers.clear();
          readList(j, p, [&t](const json& e, const std::string& q) {
-             AdOfferSpec o;
+             AdOfferNumbers o;
              readIntsOnly(e, q, kAdOfferInts, o);
              t.adOffers.push_back(o);
          });
@@ -707,15 +707,15 @@ std::vector<std::string> unreadChanges(const rules::BalanceTable& table) {
     std::vector<std::string> out;
     noteUnread(
         out, table.monsters, game.monsters, "monsters", "Hp",
-        [](const MonsterSpec& m) { return m.monsterId; }, [](const MonsterSpec& m) { return m.Hp; },
+        [](const MonsterNumbers& m) { return m.monsterId; }, [](const MonsterNumbers& m) { return m.Hp; },
         "a monster fights with monster.monsterMaxHp and its level");
     noteUnread(
         out, table.skills, game.skills, "skills", "skillPercent",
-        [](const SkillSpec& s) { return s.skillId; }, [](const SkillSpec& s) { return s.skillPercent; },
+        [](const SkillNumbers& s) { return s.skillId; }, [](const SkillNumbers& s) { return s.skillPercent; },
         "a skill is cast on a 6 of the first die");
     noteUnread(
-        out, table.items, game.items, "items", "itemShape", [](const ItemSpec& i) { return i.itemId; },
-        [](const ItemSpec& i) { return static_cast<int>(i.itemShape); }, "it only groups the item list");
+        out, table.items, game.items, "items", "itemShape", [](const ItemNumbers& i) { return i.itemId; },
+        [](const ItemNumbers& i) { return static_cast<int>(i.itemShape); }, "it only groups the item list");
     return out;
 }
 
@@ -754,7 +754,7 @@ std::optional<rules::BalanceTable> tableFromJson(const json& j, std::string& err
 ordered_json tableToJson(const rules::BalanceTable& t) {
     ordered_json out;
     ordered_json skills = ordered_json::array();
-    for (const rules::SkillSpec& s : t.skills) {
+    for (const rules::SkillNumbers& s : t.skills) {
         skills.push_back({{"skillId", s.skillId},
                           {"skillValue", s.skillValue},
                           {"skillClass", s.skillClass},
@@ -765,7 +765,7 @@ ordered_json tableToJson(const rules::BalanceTable& t) {
     }
     out["skills"] = std::move(skills);
     ordered_json items = ordered_json::array();
-    for (const rules::ItemSpec& i : t.items) {
+    for (const rules::ItemNumbers& i : t.items) {
         items.push_back({{"itemId", i.itemId},
                          {"itemType", nameOf(kItemTypes, i.itemType)},
                          {"itemValue", i.itemValue},
@@ -775,7 +775,7 @@ ordered_json tableToJson(const rules::BalanceTable& t) {
     }
     out["items"] = std::move(items);
     ordered_json monsters = ordered_json::array();
-    for (const rules::MonsterSpec& m : t.monsters) {
+    for (const rules::MonsterNumbers& m : t.monsters) {
         monsters.push_back({{"monsterId", m.monsterId}, {"Dmg", m.Dmg}, {"Hp", m.Hp}});
     }
     out["monsters"] = std::move(monsters);
@@ -848,7 +848,7 @@ ordered_json tableToJson(const rules::BalanceTable& t) {
     out["rewardGold"] = t.rewardGold;
     out["itemRewardFrom"] = t.itemRewardFrom;
     ordered_json offers = ordered_json::array();
-    for (const rules::AdOfferSpec& o : t.adOffers) {
+    for (const rules::AdOfferNumbers& o : t.adOffers) {
         offers.push_back({{"kills", o.kills}, {"item", o.item}});
     }
     out["adOffers"] = std::move(offers);

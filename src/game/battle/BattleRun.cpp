@@ -325,7 +325,7 @@ void BattleRun::wonShown() {
     setText(dc.GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
 }
 
-void BattleRun::adOffer(const rules::AdOfferSpec& offer) {
+void BattleRun::adOffer(const rules::AdOfferNumbers& offer) {
     battle().adOfferEarned.raise(offer.item);
 }
 

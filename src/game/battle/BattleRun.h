@@ -65,7 +65,7 @@ public:
     void battleEnding();
     void battleWon();
     void wonShown();
-    void adOffer(const rules::AdOfferSpec& offer);
+    void adOffer(const rules::AdOfferNumbers& offer);
     void battleLost();
 
 protected:

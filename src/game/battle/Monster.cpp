@@ -267,9 +267,10 @@ void Monster::CreateMonster() {
     const bool korean = services_->language == platform::Language::korean;
     // The numbers are the balance table's; the names and pictures are the scene's.
     for (const MonsterRow& row : kMonsters) {
-        const rules::MonsterSpec& spec = rules::gameTable().monsters[static_cast<std::size_t>(row.id - 1)];
+        const rules::MonsterNumbers& numbers =
+            rules::gameTable().monsters[static_cast<std::size_t>(row.id - 1)];
         monsterList.emplace_back(services_->sprites, row.id, std::string(korean ? row.korean : row.english),
-                                 spec.Dmg, spec.Hp, row.picture);
+                                 numbers.Dmg, numbers.Hp, row.picture);
     }
 }
 

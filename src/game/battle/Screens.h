@@ -7,7 +7,7 @@ namespace deepdeck {
 
 /// The pages, cards, panels and boxes that more than one controller shows or hides, and the menu
 /// bar's buttons. The scene set-up binds them once; each controller reads them through reference
-/// fields named as it names them (MainCard's `MainPage` is `MainPagePanel`, ThirdGreyCard's
+/// fields named as it names them (MainCard's `MainPage` is `MainPagePanel`, ThirdCard's
 /// `GreyCardPanel` is `ThirdGreyCardPanel`), so every one of them is found in one place. The scene
 /// owns this and outlives every controller.
 struct Screens {

@@ -1,7 +1,7 @@
 #include "game/catalog/Item.h"
 
 #include <array>
-#include <cassert>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -15,7 +15,7 @@ Item* Item::instance = nullptr;
 namespace {
 
 
-// The names and pictures of the catalog; the numbers are the balance table's, row for row.
+// The names and pictures of the catalog; the numbers are the balance table's, paired by id.
 struct ItemRow {
     int id;
     std::string_view korean;
@@ -50,17 +50,36 @@ consteval bool everyRowFilled() {
 }
 static_assert(everyRowFilled(), "the item catalog has a row without an id, a name or a picture");
 
+// The game's own balance table lists the same items in the same order; a designer's table is held
+// to the game's when it is read (BalanceTable::sameEntriesAs).
+consteval bool sameIdsAsTheBalanceTable() {
+    if (kItems.size() != rules::kBuiltInItems.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kItems.size(); ++i) {
+        if (kItems[i].id != rules::kBuiltInItems[i].itemId) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(sameIdsAsTheBalanceTable(),
+              "the item names (kItems) and the balance table (rules::kBuiltInItems) must list the same ids in "
+              "the same order");
+
 std::list<Item> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Item> list;
-    const std::vector<rules::ItemSpec>& numbers = rules::gameTable().items;
-    assert(numbers.size() == kItems.size());
-    for (std::size_t i = 0; i < kItems.size(); ++i) {
-        const ItemRow& row = kItems[i];
-        const rules::ItemSpec& n = numbers[i];
-        assert(n.itemId == row.id && "the item names and the balance table list the same ids in the same order");
-        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n.itemType,
-                          n.itemValue, n.itemClass, n.itemProperty, n.itemShape, row.image);
+    for (const ItemRow& row : kItems) {
+        // By id, so that no name is ever shown with another item's numbers.
+        const rules::ItemNumbers* n = rules::gameTable().findItem(row.id);
+        if (n == nullptr) {
+            services.log.error("item catalog: the balance table has no item " + std::to_string(row.id) +
+                               "; it is left out of the game (give the table every item the game names)");
+            continue;
+        }
+        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n->itemType,
+                          n->itemValue, n->itemClass, n->itemProperty, n->itemShape, row.image);
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/catalog/TextTable.h"
 #include "platform/Services.h"
 
 namespace deepdeck {
@@ -57,12 +58,15 @@ struct HelpTexts {
 
 /// The game's translated texts. Every field is filled once, at creation, with its Korean text on a
 /// Korean device and its English text on every other device; no field mixes languages and none
-/// changes afterwards. Readers take a field by name and never write it.
+/// changes afterwards. Readers take a field by name and never write it. The words come from
+/// texts.json (TextTable), under the field's name; a damaged file shows a text's English words or
+/// its name in the place of what it lacks, and says so in the log.
 class LanguageManager {
 public:
     static LanguageManager* instance;
 
-    explicit LanguageManager(const platform::Services& services);
+    /// Fills every field from texts; its faults, and keys no field reads, go to the services' log.
+    LanguageManager(const platform::Services& services, const TextTable& texts);
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 

@@ -16,7 +16,7 @@ Skill* Skill::instance = nullptr;
 namespace {
 
 
-// The names and pictures of the catalog; the numbers are the balance table's, row for row.
+// The names and pictures of the catalog; the numbers are the balance table's, paired by id.
 struct SkillRow {
     int id;
     std::string_view korean;
@@ -53,17 +53,37 @@ consteval bool everyRowFilled() {
 }
 static_assert(everyRowFilled(), "the skill catalog has a row without an id or a name");
 
+// The game's own balance table lists the same skills in the same order; a designer's table is held
+// to the game's when it is read (BalanceTable::sameEntriesAs).
+consteval bool sameIdsAsTheBalanceTable() {
+    if (kSkills.size() != rules::kBuiltInSkills.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kSkills.size(); ++i) {
+        if (kSkills[i].id != rules::kBuiltInSkills[i].skillId) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(sameIdsAsTheBalanceTable(),
+              "the skill names (kSkills) and the balance table (rules::kBuiltInSkills) must list the same ids "
+              "in the same order");
+
 std::list<Skill> makeCatalog(const platform::Services& services) {
     const bool korean = services.language == platform::Language::korean;
     std::list<Skill> list;
-    const std::vector<rules::SkillSpec>& numbers = rules::gameTable().skills;
-    assert(numbers.size() == kSkills.size());
-    for (std::size_t i = 0; i < kSkills.size(); ++i) {
-        const SkillRow& row = kSkills[i];
-        const rules::SkillSpec& n = numbers[i];
-        assert(n.skillId == row.id && "the skill names and the balance table list the same ids in the same order");
-        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n.skillValue,
-                          n.skillClass, n.skillPercent, n.skillType, n.skillProperty, row.image, n.skillSpecial);
+    for (const SkillRow& row : kSkills) {
+        // By id, so that no name is ever shown with another skill's numbers.
+        const rules::SkillNumbers* n = rules::gameTable().findSkill(row.id);
+        if (n == nullptr) {
+            services.log.error("skill catalog: the balance table has no skill " + std::to_string(row.id) +
+                               "; it is left out of the game (give the table every skill the game names)");
+            continue;
+        }
+        list.emplace_back(services.sprites, row.id, std::string(korean ? row.korean : row.english), n->skillValue,
+                          n->skillClass, n->skillPercent, n->skillType, n->skillProperty, row.image,
+                          n->skillSpecial);
     }
     return list;
 }

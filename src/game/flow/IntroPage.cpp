@@ -71,13 +71,23 @@ void IntroPage::SetNewGame() {
 }
 
 void IntroPage::NewGame() {
+    startNewGame();
+    runShown.raise();
+}
+
+void IntroPage::LoadGame() {
+    continueGame();
+    runShown.raise();
+}
+
+void IntroPage::startNewGame() {
     menuSelect();
     SetNewGame();
     setShown(IntroPagePanel, false);
     setShown(MainPagePanel, true);
 }
 
-void IntroPage::LoadGame() {
+void IntroPage::continueGame() {
     menuSelect();
     DataCenter& battle = instanceOf<DataCenter>();
     if (battle.BattleLeftUnsettled()) {
@@ -92,8 +102,8 @@ void IntroPage::LoadGame() {
     }
     battle.DropBattle();
     if (instanceOf<Player>().playerHp() <= 0) {
-        // A dead hero has nothing to continue; NewGame plays the menu sound a second time.
-        NewGame();
+        // A dead hero has nothing to continue; the new game plays the menu sound a second time.
+        startNewGame();
         return;
     }
     // Every stat reads the store when used and the hero's lists were built at scene start: only

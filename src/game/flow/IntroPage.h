@@ -33,6 +33,9 @@ public:
     /// The load button: the stored run continues on the main page, or a new one starts when the
     /// hero is dead. A battle under way when the game closed is not continued.
     void LoadGame();
+    /// Raised at the end of NewGame and of LoadGame, once, when the title page has given way to the
+    /// run (the menu bar comes up with it).
+    platform::Event<> runShown;
     /// The sound button: opens the volume sliders, set to the stored volumes, or closes them.
     void SoundPanelToggle();
     /// Raised just before the sound panel opens; the volume sliders listen to show the volumes.
@@ -65,6 +68,10 @@ public:
     platform::Node* const& SetBox = screens.SetBox;
 
 private:
+    // The new game and the load, without runShown.
+    void startNewGame();
+    void continueGame();
+
     const platform::Services& services_;
 };
 

@@ -13,7 +13,6 @@
 #include "game/flow/MainCard.h"
 #include "game/flow/SecondCard.h"
 #include "game/flow/ThirdCard.h"
-#include "game/flow/ThirdGreyCard.h"
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
@@ -169,10 +168,8 @@ void PanelController::CardSwipeManager() {
     } else if (isShown(SecondCardPanel)) {
         instanceOf<SecondCard>().SecondCardSwipe();
         instanceOf<DataCenter>().winCheck = false;
-    } else if (isShown(ThirdCardPanel)) {
+    } else if (isShown(ThirdCardPanel) || isShown(ThirdGreyCardPanel)) {
         instanceOf<ThirdCard>().ThirdCardSwipe();
-    } else if (isShown(ThirdGreyCardPanel)) {
-        instanceOf<ThirdGreyCard>().ThirdCardSwipe();
     }
 }
 
@@ -183,10 +180,8 @@ void PanelController::CardActiveFalseManager() {
         instanceOf<LevelUpCard>().CardActiveFalse();
     } else if (isShown(SecondCardPanel)) {
         instanceOf<SecondCard>().CardActiveFalse();
-    } else if (isShown(ThirdCardPanel)) {
+    } else if (isShown(ThirdCardPanel) || isShown(ThirdGreyCardPanel)) {
         instanceOf<ThirdCard>().CardActiveFalse();
-    } else if (isShown(ThirdGreyCardPanel)) {
-        instanceOf<ThirdGreyCard>().CardActiveFalse();
     }
 }
 

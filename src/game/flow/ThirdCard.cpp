@@ -11,17 +11,27 @@ ThirdCard* ThirdCard::instance = nullptr;
 
 ThirdCard::ThirdCard(const Screens& shared) : screens(shared) {}
 
+platform::Node* ThirdCard::showingCard() const {
+    for (platform::Node* card : {ThirdCardPanel, GreyCardPanel}) {
+        if (isShown(card)) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
 void ThirdCard::ThirdCardSwipe() {
+    platform::Node* card = showingCard();
     setShown(MainPagePanel, true);
     setShown(ThirdPagePanel, false);
-    setShown(ThirdCardPanel, false);
-    if (ThirdCardPanel != nullptr) {
-        ThirdCardPanel->setScreenPosition(instanceOf<PanelController>().cardPosition);
+    if (card) {
+        card->setShown(false);
+        card->setScreenPosition(instanceOf<PanelController>().cardPosition);
     }
 }
 
 void ThirdCard::CardActiveFalse() {
-    setShown(ThirdCardPanel, false);
+    setShown(showingCard(), false);
 }
 
 }  // namespace deepdeck

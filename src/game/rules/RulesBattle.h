@@ -364,7 +364,7 @@ void wonBattle(R& r) {
     p.killCount(killsBefore < std::numeric_limits<int>::max() ? killsBefore + 1 : killsBefore);
     // The elite flag stays set: the reward page reads and clears it.
     r.wonShown();
-    if (const AdOfferSpec* offer = r.table().adOfferAt(p.killCount())) {
+    if (const AdOfferNumbers* offer = r.table().adOfferAt(p.killCount())) {
         r.adOffer(*offer);
     }
     m.monsterMp(0);

@@ -27,7 +27,7 @@ void HeroState::addSkill(int id) {
         return;
     }
     playerSkillIdList.push_back(id);
-    if (const SkillSpec* skill = table_->findSkill(id)) {
+    if (const SkillNumbers* skill = table_->findSkill(id)) {
         playerSkillList.push_back(skill);
     }
 }
@@ -57,7 +57,7 @@ void HeroState::addItem(int id) {
         return;
     }
     playerItemIdList.push_back(id);
-    if (const ItemSpec* item = table_->findItem(id)) {
+    if (const ItemNumbers* item = table_->findItem(id)) {
         GetItem(*item);
     }
 }
@@ -82,7 +82,7 @@ void MonsterState::addSkill(int id) {
         return;
     }
     monsterSkillIdList.push_back(id);
-    if (const SkillSpec* skill = table_->findSkill(id)) {
+    if (const SkillNumbers* skill = table_->findSkill(id)) {
         monsterSkillList.push_back(skill);
     }
 }

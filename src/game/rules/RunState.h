@@ -77,7 +77,7 @@ public:
     void addItem(int id);
 
     std::vector<int> playerSkillIdList;
-    std::vector<const SkillSpec*> playerSkillList;
+    std::vector<const SkillNumbers*> playerSkillList;
     std::vector<int> playerUpgradeSkillIdList;
     std::vector<int> upgradeSkillLevelList;
     std::vector<int> playerItemIdList;
@@ -120,8 +120,8 @@ public:
     void addSkill(int id);
 
     std::vector<int> monsterSkillIdList;
-    std::vector<const SkillSpec*> monsterSkillList;
-    std::vector<const SkillSpec*> monsterPickSkillList;
+    std::vector<const SkillNumbers*> monsterSkillList;
+    std::vector<const SkillNumbers*> monsterPickSkillList;
     bool BossMonster = false;
 
 private:

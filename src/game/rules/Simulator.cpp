@@ -51,9 +51,9 @@ public:
     void turnStarted() {}
     void battleEnded(Outcome) {}
     void row(const LogRow& row) { noteBlow(row, 0); }
-    void skillRow(const LogRow& row, const SkillSpec& skill) { noteBlow(row, skill.skillId); }
+    void skillRow(const LogRow& row, const SkillNumbers& skill) { noteBlow(row, skill.skillId); }
     void battleCard(Picture) {}
-    void battleCardSkill(const SkillSpec&) {}
+    void battleCardSkill(const SkillNumbers&) {}
     void noHeroSkill() {}
     void noMonsterSkill() {}
 
@@ -95,7 +95,7 @@ public:
         result.eliteKills += monster_.BossMonster ? 1 : 0;
     }
     void wonShown() {}
-    void adOffer(const AdOfferSpec& offer) { offer_ = &offer; }
+    void adOffer(const AdOfferNumbers& offer) { offer_ = &offer; }
     void battleLost() {
         // A run on its own files into an empty list: its record is its kill count, and the best.
         std::vector<KillRecord> records;
@@ -130,7 +130,7 @@ public:
     void chargeLine(Charge, int) {}
 
     /// The offer of the last won battle, taken by the caller.
-    const AdOfferSpec* takeOffer() { return std::exchange(offer_, nullptr); }
+    const AdOfferNumbers* takeOffer() { return std::exchange(offer_, nullptr); }
 
     RunResult result;
 
@@ -161,7 +161,7 @@ private:
     BattleSide heroSide_;
     BattleSide monsterSide_;
     int entry_ = 0;
-    const AdOfferSpec* offer_ = nullptr;
+    const AdOfferNumbers* offer_ = nullptr;
     Blow lastBlow_ = Blow::none;
     int lastSkill_ = 0;
     int chancesLevel_ = -1;
@@ -222,7 +222,7 @@ RunResult play(Random& random, const BalanceTable& table, Policy policy) {
         if (outcome != Outcome::won) {
             break;
         }
-        if (const AdOfferSpec* offer = r.takeOffer(); offer != nullptr && policy == Policy::watchAds) {
+        if (const AdOfferNumbers* offer = r.takeOffer(); offer != nullptr && policy == Policy::watchAds) {
             // The reward is granted while the kill count still reads the offer's.
             hero.addItem(offer->item);
             ++r.result.adsWatched;

@@ -7,55 +7,16 @@ namespace deepdeck::rules {
 
 namespace {
 
-using T = SkillType;
-using P = SkillProperty;
-using S = SkillSpecial;
-using I = ItemType;
 using C = CardKind;
 using R = RewardKind;
-
-// Ids run 1-5, 11-15 and 21-25 by tier; the reward page offers skills by tier.
-constexpr std::array<SkillSpec, 15> kSkills{{
-    {1, 2, 1, 18, T::attack, P::fire, S::fireDot},
-    {2, 2, 1, 18, T::attack, P::ice, S::freeze},
-    {3, 2, 1, 18, T::attack, P::arcane, S::manaBurn},
-    {4, 2, 1, 18, T::attack, P::physics, S::armor},
-    {5, 2, 1, 18, T::heal, P::nature, S::healDot},
-    {11, 3, 2, 18, T::attack, P::fire, S::fireDot},
-    {12, 3, 2, 18, T::attack, P::ice, S::freeze},
-    {13, 3, 2, 18, T::attack, P::arcane, S::manaDot},
-    {14, 2, 2, 18, T::attack, P::physics, S::fullArmor},
-    {15, 3, 2, 18, T::heal, P::nature, S::healDot},
-    {21, 3, 3, 18, T::attack, P::fire, S::fireBurf},
-    {22, 3, 3, 18, T::attack, P::ice, S::iceBurf},
-    {23, 3, 3, 18, T::attack, P::arcane, S::arcaneBurf},
-    {24, 3, 3, 18, T::attack, P::physics, S::physicsBurf},
-    {25, 3, 3, 18, T::heal, P::nature, S::natureBurf},
-}};
-
-constexpr std::array<ItemSpec, 13> kItems{{
-    {1, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {2, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {3, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {4, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {5, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {6, I::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
-    {7, I::Ice, 1, 2, ItemProperty::up, ItemShape::accessory},
-    {8, I::DoubleDamage, 2, 3, ItemProperty::up, ItemShape::weapon},
-    {9, I::Arcane, 1, 3, ItemProperty::up, ItemShape::accessory},
-    {10, I::Nature, 1, 3, ItemProperty::up, ItemShape::accessory},
-    {11, I::BattleBeforeMana, 2, 4, ItemProperty::up, ItemShape::accessory},
-    {12, I::Fire, 1, 4, ItemProperty::up, ItemShape::accessory},
-    {13, I::Physics, 1, 4, ItemProperty::up, ItemShape::weapon},
-}};
 
 // Every entry alike: the monster's strength comes from its level, not from the entry drawn.
 constexpr int kMonsterCount = 24;
 
 BalanceTable makeBuiltIn() {
     BalanceTable t;
-    t.skills.assign(kSkills.begin(), kSkills.end());
-    t.items.assign(kItems.begin(), kItems.end());
+    t.skills.assign(kBuiltInSkills.begin(), kBuiltInSkills.end());
+    t.items.assign(kBuiltInItems.begin(), kBuiltInItems.end());
     for (int id = 1; id <= kMonsterCount; ++id) {
         t.monsters.push_back({id, 1, 6});
     }
@@ -123,18 +84,18 @@ std::string BalanceTable::sameEntriesAs(const BalanceTable& other) const {
         }
         return {};
     };
-    std::string problem = compare("skills", skills, other.skills, [](const SkillSpec& s) { return s.skillId; });
+    std::string problem = compare("skills", skills, other.skills, [](const SkillNumbers& s) { return s.skillId; });
     if (problem.empty()) {
-        problem = compare("items", items, other.items, [](const ItemSpec& i) { return i.itemId; });
+        problem = compare("items", items, other.items, [](const ItemNumbers& i) { return i.itemId; });
     }
     if (problem.empty()) {
-        problem = compare("monsters", monsters, other.monsters, [](const MonsterSpec& m) { return m.monsterId; });
+        problem = compare("monsters", monsters, other.monsters, [](const MonsterNumbers& m) { return m.monsterId; });
     }
     return problem;
 }
 
-const SkillSpec* BalanceTable::findSkill(int id) const {
-    for (const SkillSpec& s : skills) {
+const SkillNumbers* BalanceTable::findSkill(int id) const {
+    for (const SkillNumbers& s : skills) {
         if (s.skillId == id) {
             return &s;
         }
@@ -142,8 +103,8 @@ const SkillSpec* BalanceTable::findSkill(int id) const {
     return nullptr;
 }
 
-const ItemSpec* BalanceTable::findItem(int id) const {
-    for (const ItemSpec& i : items) {
+const ItemNumbers* BalanceTable::findItem(int id) const {
+    for (const ItemNumbers& i : items) {
         if (i.itemId == id) {
             return &i;
         }
@@ -151,8 +112,8 @@ const ItemSpec* BalanceTable::findItem(int id) const {
     return nullptr;
 }
 
-const AdOfferSpec* BalanceTable::adOfferAt(int kills) const {
-    for (const AdOfferSpec& offer : adOffers) {
+const AdOfferNumbers* BalanceTable::adOfferAt(int kills) const {
+    for (const AdOfferNumbers& offer : adOffers) {
         if (offer.kills == kills) {
             return &offer;
         }

@@ -59,7 +59,7 @@ inline constexpr std::size_t kCardKinds = 5;
 enum class RewardKind { armor, gold, heal, item, skill, mana };
 inline constexpr std::size_t kRewardKinds = 6;
 
-struct SkillSpec {
+struct SkillNumbers {
     int skillId = 0;
     int skillValue = 0;
     /// The tier: the reward page offers a skill only from a hero level this high.
@@ -70,7 +70,7 @@ struct SkillSpec {
     SkillSpecial skillSpecial = SkillSpecial::freeze;
 };
 
-struct ItemSpec {
+struct ItemNumbers {
     int itemId = 0;
     ItemType itemType = ItemType::Hp;
     int itemValue = 0;
@@ -79,7 +79,44 @@ struct ItemSpec {
     ItemShape itemShape = ItemShape::armor;
 };
 
-struct MonsterSpec {
+/// The game's own skills. Ids run 1-5, 11-15 and 21-25 by tier; the reward page offers skills by
+/// tier. The catalog (game/catalog/Skill.cpp) names them row for row, checked when it compiles.
+inline constexpr std::array<SkillNumbers, 15> kBuiltInSkills{{
+    {1, 2, 1, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireDot},
+    {2, 2, 1, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::freeze},
+    {3, 2, 1, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::manaBurn},
+    {4, 2, 1, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::armor},
+    {5, 2, 1, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::healDot},
+    {11, 3, 2, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireDot},
+    {12, 3, 2, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::freeze},
+    {13, 3, 2, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::manaDot},
+    {14, 2, 2, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::fullArmor},
+    {15, 3, 2, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::healDot},
+    {21, 3, 3, 18, SkillType::attack, SkillProperty::fire, SkillSpecial::fireBurf},
+    {22, 3, 3, 18, SkillType::attack, SkillProperty::ice, SkillSpecial::iceBurf},
+    {23, 3, 3, 18, SkillType::attack, SkillProperty::arcane, SkillSpecial::arcaneBurf},
+    {24, 3, 3, 18, SkillType::attack, SkillProperty::physics, SkillSpecial::physicsBurf},
+    {25, 3, 3, 18, SkillType::heal, SkillProperty::nature, SkillSpecial::natureBurf},
+}};
+
+/// The game's own items, named row for row by the catalog (game/catalog/Item.cpp).
+inline constexpr std::array<ItemNumbers, 13> kBuiltInItems{{
+    {1, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {2, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {3, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {4, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {5, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {6, ItemType::Armor, 1, 1, ItemProperty::up, ItemShape::armor},
+    {7, ItemType::Ice, 1, 2, ItemProperty::up, ItemShape::accessory},
+    {8, ItemType::DoubleDamage, 2, 3, ItemProperty::up, ItemShape::weapon},
+    {9, ItemType::Arcane, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {10, ItemType::Nature, 1, 3, ItemProperty::up, ItemShape::accessory},
+    {11, ItemType::BattleBeforeMana, 2, 4, ItemProperty::up, ItemShape::accessory},
+    {12, ItemType::Fire, 1, 4, ItemProperty::up, ItemShape::accessory},
+    {13, ItemType::Physics, 1, 4, ItemProperty::up, ItemShape::weapon},
+}};
+
+struct MonsterNumbers {
     int monsterId = 0;
     int Dmg = 1;
     int Hp = 6;
@@ -100,13 +137,13 @@ struct Amount {
     int max = 1;
 };
 
-struct AdOfferSpec {
+struct AdOfferNumbers {
     int kills = 0;
     int item = 0;
 };
 
 /// The game's own: the offers of the sword of the additional attack and the jewel of battle-start mana.
-inline constexpr std::array<AdOfferSpec, 2> kBuiltInAdOffers{{{10, 8}, {20, 11}}};
+inline constexpr std::array<AdOfferNumbers, 2> kBuiltInAdOffers{{{10, 8}, {20, 11}}};
 /// The game's own skill level from which a skill adds its special effect.
 inline constexpr int kEnhancedSkillLevel = 5;
 
@@ -165,9 +202,9 @@ struct Progression {
 };
 
 struct BalanceTable {
-    std::vector<SkillSpec> skills;
-    std::vector<ItemSpec> items;
-    std::vector<MonsterSpec> monsters;
+    std::vector<SkillNumbers> skills;
+    std::vector<ItemNumbers> items;
+    std::vector<MonsterNumbers> monsters;
     HeroStart hero;
     MonsterStart monster;
     Progression progression;
@@ -186,12 +223,12 @@ struct BalanceTable {
     int rewardGold = 1;
     /// Rewarded items are drawn from this catalog position on: the hero's starting item is never one.
     int itemRewardFrom = 1;
-    std::vector<AdOfferSpec> adOffers;
+    std::vector<AdOfferNumbers> adOffers;
 
-    const SkillSpec* findSkill(int id) const;
-    const ItemSpec* findItem(int id) const;
+    const SkillNumbers* findSkill(int id) const;
+    const ItemNumbers* findItem(int id) const;
     /// The offer made at this kill count, or null.
-    const AdOfferSpec* adOfferAt(int kills) const;
+    const AdOfferNumbers* adOfferAt(int kills) const;
     /// The card of draws (a, b) at this hero level.
     CardKind eventCard(int a, int b, int heroLevel) const;
     /// The chance of each card kind for one draw at this hero level, from the two dice alone.

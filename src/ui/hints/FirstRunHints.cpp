@@ -16,7 +16,8 @@ void FirstRunHints::CardTapped() {
     options_.markHintDone(Hint::tapToOpen);
 }
 
-void FirstRunHints::CardSwiped(bool monsterCard) {
+void FirstRunHints::CardSwiped() {
+    const bool monsterCard = PanelController::instance && PanelController::instance->monsterCheck;
     options_.markHintDone(monsterCard ? Hint::swipeToFight : Hint::swipeToGoOn);
 }
 

@@ -25,8 +25,9 @@ public:
 
     /// The tap on the face-down card.
     void CardTapped();
-    /// A card let go beyond a buffer line; `monsterCard` when the card led into battle.
-    void CardSwiped(bool monsterCard);
+    /// A card let go beyond a buffer line: an opened monster card's (PanelController::monsterCheck)
+    /// done swiping to fight, any other's swiping to go on.
+    void CardSwiped();
     /// The per-frame step: shows the hint the screen calls for, or none.
     void Update();
 

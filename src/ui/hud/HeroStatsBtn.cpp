@@ -7,7 +7,6 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
-#include "ui/hud/MenuFrame.h"
 
 namespace deepdeck {
 
@@ -28,27 +27,17 @@ std::string hitRatioText(int hitRatio) {
 
 }  // namespace
 
-HeroStatsBtn::HeroStatsBtn(const Screens& screens) : screens_(screens) {}
+HeroStatsBtn::HeroStatsBtn(MenuGroup& menus) : menus_(menus) {}
 
 void HeroStatsBtn::OnClick() {
     if (!HeroBox || !HeroBtn) {
         return;
     }
-    if (!MenuFrame::toggle(HeroBox, HeroBtn,
-                           {screens_.ItemBox, screens_.SkillBox, screens_.RecordGridBox, screens_.SetBox},
-                           {screens_.ItemBtn, screens_.SkillBtn, screens_.RecordBtn, screens_.SettingBtn},
-                           instanceOf<AudioController>().inventory1)) {
+    if (!menus_.toggle(HeroBox, instanceOf<AudioController>().inventory1)) {
         return;
     }
     Fill();
     HeroBox->setShown(true);
-}
-
-void HeroStatsBtn::Close() {
-    if (HeroBox && HeroBox->shown()) {
-        HeroBox->setShown(false);
-        MenuFrame::tint(HeroBtn, MenuFrame::kNotSelected);
-    }
 }
 
 void HeroStatsBtn::Fill() {

@@ -1,25 +1,23 @@
 #pragma once
 
-#include "game/battle/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Node.h"
 #include "platform/TextNode.h"
+#include "ui/hud/MenuGroup.h"
 
 namespace deepdeck {
 
 /// The menu bar's hero button and its box: the hero's level, damage, hit ratio, armor and the
 /// seven element bonuses, read from the hero's stored stats each time the box opens. It is one of
-/// the menu boxes: opening it closes the others, and opening another closes it.
+/// the menu boxes (MenuGroup): opening it closes the others, and opening another closes it.
 class HeroStatsBtn {
 public:
-    explicit HeroStatsBtn(const Screens& screens);
+    explicit HeroStatsBtn(MenuGroup& menus);
     HeroStatsBtn(const HeroStatsBtn&) = delete;
     HeroStatsBtn& operator=(const HeroStatsBtn&) = delete;
 
     /// The press of the hero button: opens the box filled, or closes it.
     void OnClick();
-    /// Closes the box and greys the button: another menu box is opening.
-    void Close();
     /// Writes the stats into the box.
     void Fill();
 
@@ -32,7 +30,7 @@ public:
     platform::TextNode* HeroStatValues = nullptr;
 
 private:
-    const Screens& screens_;
+    MenuGroup& menus_;
 };
 
 }  // namespace deepdeck

@@ -14,8 +14,7 @@ namespace deepdeck {
 using platform::instanceOf;
 
 void ItemListBtn::OnClick() {
-    if (!MenuFrame::toggle(ItemBox, ItemBtn, {SkillBox, RecordGridBox, SetBox},
-                           {SkillBtn, RecordBtn, SettingBtn}, instanceOf<AudioController>().inventory2)) {
+    if (!menus_.toggle(ItemBox, instanceOf<AudioController>().inventory2)) {
         return;
     }
     tf->destroyChildren();

@@ -5,16 +5,17 @@
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
+#include "ui/hud/MenuGroup.h"
 
 namespace deepdeck {
 
 /// The item button of the menu bar: opens the item box, listing the hero's items, or closes it.
 class ItemListBtn {
 public:
-    ItemListBtn(const platform::Services& services, const Screens& shared)
-        : screens(shared), services_(services) {}
+    ItemListBtn(const platform::Services& services, const Screens& shared, MenuGroup& menus)
+        : screens(shared), services_(services), menus_(menus) {}
 
-    /// Closes the other boxes; then closes the item box if it is open, or rebuilds its rows from
+    /// Closes the other boxes (MenuGroup); then closes the item box if it is open, or rebuilds its rows from
     /// the hero's items, in list order, and opens it.
     void OnClick();
 
@@ -40,6 +41,7 @@ public:
 
 private:
     const platform::Services& services_;
+    MenuGroup& menus_;
 };
 
 }  // namespace deepdeck

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -12,19 +11,13 @@
 
 namespace deepdeck {
 
-/// What the four box buttons of the menu bar share: at most one box is open, the button of the open
-/// box is white and the others grey. Which box is open lives only in the boxes' shown flags.
+/// What the menu boxes share: the colours of their buttons (the button of the open box is white,
+/// the others grey; MenuGroup keeps them so) and the rows of the list boxes.
 struct MenuFrame {
     static constexpr platform::Color kSelected{255, 255, 255, 255};
     static constexpr platform::Color kNotSelected{118, 118, 118, 255};
 
-    /// Hides the other boxes, greys their buttons and plays the clip once. Then, if the own box
-    /// shows, hides it, greys its button and returns false; otherwise whitens its button and returns
-    /// true, and the caller builds and shows the box.
-    static bool toggle(platform::Node* box, platform::ButtonNode* button,
-                       std::initializer_list<platform::Node*> otherBoxes,
-                       std::initializer_list<platform::ButtonNode*> otherButtons, const std::string& clip);
-    /// Colours the image a menu button carries (its first image child).
+    /// Colours the image a menu button carries (its first image child); no button, nothing.
     static void tint(platform::ButtonNode* button, platform::Color color);
 
     /// A new row made from the template and attached as the container's last child (taking its

@@ -14,8 +14,7 @@ namespace deepdeck {
 using platform::instanceOf;
 
 void RecordListBtn::OnClick() {
-    if (!MenuFrame::toggle(RecordGridBox, RecordBtn, {ItemBox, SkillBox, SetBox},
-                           {ItemBtn, SkillBtn, SettingBtn}, instanceOf<AudioController>().inventory1)) {
+    if (!menus_.toggle(RecordGridBox, instanceOf<AudioController>().inventory1)) {
         return;
     }
     RecordGrid->destroyChildren(1);

@@ -9,6 +9,7 @@
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
+#include "ui/hud/MenuGroup.h"
 
 namespace deepdeck {
 
@@ -16,10 +17,10 @@ namespace deepdeck {
 /// or closes it.
 class RecordListBtn {
 public:
-    RecordListBtn(const platform::Services& services, const Screens& shared)
-        : screens(shared), services_(services) {}
+    RecordListBtn(const platform::Services& services, const Screens& shared, MenuGroup& menus)
+        : screens(shared), services_(services), menus_(menus) {}
 
-    /// Closes the other boxes; then closes the records box if it is open, or reloads the records
+    /// Closes the other boxes (MenuGroup); then closes the records box if it is open, or reloads the records
     /// from the store and rebuilds its rows below the container's first child (the scene's heading
     /// row, which stays), best first, and opens it.
     void OnClick();
@@ -52,6 +53,7 @@ public:
 
 private:
     const platform::Services& services_;
+    MenuGroup& menus_;
 };
 
 }  // namespace deepdeck

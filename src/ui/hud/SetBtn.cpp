@@ -3,15 +3,13 @@
 #include "audio/AudioController.h"
 #include "audio/SoundSetDisplay.h"
 #include "platform/Instance.h"
-#include "ui/hud/MenuFrame.h"
 
 namespace deepdeck {
 
 using platform::instanceOf;
 
 void SetBtn::SetBoxToggle() {
-    if (!MenuFrame::toggle(SetBox, SettingBtn, {ItemBox, SkillBox, RecordGridBox},
-                           {ItemBtn, SkillBtn, RecordBtn}, instanceOf<AudioController>().inventory2)) {
+    if (!menus_.toggle(SetBox, instanceOf<AudioController>().inventory2)) {
         return;
     }
     instanceOf<SoundSetDisplay>().SetSlider();

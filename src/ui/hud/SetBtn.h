@@ -3,6 +3,7 @@
 #include "game/battle/Screens.h"
 #include "platform/ButtonNode.h"
 #include "platform/Node.h"
+#include "ui/hud/MenuGroup.h"
 
 namespace deepdeck {
 
@@ -10,9 +11,9 @@ namespace deepdeck {
 /// present volumes, or closes it.
 class SetBtn {
 public:
-    explicit SetBtn(const Screens& shared) : screens(shared) {}
+    SetBtn(const Screens& shared, MenuGroup& menus) : screens(shared), menus_(menus) {}
 
-    /// Closes the other boxes; then closes the settings box if it is open, or sets the sliders and
+    /// Closes the other boxes (MenuGroup); then closes the settings box if it is open, or sets the sliders and
     /// opens it.
     void SetBoxToggle();
 
@@ -26,6 +27,9 @@ public:
     platform::ButtonNode* const& SkillBtn = screens.SkillBtn;
     platform::ButtonNode* const& RecordBtn = screens.RecordBtn;
     platform::ButtonNode* const& SettingBtn = screens.SettingBtn;
+
+private:
+    MenuGroup& menus_;
 };
 
 }  // namespace deepdeck

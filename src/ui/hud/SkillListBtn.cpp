@@ -15,8 +15,7 @@ namespace deepdeck {
 using platform::instanceOf;
 
 void SkillListBtn::OnClick() {
-    if (!MenuFrame::toggle(SkillBox, SkillBtn, {ItemBox, RecordGridBox, SetBox},
-                           {ItemBtn, RecordBtn, SettingBtn}, instanceOf<AudioController>().inventory1)) {
+    if (!menus_.toggle(SkillBox, instanceOf<AudioController>().inventory1)) {
         return;
     }
     tf->destroyChildren();

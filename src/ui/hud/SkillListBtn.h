@@ -5,6 +5,7 @@
 #include "platform/GridNode.h"
 #include "platform/Node.h"
 #include "platform/Services.h"
+#include "ui/hud/MenuGroup.h"
 
 namespace deepdeck {
 
@@ -12,10 +13,10 @@ namespace deepdeck {
 /// levels, or closes it.
 class SkillListBtn {
 public:
-    SkillListBtn(const platform::Services& services, const Screens& shared)
-        : screens(shared), services_(services) {}
+    SkillListBtn(const platform::Services& services, const Screens& shared, MenuGroup& menus)
+        : screens(shared), services_(services), menus_(menus) {}
 
-    /// Closes the other boxes; then closes the skill box if it is open, or rebuilds its rows from
+    /// Closes the other boxes (MenuGroup); then closes the skill box if it is open, or rebuilds its rows from
     /// the hero's skills, in list order, and opens it. A skill never upgraded shows level 1, one at
     /// DataCenter::skillLevelUpLevel (5) or more "Max".
     void OnClick();
@@ -42,6 +43,7 @@ public:
 
 private:
     const platform::Services& services_;
+    MenuGroup& menus_;
 };
 
 }  // namespace deepdeck

@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The driving lines of the scenario of two defeats (its expectations left out).
-void playDefeats(test::DriverSession& game) {
-    std::ifstream in(fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios/defeat-and-records.script");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.starts_with("=>") && !line.starts_with("exit ") && line != "dump") {
-            game.answer(line);
-        }
-    }
-}
+const fs::path kDefeats = fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios/defeat-and-records.script";
 
 // The game's asset folder as another build of it would ship it: the scene file changed by edit.
 struct OtherBuild {
@@ -73,7 +64,7 @@ void watchToTheEnd(ReplayWatch& watch) {
 // recorded tap lands, refuses it at once with the message.
 TEST(ReplayUpdate, ARecordPlaysAfterAnUpdateThatLeavesTheRulesAloneAndNotAfterOneThatChangesThem) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    playDefeats(game);
+    game.playDrivingLines(kDefeats);
     const auto& list = platform::instanceOf<Player>().recordList;
     ASSERT_FALSE(list.empty());
     const std::optional<std::string> kept = ReplayRecorder::keptReplay(game.runtime().store(), list, 0);
@@ -119,7 +110,7 @@ TEST(ReplayUpdate, ARowWhoseReplayDoesNotPlaySaysSo) {
          {std::tuple{platform::Language::english, "made by an older version", "Watch"},
           std::tuple{platform::Language::korean, "이전 버전에서 만든 기록", "다시 보기"}}) {
         test::DriverSession game(std::nullopt, 5, language, true);
-        playDefeats(game);
+        game.playDrivingLines(kDefeats);
         const std::vector<Record> list = platform::instanceOf<Player>().recordList;  // the scene is made again below
         ASSERT_GE(list.size(), 2u);
         // The second row's replay was made by a build with other rules.

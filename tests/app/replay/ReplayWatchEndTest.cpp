@@ -18,15 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void playDefeats(test::DriverSession& game) {
-    std::ifstream in(fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios/defeat-and-records.script");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.starts_with("=>") && !line.starts_with("exit ") && line != "dump") {
-            game.answer(line);
-        }
-    }
-}
+const fs::path kDefeats = fs::path(DEEPDECK_TEST_SOURCE_DIR) / "scenarios/defeat-and-records.script";
 
 std::string textOf(const ReplayWatch& watch, const std::string& path) {
     const auto* text = dynamic_cast<const platform::TextNode*>(watch.bar().find(path));
@@ -62,7 +54,7 @@ TEST(ReplayWatchEnd, AFileWatchedByItselfStaysAtItsEndWithCloseAndWatchAgain) {
     for (const Case& c : {Case{platform::Language::english, "The replay has ended", "Close", "Watch again"},
                           Case{platform::Language::korean, "리플레이가 끝났습니다", "닫기", "한 번 더 보기"}}) {
         test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-        playDefeats(game);
+        game.playDrivingLines(kDefeats);
         const auto& list = platform::instanceOf<Player>().recordList;
         const auto kept = ReplayRecorder::keptReplay(game.runtime().store(), list, 0);
         ASSERT_TRUE(kept);
@@ -117,7 +109,7 @@ TEST(ReplayWatchEnd, AFileWatchedByItselfStaysAtItsEndWithCloseAndWatchAgain) {
 // it), the outcome and the bar say so, and nothing of it plays.
 TEST(ReplayWatchEnd, TheOutcomeOfAWatchClosedEarlyOrRefused) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    playDefeats(game);
+    game.playDrivingLines(kDefeats);
     const auto kept = ReplayRecorder::keptReplay(game.runtime().store(), platform::instanceOf<Player>().recordList, 0);
     ASSERT_TRUE(kept);
     game.driver().scene()->suspend();
@@ -156,7 +148,7 @@ TEST(ReplayWatchEnd, TheOutcomeOfAWatchClosedEarlyOrRefused) {
 // run and no kill record: the replay is refused, not shown as the run.
 TEST(ReplayWatchEnd, AReplayThatEndsShortOfItsRecordedRunIsRefused) {
     test::DriverSession game(std::nullopt, 5, platform::Language::english, true);
-    playDefeats(game);
+    game.playDrivingLines(kDefeats);
     const auto kept = ReplayRecorder::keptReplay(game.runtime().store(), platform::instanceOf<Player>().recordList, 0);
     ASSERT_TRUE(kept);
     std::istringstream in(*kept);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -525,6 +526,188 @@ TEST_F(SqliteStoreTest, APathThatCannotBeOpenedGivesOneLineNamingItAndTouchesNot
     EXPECT_TRUE(log_.lines().empty());
     if (root) {
         std::printf("[          ] running as root: the permission cases were not exercised\n");
+    }
+}
+
+// The default VFS, wrapped so that a disk can fill at a chosen moment: once armed, every write to
+// a file or to the log's index fails with SQLITE_FULL, as SQLite reports a full disk. Installed as
+// the default for its lifetime, so the store under test opens through it unchanged.
+class FullDiskVfs {
+public:
+    FullDiskVfs() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "deepdeck-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &FullDiskVfs::open;
+        methods_ = {};
+        EXPECT_EQ(sqlite3_vfs_register(&vfs_, 1), SQLITE_OK);
+    }
+    ~FullDiskVfs() { sqlite3_vfs_unregister(&vfs_); }
+    FullDiskVfs(const FullDiskVfs&) = delete;
+    FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+    void fill() { full_ = true; }
+    void makeRoom() { full_ = false; }
+    /// Writes refused since the disk filled.
+    int refused() const { return refused_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        FullDiskVfs* vfs;
+        sqlite3_file* real;  // the wrapped file, in the bytes right after this struct
+    };
+
+    static FullDiskVfs& of(sqlite3_file* f) { return *reinterpret_cast<File*>(f)->vfs; }
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    bool refuse() {
+        if (full_) {
+            ++refused_;
+        }
+        return full_;
+    }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<FullDiskVfs*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        f->vfs = self;
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->base.pMethods = nullptr;
+        const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+        if (f->real->pMethods) {
+            self->wrap(*f->real->pMethods);
+            f->base.pMethods = &self->methods_;
+        }
+        return rc;
+    }
+
+    // Every method passes through; the writes, a growing truncate and a growing index refuse when full.
+    void wrap(const sqlite3_io_methods& m) {
+        if (methods_.iVersion != 0) {
+            return;
+        }
+        methods_ = m;
+        methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+        methods_.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+            return real(f)->pMethods->xRead(real(f), p, n, at);
+        };
+        methods_.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+            return of(f).refuse() ? SQLITE_FULL : real(f)->pMethods->xWrite(real(f), p, n, at);
+        };
+        methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            sqlite3_int64 now = 0;
+            real(f)->pMethods->xFileSize(real(f), &now);
+            return size > now && of(f).refuse() ? SQLITE_FULL : real(f)->pMethods->xTruncate(real(f), size);
+        };
+        methods_.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+        methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return real(f)->pMethods->xFileSize(real(f), size);
+        };
+        methods_.xLock = [](sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); };
+        methods_.xUnlock = [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); };
+        methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), out);
+        };
+        methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return real(f)->pMethods->xFileControl(real(f), op, arg);
+        };
+        methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return real(f)->pMethods->xDeviceCharacteristics(real(f));
+        };
+        if (m.iVersion >= 2) {
+            methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+                // Mapping a page the index does not have yet writes to the disk.
+                if (extend && of(f).refuse()) {
+                    return SQLITE_FULL;
+                }
+                return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+            };
+            methods_.xShmLock = [](sqlite3_file* f, int at, int n, int flags) {
+                return real(f)->pMethods->xShmLock(real(f), at, n, flags);
+            };
+            methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+            methods_.xShmUnmap = [](sqlite3_file* f, int drop) { return real(f)->pMethods->xShmUnmap(real(f), drop); };
+        }
+        if (m.iVersion >= 3) {
+            methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+                return real(f)->pMethods->xFetch(real(f), at, n, out);
+            };
+            methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
+                return real(f)->pMethods->xUnfetch(real(f), at, p);
+            };
+        }
+    }
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods methods_{};
+    std::atomic<bool> full_{false};
+    std::atomic<int> refused_{0};
+};
+
+// An existing, healthy store opened on a disk that is full: the open fails naming the full disk and
+// the files stay where they were, byte for byte; with room again the store opens with every save.
+// The first write of the open (rebuilding the log's index) is refused with SQLITE_FULL: the store
+// must take it for the disk, never for damage to move aside.
+TEST_F(SqliteStoreTest, AFullDiskAtOpenIsReportedAndTheStoreStaysWhereItIs) {
+    struct Case {
+        const char* name;
+        bool killedWithFramesInTheLog;  // else closed cleanly, with no log beside it
+    };
+    for (const Case c : {Case{"closed cleanly", false}, Case{"killed with saves in its log", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "save");
+        {
+            auto store = open();
+            ASSERT_TRUE(store);
+            for (int i = 0; i < 200; ++i) {
+                store->setString("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+            }
+            store->commitFrame();
+        }
+        if (c.killedWithFramesInTheLog) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; UPDATE prefs SET value = 'last' WHERE key = 'key0'",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            ASSERT_GT(fs::file_size(path_ + "-wal"), 0u);
+        }
+        // The log's index is rebuilt by every first open: without it, the open has to write.
+        fs::remove(path_ + "-shm");
+        const auto before = snapshot(dir_ / "save");
+        log_.takeRecent();
+        {
+            FullDiskVfs disk;
+            disk.fill();
+            std::string error;
+            auto store = SqlitePreferenceStore::open(path_, log_, error);
+            EXPECT_FALSE(store) << "opened on a full disk";
+            EXPECT_GT(disk.refused(), 0) << "the open wrote nothing, so nothing was tested";
+            EXPECT_EQ(error.rfind("store: cannot open " + path_ + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find("full"), std::string::npos) << error;
+            EXPECT_EQ(error.find("not a valid preference store"), std::string::npos) << error;
+            for (const std::string& line : log_.takeRecent()) {
+                ADD_FAILURE() << "logged: " << line;
+            }
+            store.reset();
+            auto after = snapshot(dir_ / "save");
+            // The index SQLite makes, and the empty log it opens where there was none, hold no save.
+            std::erase_if(after, [&before](const auto& file) {
+                return file.first.ends_with("-shm") || (file.second.empty() && !before.contains(file.first));
+            });
+            EXPECT_TRUE(after == before) << "the store's files changed or moved";
+        }
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getString("key0", ""), c.killedWithFramesInTheLog ? "last" : std::string(100, 'a'));
+        EXPECT_EQ(store->getString("key199", ""), std::string(100, static_cast<char>('a' + 199 % 26)));
+        EXPECT_TRUE(log_.takeRecent().empty());
     }
 }
 

@@ -14,6 +14,9 @@ namespace {
 using Lang = platform::Language;
 using Field = std::string LanguageManager::*;
 
+// The texts the game ships, read as the game reads them.
+TextTable shippedTexts(platform::Log& log) { return TextTable::readFile(test::assetFile("texts.json"), log); }
+
 const std::vector<Field>& allFields() {
     static const std::vector<Field> fields{
         &LanguageManager::firstPageStr1,   &LanguageManager::dataCenterStr1,
@@ -160,7 +163,7 @@ TEST(LanguageManager, EveryTextAsQuoted) {
     }
     test::TestServices ts;
     for (Lang language : {Lang::korean, Lang::english}) {
-        const LanguageManager texts(ts.servicesIn(language));
+        const LanguageManager texts(ts.servicesIn(language), shippedTexts(ts.log));
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             // Some English texts belong to two fields ("Mana", "Fire"): the place names the field.
@@ -191,7 +194,7 @@ TEST(LanguageManager, DevicesInOtherLanguagesGetEnglish) {
         SCOPED_TRACE(c.locale);
         setenv("LANG", c.locale, 1);
         test::TestServices ts(platform::detectLanguage(std::nullopt));
-        const LanguageManager texts(ts.services);
+        const LanguageManager texts(ts.services, shippedTexts(ts.log));
         EXPECT_EQ(texts.dataCenterStr1, c.expected);
     }
     for (const Saved& s : saved) {

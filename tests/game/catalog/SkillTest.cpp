@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/catalog/Item.h"
 #include "game/catalog/Skill.h"
+#include "game/rules/Tables.h"
 #include "support/TestScene.h"
 
 namespace deepdeck {
@@ -117,6 +119,22 @@ TEST(SkillCatalog, InstanceIsTheHolderAndIsClearedWithTheScene) {
         EXPECT_EQ(Skill::instance->skillList.size(), 15u);
     }
     EXPECT_EQ(Skill::instance, nullptr);
+}
+
+// The names take the numbers of their own id from the table being played (a designer's table has
+// the same entries as the game's, with other numbers).
+TEST(Catalogs, NamesTakeTheNumbersOfTheirOwnIdFromTheTablePlayed) {
+    rules::BalanceTable table = rules::builtInTable();
+    table.skills[1].skillValue = 7;  // skill 2
+    table.items[7].itemValue = 9;    // item 8
+    const rules::GameTableScope scope(table);
+    test::TestScene hero;
+    EXPECT_EQ(Skill::instance->findSkill(1)->skillValue, rules::kBuiltInSkills[0].skillValue);
+    EXPECT_EQ(Skill::instance->findSkill(2)->skillName, "Glacier");
+    EXPECT_EQ(Skill::instance->findSkill(2)->skillValue, 7);
+    EXPECT_EQ(Item::instance->findItem(8)->itemName, "Warrior's Sword");
+    EXPECT_EQ(Item::instance->findItem(8)->itemValue, 9);
+    EXPECT_EQ(Item::instance->findItem(7)->itemValue, rules::kBuiltInItems[6].itemValue);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "game/flow/MainCard.h"
 #include "game/flow/SecondCard.h"
 #include "game/flow/ThirdCard.h"
-#include "game/flow/ThirdGreyCard.h"
 
 namespace deepdeck {
 namespace {

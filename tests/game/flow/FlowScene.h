@@ -130,4 +130,18 @@ struct FlowScene {
     TestScene t;
 };
 
+/// The draws of a battle against a fresh Red Dragon (6 HP, no armor, 1 damage) that a fresh hero
+/// (6 HP, 1 armor, 1 damage, hit ratio 15) wins: the battle music; each turn a hero hit (1, 1) and
+/// its hit sound, then, but for the last, a monster miss (5, 6); the calm music after the win.
+inline void scriptWin(FlowScene& f) {
+    f.draws({0});
+    for (int turn = 1; turn <= 6; ++turn) {
+        f.draws({1, 1, 0});
+        if (turn < 6) {
+            f.draws({5, 6});
+        }
+    }
+    f.draws({0});
+}
+
 }  // namespace deepdeck::test

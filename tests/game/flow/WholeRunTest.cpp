@@ -10,22 +10,11 @@ namespace deepdeck {
 namespace {
 
 using test::FlowScene;
+using test::scriptWin;
 using Screens = std::vector<std::string>;
 
-// Turn scripts for a battle against a fresh Red Dragon (6 HP, no armor, 1 damage) with a fresh
-// hero (6 HP, 1 armor, 1 damage, hit ratio 15). A hero hit is (1, 1) and its hit sound, a hero
-// miss (5, 6) and its miss sound; a monster hit is (1, 1), a miss (5, 6).
-void scriptWin(FlowScene& f) {
-    f.draws({0});  // the battle music
-    for (int turn = 1; turn <= 6; ++turn) {
-        f.draws({1, 1, 0});
-        if (turn < 6) {
-            f.draws({5, 6});
-        }
-    }
-    f.draws({0});  // the calm music after the win
-}
-
+// The draws of a battle that the fresh hero loses to a fresh Red Dragon (scriptWin has the win):
+// each turn a hero miss (5, 6) and its miss sound, then a monster hit (1, 1).
 void scriptDefeat(FlowScene& f) {
     f.draws({0});
     for (int turn = 1; turn <= 7; ++turn) {

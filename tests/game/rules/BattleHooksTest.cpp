@@ -81,14 +81,14 @@ public:
     void row(const LogRow& r) {
         checkRow(r, r.kind == RowKind::attack || r.kind == RowKind::again || r.kind == RowKind::fireTick);
     }
-    void skillRow(const LogRow& r, const SkillSpec& skill) {
+    void skillRow(const LogRow& r, const SkillNumbers& skill) {
         checkRow(r, r.kind == RowKind::cast && skill.skillType != SkillType::heal);
     }
 
     void cue(Cue) {}
     void stats(std::initializer_list<Stat>) {}
     void battleCard(Picture) {}
-    void battleCardSkill(const SkillSpec&) {}
+    void battleCardSkill(const SkillNumbers&) {}
     void noHeroSkill() {}
     void noMonsterSkill() {}
     void battleShown() {}
@@ -97,7 +97,7 @@ public:
     void battleEnding() { EXPECT_FALSE(ended_); }
     void battleWon() { wonShown_ = true; }
     void wonShown() {}
-    void adOffer(const AdOfferSpec&) {}
+    void adOffer(const AdOfferNumbers&) {}
     void battleLost() { lostShown_ = true; }
     void monsterLevelAnnounced() { EXPECT_FALSE(ended_); }
 
@@ -174,7 +174,7 @@ TEST(BattleHooks, BlowsTheBarTheTurnsAndTheEndFollowTheBattleAsItRuns) {
         CheckingRun r(seed, table);
         HeroState& hero = r.hero();
         MonsterState& monster = r.monster();
-        for (const SkillSpec& skill : table.skills) {
+        for (const SkillNumbers& skill : table.skills) {
             hero.addSkill(skill.skillId);
             for (int level = 1; level < kEnhancedSkillLevel; ++level) {
                 hero.addUpgradeSkill(skill.skillId);

@@ -106,6 +106,34 @@ TEST(MenuBoxes, OneBoxAtATimeWithItsButtonWhiteAndTheOthersGrey) {
     EXPECT_EQ(MenuFrame::kNotSelected, (Color{118, 118, 118, 255}));
 }
 
+TEST(MenuBoxes, TheHeroBoxIsOneOfThemAndAnyMenuPressClosesTheLegend) {
+    MenuScene f;
+    const std::vector<std::pair<std::string, std::string>> boxes{
+        {"ItemBox", "ItemBtn"}, {"SkillBox", "SkillBtn"}, {"RecordGridBox", "RecordBtn"},
+        {"SetBox", "SettingBtn"}, {"HeroBox", "HeroBtn"}};
+    struct Step {
+        const char* button;
+        const char* opens;  // empty: every box closed
+    };
+    const Step steps[] = {
+        {"HeroBtn", "HeroBox"}, {"SkillBtn", "SkillBox"}, {"HeroBtn", "HeroBox"},
+        {"HeroBtn", ""},        {"SettingBtn", "SetBox"}, {"HeroBtn", "HeroBox"},
+        {"RecordBtn", "RecordGridBox"},
+    };
+    for (const Step& step : steps) {
+        f.press("MainPagePanel/LegendBtn");
+        ASSERT_TRUE(f.shown("LegendBox"));
+        f.press(std::string("MenuBar/") + step.button);
+        EXPECT_FALSE(f.shown("LegendBox")) << "after " << step.button;
+        for (const auto& [box, button] : boxes) {
+            const bool open = box == step.opens;
+            EXPECT_EQ(f.shown(box), open) << box << " after " << step.button;
+            EXPECT_EQ(f.buttonColor("MenuBar/" + button), open ? MenuFrame::kSelected : MenuFrame::kNotSelected)
+                << button << " after " << step.button;
+        }
+    }
+}
+
 TEST(ItemBox, ListsTheHerosItemsInOrderAndIsBuiltAgainOnEachOpening) {
     MenuScene f;
     f.player().addItem(8);

@@ -12,6 +12,8 @@
 namespace deepdeck {
 namespace {
 
+using test::scriptWin;
+
 using platform::Color;
 using platform::Vec2;
 using platform::Vec3;
@@ -275,19 +277,6 @@ TEST_P(FrameRates, TheCardStandsExactlyOnItsTargetUprightAfterTwoTenthsOfTheFram
 }
 
 INSTANTIATE_TEST_SUITE_P(Swipe, FrameRates, ::testing::Values(24, 60, 144));
-
-// Turn scripts for a battle against a fresh Red Dragon that the fresh hero wins: a hero hit is
-// (1, 1) and its hit sound, a monster miss (5, 6).
-void scriptWin(SwipeScene& f) {
-    f.draws({0});  // the battle music
-    for (int turn = 1; turn <= 6; ++turn) {
-        f.draws({1, 1, 0});
-        if (turn < 6) {
-            f.draws({5, 6});
-        }
-    }
-    f.draws({0});  // the calm music after the win
-}
 
 TEST(Swipe, EveryCardOfARunIsSwipedAwayByDragging) {
     SwipeScene f;

@@ -272,9 +272,14 @@ std::uint64_t storeHash(const platform::PreferenceStore& store) {
 }
 
 std::string hexHash(std::uint64_t hash) {
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
-    return buf;
+    // By hand rather than by snprintf: the web page's start would otherwise compile the whole of
+    // printf for the one line of the rules fingerprint.
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) {
+        text[static_cast<std::size_t>(i)] = kDigits[hash & 0xf];
+    }
+    return text;
 }
 
 namespace {
@@ -293,6 +298,7 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
         case 'w': return "fff";
         case 'g': return "Pf";
         case 'k': return "t";
+        case 'L': return "ft";
         case 't': return "Pff";
         case 'G': return "wPff";
         case 'p': return "P";

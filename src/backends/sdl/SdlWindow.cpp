@@ -132,10 +132,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->layout_ = layout;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is drawn with WebGL alone: asked for now, the renderer need not make the
+    // window again for it (the canvas sized twice, a tenth of the page's start on a slow machine).
+    flags |= SDL_WINDOW_OPENGL;
+#endif
     // Half the reference size fits a laptop screen; the player may resize it.
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2),
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  static_cast<int>(layout.x / 2), static_cast<int>(layout.y / 2), flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -222,7 +227,7 @@ float SdlWindow::scale() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
+    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / (layout_.y + 2 * stretch_));
 }
 
 Vec2 SdlWindow::offset() const {
@@ -230,7 +235,14 @@ Vec2 SdlWindow::offset() const {
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = scale();
-    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - layout_.y * s) / 2};
+    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - (layout_.y + 2 * stretch_) * s) / 2};
+}
+
+Vec2 SdlWindow::outputSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 SdlWindow::toReference(int x, int y) const {
@@ -245,7 +257,7 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
     const float s = scale();
     const Vec2 o = offset();
-    return {(px - o.x) / s, layout_.y - (py - o.y) / s};
+    return {(px - o.x) / s, layout_.y + stretch_ - (py - o.y) / s};
 }
 
 bool SdlWindow::wait(std::optional<int> timeoutMs) {

@@ -170,7 +170,7 @@ bool measureFirstFrame(Clock::time_point start) {
     double servicesMb = 0;
     double iconsMs = 0;
     double sceneMs = 0;
-    platform::SceneRenderer::IconBodies icons;
+    sdl::SceneRenderer::IconBodies icons;
     std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&]() -> std::unique_ptr<GameScene> {
         runtime = Runtime::create(desktopConfig(store), log, error);
         servicesMs = millisSince(start);
@@ -178,14 +178,14 @@ bool measureFirstFrame(Clock::time_point start) {
         if (!runtime) {
             return nullptr;
         }
-        icons = platform::SceneRenderer::readIcons(kIcons, runtime->log());
+        icons = sdl::SceneRenderer::readIcons(kIcons, runtime->log());
         iconsMs = millisSince(start);
         auto built = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
         sceneMs = millisSince(start);
         return built;
     });
     std::string windowError;
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
+    auto window = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
     const double windowMs = millisSince(start);
     std::unique_ptr<GameScene> scene;
     try {
@@ -209,7 +209,7 @@ bool measureFirstFrame(Clock::time_point start) {
     scene->start();
     GameLoop loop(*runtime);
     loop.setScene(scene.get());
-    platform::SceneRenderer renderer(window->renderer(), kFont, std::move(icons), runtime->log());
+    sdl::SceneRenderer renderer(window->renderer(), kFont, std::move(icons), runtime->log());
     loop.beginFrame();
     while (window->poll(0)) {
     }
@@ -282,7 +282,7 @@ void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
         const auto t0 = cpuByThread();
         marked = true;
-        platform::SdlWindow::wake();
+        sdl::SdlWindow::wake();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the mark's own wake-up passes
         const long long s0 = contextSwitches(mainTid);
         // The clocks last and first, so that reading /proc, which costs more than a quiet game, is
@@ -397,13 +397,13 @@ public:
         }
         SDL_Renderer* sdlRenderer = nullptr;
         if (target == Target::offscreen) {
-            canvas_ = platform::OffscreenCanvas::create(720, 1280, error);
+            canvas_ = sdl::OffscreenCanvas::create(720, 1280, error);
             sdlRenderer = canvas_ ? canvas_->renderer() : nullptr;
         } else if (target == Target::window) {
-            window_ = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+            window_ = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
             sdlRenderer = window_ ? window_->renderer() : nullptr;
             if (window_) {
-                bareWindow_ = platform::SdlWindow::open("Bare", platform::kReferenceLayout, error);
+                bareWindow_ = sdl::SdlWindow::open("Bare", platform::kReferenceLayout, error);
                 if (!bareWindow_) {
                     throw std::runtime_error(error);
                 }
@@ -421,7 +421,7 @@ public:
             throw std::runtime_error(error);
         }
         if (sdlRenderer) {
-            renderer_ = std::make_unique<platform::SceneRenderer>(
+            renderer_ = std::make_unique<sdl::SceneRenderer>(
                 sdlRenderer, kFont, kIcons, runtime_->log());
             renderer_->setRedrawChangesOnly(keep);
             renderer_->setOutputKeepsPicture(keep && window_ && window_->keepsPicture());
@@ -514,7 +514,7 @@ public:
     int screensWrong() const { return screensWrong_; }
     // The share of the picture the last draw redrew.
     double redrawnShare() const {
-        const platform::SceneRenderer::Redrawn& r = renderer_->lastRedrawn();
+        const sdl::SceneRenderer::Redrawn& r = renderer_->lastRedrawn();
         int w = 0;
         int h = 0;
         SDL_GetRendererOutputSize(window_ ? window_->renderer() : canvas_->renderer(), &w, &h);
@@ -593,10 +593,10 @@ private:
     std::ostringstream answers_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<HeadlessDriver> driver_;
-    std::unique_ptr<platform::OffscreenCanvas> canvas_;
-    std::unique_ptr<platform::SdlWindow> window_;
-    std::unique_ptr<platform::SdlWindow> bareWindow_;
-    std::unique_ptr<platform::SceneRenderer> renderer_;
+    std::unique_ptr<sdl::OffscreenCanvas> canvas_;
+    std::unique_ptr<sdl::SdlWindow> window_;
+    std::unique_ptr<sdl::SdlWindow> bareWindow_;
+    std::unique_ptr<sdl::SceneRenderer> renderer_;
     bool keep_ = false;
     bool checkScreen_ = false;
     int screensChecked_ = 0;
@@ -796,7 +796,7 @@ int main(int argc, char** argv) {
         }
     }
     // First, as the game does: before anything starts a thread.
-    std::optional<platform::EarlyVideo> video;
+    std::optional<sdl::EarlyVideo> video;
     if (desktop) {
         video.emplace();
     }
@@ -809,7 +809,7 @@ int main(int argc, char** argv) {
         if (measureFirstFrame(start)) {
             measureIdle(3, 10, /*muted=*/false);
             // Past the time the device stays open after the last sound.
-            measureIdle(std::chrono::duration<double>(platform::SdlAudio::kCloseAfterSilence).count() + 2, 10,
+            measureIdle(std::chrono::duration<double>(sdl::SdlAudio::kCloseAfterSilence).count() + 2, 10,
                         /*muted=*/true);
             measurePresents(/*window=*/true, 5);
             comparePictures();

@@ -69,7 +69,7 @@ private:
     static std::unique_ptr<DesktopApp> open(const std::function<std::unique_ptr<Runtime>(std::string&)>& make,
                                             Runtime* given, platform::Log& log, std::string& error);
     DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
-               std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons);
+               std::unique_ptr<sdl::SdlWindow> window, sdl::SceneRenderer::IconBodies icons);
     // Stretches the scene (and the ad's cover) to the window's shape and maps the pointer to it.
     void fitToWindow();
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
@@ -88,14 +88,14 @@ private:
     std::unique_ptr<Runtime> owned_;  // first: the services outlive everything on them
     Runtime& runtime_;
     std::unique_ptr<GameScene> scene_;
-    std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<sdl::SdlWindow> window_;
     GameLoop loop_;
     platform::PointerRouter pointer_;
     KeyboardControl keys_;
     // The local ad service's full-screen "video", drawn over the scene while it plays.
     std::unique_ptr<AdOverlay> ad_;
     platform::PointerRouter adPointer_;
-    platform::SceneRenderer renderer_;
+    sdl::SceneRenderer renderer_;
     FramePacer pacer_;
 
     std::unique_ptr<ReplayWatch> watch_;

@@ -62,7 +62,7 @@ public:
     /// The scene and the window, for a tool that plays the real loop from outside (the benchmarks
     /// find a control on the scene and send the window the press a player would make).
     GameScene& scene() { return *scene_; }
-    const platform::SdlWindow& window() const { return *window_; }
+    const sdl::SdlWindow& window() const { return *window_; }
 
     /// Destroys the scene and saves every change. The program's exit status: 0, or
     /// Runtime::kExitNotSaved after telling the player which changes could not be saved.

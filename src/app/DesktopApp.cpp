@@ -165,6 +165,9 @@ bool DesktopApp::stepWatch() {
     platform::FrameClock& clock = runtime_.clock();
     waitUntil(pacer_.nextWake(true, std::nullopt));
     pacer_.frameBegan(clock.current());
+    // The replay shows on the shape it was recorded on, fitted to the window's.
+    const platform::Vec2 out = window_->outputSize();
+    window_->setStretch(watch_->shownStretch(platform::Scene::stretchFor(platform::kReferenceLayout, out.x, out.y)));
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         loop_.guard("the replay's input", [&] { watch_->deliver(*event); });
         if (event->type == platform::WindowEvent::Type::quit) {
@@ -249,6 +252,7 @@ bool DesktopApp::step() {
     ++stats_.steps;
     loop_.beginFrame();
     pacer_.frameBegan(clock.now());
+    fitToWindow();
     const bool adBefore = adShowing();
     for (auto event = window_->poll(0); event && running_; event = window_->poll(0)) {
         deliver(*event, adBefore);
@@ -264,6 +268,15 @@ bool DesktopApp::step() {
         pacer_.presented(key);
     }
     return running_;
+}
+
+void DesktopApp::fitToWindow() {
+    // A window taller than the layout shows more of the background, the header at its top and
+    // the menu bar at its bottom; its pointer follows.
+    platform::Scene& scene = scene_->scene();
+    stretchToScreen(scene, window_->outputSize(), runtime_.recorder());
+    window_->setStretch(scene.stretch());
+    ad_->scene.setStretch(scene.stretch());
 }
 
 void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {

@@ -70,6 +70,8 @@ private:
                                             Runtime* given, platform::Log& log, std::string& error);
     DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
                std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons);
+    // Stretches the scene (and the ad's cover) to the window's shape and maps the pointer to it.
+    void fitToWindow();
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
     void deliver(const platform::WindowEvent& event, bool adShowing);
     void draw(bool overlay);

@@ -1,11 +1,13 @@
 #include "app/HeadlessDriver.h"
 
+#include <cmath>
 #include <istream>
 #include <ostream>
 
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/LogExport.h"
+#include "app/replay/ReplayKeys.h"
 #include "app/replay/RulesFingerprint.h"
 #include "platform/AssetFolder.h"
 #include "ui/hud/RecordListBtn.h"
@@ -28,6 +30,9 @@ bool HeadlessDriver::open(std::string& error) {
         return false;
     }
     runtime_.sceneOpened();
+    if (screen_) {
+        stretchToScreen(scene_->scene(), *screen_, runtime_.recorder());  // a restart keeps the screen's shape
+    }
     // The rows whose record kept a replay offer Watch, as in the window, so that a run recorded here
     // and its replay show the same box (a key's focus passes the same buttons); pressed here it does
     // nothing (`replay record N FILE` writes the replay out).
@@ -160,9 +165,12 @@ HeadlessDriver::Answer HeadlessDriver::dispatch(const std::vector<std::string>& 
     if (cmd == "screenshot") {
         return screenshot(words, line);
     }
+    if (cmd == "screen") {
+        return screen(words);
+    }
     return Answer::fail("unknown command \"" + cmd +
                         "\" (commands: rolls, tap, drag, swipe, slide, scroll, key, advance, frames, dump, get, "
-                        "store, ad, clipboard, restart, replay, screenshot, quit)");
+                        "store, ad, clipboard, restart, replay, screenshot, screen, quit)");
 }
 
 platform::Node* HeadlessDriver::node(const std::string& path, std::string& error) {
@@ -201,8 +209,11 @@ void HeadlessDriver::runFrames(long long count) {
 }
 
 bool HeadlessDriver::enableRendering(std::string& error) {
+    // The layout's width across, and the screen's height at it (the layout's until `screen`).
     const platform::Vec2 layout = platform::kReferenceLayout;
-    canvas_ = platform::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(layout.y), error);
+    const float height = screen_ ? screen_->y : layout.y;
+    renderer_.reset();  // it draws into the canvas: it goes first
+    canvas_ = platform::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(height), error);
     if (!canvas_) {
         return false;
     }

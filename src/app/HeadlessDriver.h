@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ private:
     Answer restart();
     Answer replay(const std::vector<std::string>& words, std::string_view line);
     Answer screenshot(const std::vector<std::string>& words, std::string_view line);
+    // `screen W H`: the scene stretched to a screen of that shape, now and after a restart.
+    Answer screen(const std::vector<std::string>& words);
 
     platform::Node* node(const std::string& path, std::string& error);
     // The node at path if it takes drags, else null and an error naming the command.
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<KeyboardControl> keys_;  // after the scene: it goes first
     std::unique_ptr<platform::OffscreenCanvas> canvas_;
     std::unique_ptr<platform::SceneRenderer> renderer_;
+    std::optional<platform::Vec2> screen_;  // the screen's shape, once `screen` named one
     bool failed_ = false;
     bool quit_ = false;
 };

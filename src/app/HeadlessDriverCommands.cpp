@@ -1,10 +1,12 @@
 #include "app/HeadlessDriver.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "app/HeadlessDriverWords.h"
 #include "app/KeyboardControl.h"
 #include "app/replay/Replay.h"
+#include "app/replay/ReplayKeys.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
 
@@ -247,6 +249,26 @@ HeadlessDriver::Answer HeadlessDriver::screenshot(const std::vector<std::string>
         return Answer::fail(error);
     }
     return Answer::ok();
+}
+
+HeadlessDriver::Answer HeadlessDriver::screen(const std::vector<std::string>& words) {
+    // A phone's size in CSS pixels is the usual form (screen 390 844); only the shape counts.
+    double width = 0;
+    double height = 0;
+    if (words.size() != 3 || !parseFloat(words[1], width) || !parseFloat(words[2], height) || !(width > 0) ||
+        !(height > 0) || width > 1e5 || height > 1e5 || height > 4 * width) {
+        return Answer::fail("usage: screen WIDTH HEIGHT (a screen's size, any unit, at most four times as tall as wide)");
+    }
+    // As a front end sees it: a picture the layout's width across and whole pixels tall, so that
+    // the stretch fills the screenshot's pixels exactly.
+    const float across = platform::kReferenceLayout.x;
+    screen_ = platform::Vec2{across, std::round(across * static_cast<float>(height / width))};
+    stretchToScreen(scene_->scene(), *screen_, runtime_.recorder());
+    std::string error;
+    if (renderer_ && !enableRendering(error)) {
+        return Answer::fail("screen: " + error);
+    }
+    return Answer::value({{"stretch", scene_->scene().stretch()}});
 }
 
 }  // namespace deepdeck

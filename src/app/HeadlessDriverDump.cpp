@@ -26,6 +26,7 @@ json HeadlessDriver::dump() {
     json state = {
         {"time", runtime_.clock().seconds()},
         {"layout", {layout.x, layout.y}},
+        {"stretch", scene_->scene().stretch()},  // shown above and below it on a taller screen
         {"textScale", scene_->scene().textScale()},  // the player's text size, 1 as laid out
         {"nodes", std::move(nodes)},
         {"store", std::move(store)},

@@ -49,6 +49,11 @@ inline bool isShown(const Node* node);
 /// The layout's reference size: 720 x 1280 units, portrait, y up, origin at the bottom-left.
 inline constexpr Vec2 kReferenceLayout{720, 1280};
 
+/// What a node follows when the screen is taller than the layout (Scene::setStretch()): nothing
+/// (it stays where the layout puts it, with the cards), the screen's top or bottom edge (it moves
+/// up or down with it), or both (it grows to the screen's full height about its own centre).
+enum class Anchor { none, top, bottom, fill };
+
 /// One node of the scene tree: a named panel with children in drawing order (later ones on top).
 /// Every other kind derives from it. A plain Node is a "panel".
 ///
@@ -158,6 +163,10 @@ public:
     Vec2 screenPosition() const;
     /// Moves the node (its local x and y) so that its centre lands on this screen position.
     void setScreenPosition(Vec2 screen);
+
+    /// The edge the node follows on a screen taller than the layout.
+    Anchor anchor() const { return anchor_; }
+    void setAnchor(Anchor anchor) { anchor_ = anchor; }
 
     /// How the node's own rectangle is drawn.
     const NodeStyle& style() const { return style_; }
@@ -281,6 +290,7 @@ private:
     float rotation_ = 0;
     float alpha_ = 1;
     float scaleX_ = 1;
+    Anchor anchor_ = Anchor::none;
     const Node* cover_ = nullptr;
     NodeStyle style_;
     std::unique_ptr<Animator> animator_;

@@ -2,6 +2,10 @@
 
 #include "platform/SceneLoader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace deepdeck::platform {
 
 Scene::Scene() {
@@ -40,6 +44,8 @@ void Scene::setRoot(std::unique_ptr<Node> root) {
 }
 
 void Scene::adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source) {
+    // A new tree is laid out for the layout alone: it takes the stretch the scene shows.
+    const float stretch = std::exchange(stretch_, 0.0f);
     root_ = std::move(root);
     root_->scene_ = this;
     root_->origin_ = {layout.x / 2, layout.y / 2};
@@ -47,6 +53,46 @@ void Scene::adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source) {
     source_ = std::move(source);
     applyBindings(*root_);
     markChanged();
+    setStretch(stretch);
+}
+
+void Scene::setStretch(float stretch) {
+    stretch = std::isfinite(stretch) ? std::clamp(stretch, 0.0f, kMaxStretch) : 0.0f;
+    const float by = stretch - stretch_;
+    if (by == 0) {
+        return;
+    }
+    stretch_ = stretch;
+    // The root grows with the screen, whatever the file says: the pointer finds what is on it.
+    root_->setSize({root_->size().x, root_->size().y + 2 * by});
+    for (Node* child : root_->children()) {
+        stretchNode(*child, by);
+    }
+    markChanged();
+}
+
+void Scene::stretchNode(Node& node, float by) {
+    switch (node.anchor()) {
+        case Anchor::top:
+            node.setPosition({node.position().x, node.position().y + by, node.position().z});
+            break;
+        case Anchor::bottom:
+            node.setPosition({node.position().x, node.position().y - by, node.position().z});
+            break;
+        case Anchor::fill: node.setSize({node.size().x, node.size().y + 2 * by}); break;
+        case Anchor::none: break;
+    }
+    for (Node* child : node.children()) {
+        stretchNode(*child, by);
+    }
+}
+
+float Scene::stretchFor(Vec2 layout, float width, float height) {
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+        return 0;
+    }
+    const float tall = layout.x * height / width;
+    return std::clamp((tall - layout.y) / 2, 0.0f, kMaxStretch);
 }
 
 void Scene::applyBindings(Node& node) {

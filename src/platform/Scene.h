@@ -48,6 +48,25 @@ public:
     /// The layout's size in reference units; the root sits at its centre.
     Vec2 layoutSize() const { return layout_; }
 
+    /// The most a screen may add above and below the layout, each: up to a 9:20 screen at the
+    /// layout's 720 units across (a taller one shows the rest as a letterbox).
+    static constexpr float kMaxStretch = 160;
+    /// What the screen shows beyond the layout above it and below it, each, in reference units:
+    /// on a screen taller than the layout, the layout's width fills the screen's and the rest of
+    /// the height is split between top and bottom. The layout keeps its place (its bottom-left
+    /// corner is still 0, 0, so everything the cards do keeps its screen positions); the nodes
+    /// anchored to the top or the bottom move out with the screen's edges, those anchored to both
+    /// grow, and so does the root. 0 on a screen of the layout's shape or wider.
+    float stretch() const { return stretch_; }
+    /// Shows the layout stretched by this much (0 to kMaxStretch; outside it is clamped): moves the
+    /// anchored nodes by the difference from the stretch they have now.
+    void setStretch(float stretch);
+    /// The stretch that fills a screen of this width and height (any units, square pixels).
+    static float stretchFor(Vec2 layout, float width, float height);
+    /// The part of the reference space on screen: the layout and the stretch above and below it,
+    /// from (0, -stretch()) to (layout.x, layout.y + stretch()).
+    Vec2 shownSize() const { return {layout_.x, layout_.y + 2 * stretch_}; }
+
     /// The node a path from the root names (see Node::find): null and a one-line error listing the
     /// candidates when the path is unknown or ambiguous.
     Node* find(std::string_view path, std::string* error = nullptr) const { return root_->find(path, error); }
@@ -114,6 +133,7 @@ private:
     friend class Animator;
 
     void adopt(std::unique_ptr<Node> root, Vec2 layout, std::string source);
+    void stretchNode(Node& node, float by);
     void applyBindings(Node& node);
     void startPlaying(Animator& animator);
     void stopPlaying(Animator& animator);
@@ -130,6 +150,7 @@ private:
     std::unique_ptr<Node> root_;
     std::string source_ = "scene";
     Vec2 layout_ = kReferenceLayout;
+    float stretch_ = 0;
     const FrameClock* clock_ = nullptr;
     float textScale_ = 1;
 };

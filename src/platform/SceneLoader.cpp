@@ -37,9 +37,9 @@ constexpr int kDeepestNesting = 64;
 
 using FieldList = std::span<const std::string_view>;
 
-constexpr std::array<std::string_view, 10> kCommonFields = {"kind",     "name",     "pos",   "size",
+constexpr std::array<std::string_view, 11> kCommonFields = {"kind",     "name",     "pos",   "size",
                                                             "rot",      "shown",    "style", "template",
-                                                            "animator", "children"};
+                                                            "animator", "anchor",   "children"};
 constexpr std::array<std::string_view, 6> kTextFields = {"text", "color", "fontSize", "align", "wrap", "outline"};
 constexpr std::array<std::string_view, 2> kImageFields = {"sprite", "color"};
 constexpr std::array<std::string_view, 1> kButtonFields = {"interactable"};
@@ -155,6 +155,18 @@ public:
         }
         if (auto it = j.find("template"); it != j.end()) {
             node->setTemplate(boolean(*it, "template"));
+        }
+        if (auto it = j.find("anchor"); it != j.end()) {
+            const std::string_view anchor = it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : "";
+            if (anchor == "top") {
+                node->setAnchor(Anchor::top);
+            } else if (anchor == "bottom") {
+                node->setAnchor(Anchor::bottom);
+            } else if (anchor == "fill") {
+                node->setAnchor(Anchor::fill);
+            } else {
+                fail("\"anchor\" must be \"top\", \"bottom\" or \"fill\"");
+            }
         }
         if (auto it = j.find("animator"); it != j.end()) {
             animator(*it, node->addAnimator());

@@ -43,6 +43,7 @@ struct LoadedScene {
 /// node takes while the parameter is [false, true].
 /// Every node: "name" (required, unique among its siblings, no "/"), "kind" (default "panel"),
 /// "pos" [x, y] or [x, y, z], "size" [w, h], "rot" (degrees), "shown" (default true), "template",
+/// "anchor" ("top", "bottom" or "fill": the edge it follows on a taller screen, Scene::setStretch()),
 /// "animator" {"enabled", "bools": {name: bool}} and "children". Per kind: text "text", "color",
 /// "fontSize", "align" ("left", "center", "right"), "wrap"; image "sprite" (a resource path or null),
 /// "color"; button "interactable"; slider "min", "max", "value"; grid "cell" [w, h], "spacing"

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 namespace deepdeck {
 namespace {
@@ -31,10 +31,6 @@ constexpr auto kAnswerTimeout = 60s;
 class GameLoopKill : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device seed;
-        dir_ = fs::temp_directory_path() /
-               ("deepdeck-kill-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-        fs::create_directories(dir_);
         store_ = (dir_ / "store.sqlite").string();
         // A program that died early must fail the test through its missing answer, not end it.
         previousPipeHandler_ = std::signal(SIGPIPE, SIG_IGN);
@@ -49,8 +45,6 @@ protected:
                 std::printf("--- the %s program's standard error:\n%s", name, text.str().c_str());
             }
         }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
         std::signal(SIGPIPE, previousPipeHandler_);
     }
 
@@ -61,7 +55,8 @@ protected:
         return o;
     }
 
-    fs::path dir_;
+    test::TempDir scratch_{"kill"};
+    const fs::path dir_ = scratch_.path;
     std::string store_;
     void (*previousPipeHandler_)(int) = SIG_DFL;
 };

@@ -15,6 +15,7 @@
 #include "app/replay/ReplayWatch.h"
 #include "game/state/Player.h"
 #include "platform/Instance.h"
+#include "platform/PointerRouter.h"
 #include "platform/TextNode.h"
 #include "support/DriverSession.h"
 #include "support/FileBytes.h"
@@ -674,4 +675,62 @@ TEST(ReplayTest, TheReplaysRecordsBoxOffersWatchWhereTheGamesDid) {
         EXPECT_EQ(player->divergence(), "");
         expectSameEnd(*player, original);
     }
+}
+
+// A run played on a phone taller than the layout: the header and the menu bar sat at its edges, so
+// a press on the menu bar lay where a 9:16 screen has nothing. The replay notes the shape and plays
+// on it wherever it is played (a 9:16 phone, a window of any shape, the check out of sight), and is
+// shown on it, fitted to the screen.
+TEST(ReplayTest, ARunPlayedOnATallPhonePlaysOnItsShapeAnywhere) {
+    test::DriverSession game(std::nullopt, 224, platform::Language::english, true);
+    game.play("screen 9 20\ntap NewGameBtn\nadvance 0.5");
+    ReplayRecorder& recorder = *game.runtime().recorder();
+    const json button = game.json("get MenuBar/ItemBtn");
+    const platform::Vec2 at{button["screen"][0].get<float>(), button["screen"][1].get<float>()};
+    ASSERT_LT(at.y, 0) << "the menu bar of a 9:20 phone lies below the layout's own bottom";
+    {
+        // As a front end delivers the finger: recorded, then given to the game.
+        platform::PointerRouter pointer(game.driver().scene()->scene().root());
+        recordWindowInput(&recorder, {platform::WindowEvent::Type::pointerDown, at});
+        pointer.pointerDown(at);
+        recordWindowInput(&recorder, {platform::WindowEvent::Type::pointerUp, at});
+        pointer.pointerUp(at);
+    }
+    game.play("advance 0.2");
+    ASSERT_TRUE(game.json("get ItemBox")["shown"].get<bool>());
+    const json original = endState(game.driver().dump());
+    const std::string text = liveText(game);
+    ASSERT_NE(text.find("\nL 160 "), std::string::npos) << text.substr(0, 400);
+
+    SceneAside aside(game);
+    std::string error;
+    {
+        auto player = openReplay(text, error);
+        ASSERT_TRUE(player) << error;
+        player->playToEnd();
+        EXPECT_EQ(player->divergence(), "");
+        EXPECT_EQ(endState(player->dump()).dump(), original.dump());
+    }
+    {
+        // Without its shape, the same press falls below a 9:16 layout and opens nothing.
+        auto player = openReplay(editLines(text, [](const std::string& line) { return line.starts_with("L ") ? "F 0" : line; }), error);
+        ASSERT_TRUE(player) << error;
+        player->playToEnd();
+        EXPECT_FALSE(player->dump()["nodes"]["ItemBox"]["shown"].get<bool>());
+    }
+    // Recorded where other nodes followed the edges: refused before it plays, as another version's.
+    const std::string otherAnchors = editLines(text, [](const std::string& line) {
+        return line.starts_with("L ") ? line.substr(0, line.rfind(' ')) + " 0123456789abcdef" : line;
+    });
+    EXPECT_FALSE(openReplay(otherAnchors, error));
+    EXPECT_NE(error.find(kReplayOtherVersion), std::string::npos) << error;
+
+    // Watched, it shows on the shape it was played on, its bar at that shape's bottom, whatever the
+    // screen's (here one of the layout's own shape).
+    ReplayWatch watch(text, test::assets().folder(), "");
+    finishCheck(watch);
+    ASSERT_TRUE(watch.player()) << watch.failure();
+    watch.update(0.1);
+    EXPECT_EQ(watch.shownStretch(0), platform::Scene::kMaxStretch);
+    EXPECT_FLOAT_EQ(watch.bar().find("Band")->screenPosition().y, 640 - 575 - platform::Scene::kMaxStretch);
 }

@@ -215,9 +215,18 @@ TEST(TextLayoutCheck, FindsAGridChildOutsideTheGrid) {
     EXPECT_NE(faults[0].find("Icon2"), std::string::npos);
 }
 
-// A whole scene in one language at one text size (in percent), driven through its screens; every
-// check looks at every text the player can see at that moment.
-class TextLayoutTest : public ::testing::TestWithParam<std::tuple<Language, int>> {
+// The phones the layout is checked on, in CSS pixels: the narrowest, and the two tall ones it
+// stretches to (the same 720 units across; the header and the menu bar move out to the edges).
+struct PhoneShape {
+    const char* name;
+    float width, height;
+};
+constexpr PhoneShape kPhoneShapes[] = {{"", 360, 640}, {"At390x844", 390, 844}, {"At412x915", 412, 915}};
+
+// A whole scene in one language at one text size (in percent) on one phone (an index of
+// kPhoneShapes), driven through its screens; every check looks at every text the player can see at
+// that moment.
+class TextLayoutTest : public ::testing::TestWithParam<std::tuple<Language, int, int>> {
 protected:
     void SetUp() override {
         font = sharedFont().get();
@@ -227,6 +236,8 @@ protected:
         f = std::make_unique<test::FlowScene>(std::get<0>(GetParam()));
         textScale = static_cast<float>(std::get<1>(GetParam())) / 100;
         f->scene().setTextScale(textScale);
+        const PhoneShape& phone = kPhoneShapes[std::get<2>(GetParam())];
+        f->scene().setStretch(platform::Scene::stretchFor(f->scene().layoutSize(), phone.width, phone.height));
     }
 
     // Every visible text fits its box; `state` names the screen in the failure.
@@ -770,21 +781,20 @@ TEST_P(LargerTextTest, TheSmallTextsGrow) {
     }
 }
 
+std::string layoutCaseName(const ::testing::TestParamInfo<std::tuple<Language, int, int>>& info) {
+    return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
+           std::to_string(std::get<1>(info.param)) + kPhoneShapes[std::get<2>(info.param)].name;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAtEveryTextSize, TextLayoutTest,
                          ::testing::Combine(::testing::Values(Language::english, Language::korean),
-                                            ::testing::Values(100, 125, 150)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                                            ::testing::Values(100, 125, 150), ::testing::Values(0, 1, 2)),
+                         layoutCaseName);
 
 INSTANTIATE_TEST_SUITE_P(BothLanguagesAtTheLargerSizes, LargerTextTest,
                          ::testing::Combine(::testing::Values(Language::english, Language::korean),
-                                            ::testing::Values(125, 150)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Language::korean ? "Korean" : "English") +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                                            ::testing::Values(125, 150), ::testing::Values(0)),
+                         layoutCaseName);
 
 }  // namespace
 }  // namespace deepdeck

@@ -7,12 +7,8 @@ set -eu
 
 game=$1
 sim=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "designer-table: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch designer-table
 
 "$sim" --set hero.playerMaxHp=9 --dump-table > "$tmp/hp9.json"
 hash=$("$sim" --table "$tmp/hp9.json" --runs 1 | sed -n 's/.*table \([0-9a-f]*\),.*/\1/p' | cut -c1-8)

@@ -7,12 +7,8 @@ set -eu
 
 binary_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "install: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch install
 
 cmake --install "$binary_dir" --prefix "$tmp/prefix" > "$tmp/install.txt" 2>&1 ||
   fail "cmake --install failed: $(cat "$tmp/install.txt")"

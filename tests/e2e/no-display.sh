@@ -6,12 +6,8 @@
 # usage: no-display.sh DEEPDECK
 set -eu
 deepdeck=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "no-display: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch no-display
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \

@@ -8,12 +8,8 @@ set -eu
 
 binary_dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "package: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch package
 
 cpack -G DEB --config "$binary_dir/CPackConfig.cmake" -B "$tmp/out" > "$tmp/cpack.txt" 2>&1 ||
   fail "cpack failed: $(cat "$tmp/cpack.txt")"

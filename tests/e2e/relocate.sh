@@ -17,12 +17,8 @@ source_dir=$3
 binary_dir=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "relocate: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch relocate
 
 mkdir "$tmp/built"
 cp "$deepdeck" "$tmp/built/deepdeck"

@@ -6,12 +6,8 @@
 set -eu
 
 source_dir=$1
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "setup-offline: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch setup-offline
 command -v npm >/dev/null 2>&1 || { echo "setup-offline: npm is not installed; skipped"; exit 77; }
 
 mkdir "$tmp/tree" "$tmp/tree/tools"

@@ -9,12 +9,8 @@ set -eu
 sim=$1
 source_dir=$2
 python=${SIM_PYTHON:-/usr/bin/python3}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() {
-  echo "sim-report: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/scratch.sh"
+start_scratch sim-report
 if ! "$python" -c 'import matplotlib, scipy' 2>/dev/null; then
   [ -n "${CI:-}" ] && fail "$python lacks matplotlib or scipy (tools/setup.sh python3-matplotlib python3-scipy)"
   echo "sim-report: skipped: $python lacks matplotlib or scipy" >&2

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace deepdeck::platform {
 namespace {
 
@@ -25,13 +27,7 @@ using ::testing::Not;
 class AssetFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("deepdeck-assetfolder-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
         fs::create_directories(bin());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     std::string bin() const { return (root_ / "bin").string(); }
@@ -57,7 +53,8 @@ protected:
         return AssetFolder::find(AssetFolder::candidates(flag, variable, program, "../share/deepdeck"), error);
     }
 
-    fs::path root_;
+    test::TempDir scratch_{"assetfolder"};
+    const fs::path root_ = scratch_.path;
 };
 
 TEST_F(AssetFolderTest, TakesTheFirstCompleteFolderInOrder) {

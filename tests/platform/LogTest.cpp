@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backends/headless/HeadlessSound.h"
+#include "support/TempDir.h"
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;
@@ -21,16 +21,7 @@ namespace {
 
 class LogFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        dir_ = fs::temp_directory_path() / ("deepdeck-log-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-        fs::create_directories(dir_);
-        path_ = (dir_ / "deepdeck.log").string();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { path_ = (dir_ / "deepdeck.log").string(); }
     static std::vector<std::string> fileLines(const std::string& path) {
         std::ifstream in(path);
         std::vector<std::string> out;
@@ -40,7 +31,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    deepdeck::test::TempDir scratch_{"log"};
+    const fs::path dir_ = scratch_.path;
     std::string path_;
 };
 

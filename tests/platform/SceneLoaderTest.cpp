@@ -110,6 +110,8 @@ TEST_F(LoaderFixture, BrokenFilesGiveOneLineNamingTheFileAndTheNode) {
          {"node \"Panel/Btn\"", "unknown kind \"buton\"", "panel, text, image, button, slider, grid"}},
         {"missing name", withNode(R"({"kind": "text"})"), {"child 2 of \"Panel\"", "needs a \"name\""}},
         {"empty name", withNode(R"({"name": ""})"), {"child 2 of \"Panel\"", "non-empty"}},
+        {"unknown anchor", withNode(R"({"name": "Bar", "anchor": "bottm"})"),
+         {"node \"Panel/Bar\"", "\"anchor\" must be \"top\", \"bottom\" or \"fill\""}},
         {"slash in name", withNode(R"({"name": "A/B"})"), {"\"A/B\" has a \"/\""}},
         {"node not an object", withNode("3"), {"child 2 of \"Panel\"", "must be an object"}},
         {"duplicate siblings",

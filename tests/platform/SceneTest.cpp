@@ -113,3 +113,65 @@ TEST_F(LookupFixture, WalkGivesEveryNodeWithItsFullPathParentsFirst) {
                   "MainPagePanel/MainOpenCard/CardHp", "MainPagePanel/BossCard",
                   "MainPagePanel/BossCard/CardTitle", "A", "A/B", "X", "X/A", "X/A/B"}));
 }
+
+// A screen taller than the layout: what follows an edge moves out with it by the stretch, what
+// fills grows by twice it, and everything else (a card, a box and what the controllers place in
+// them) keeps its screen position, so that positions taken before a stretch stay right after it.
+TEST(SceneStretch, AnchoredNodesFollowTheEdgesAndTheRestStays) {
+    Scene scene;
+    Node& root = scene.root();
+    root.setSize(kReferenceLayout);
+    Node* header = root.add<Node>("Header");
+    header->setPosition({0, 530, 0});
+    header->setAnchor(Anchor::top);
+    Node* bars = header->add<Node>("Bars");  // moves with its header, not twice
+    Node* menu = root.add<Node>("Menu");
+    menu->setPosition({0, -575, 0});
+    menu->setAnchor(Anchor::bottom);
+    Node* page = root.add<Node>("Page");
+    page->setSize(kReferenceLayout);
+    page->setAnchor(Anchor::fill);
+    Node* card = page->add<Node>("Card");
+    card->setPosition({0, -15, 0});
+    const Vec2 cardAt = card->screenPosition();
+
+    struct Case {
+        float asked, stretch;
+    };
+    for (const Case c : {Case{139.5f, 139.5f}, Case{160, 160}, Case{40, 40}, Case{500, Scene::kMaxStretch},
+                         Case{-3, 0}, Case{0, 0}}) {
+        SCOPED_TRACE(c.asked);
+        scene.setStretch(c.asked);
+        EXPECT_EQ(scene.stretch(), c.stretch);
+        EXPECT_EQ(scene.shownSize(), (Vec2{720, 1280 + 2 * c.stretch}));
+        EXPECT_FLOAT_EQ(header->screenPosition().y, 640 + 530 + c.stretch);
+        EXPECT_FLOAT_EQ(bars->screenPosition().y, 640 + 530 + c.stretch);
+        EXPECT_FLOAT_EQ(menu->screenPosition().y, 640 - 575 - c.stretch);
+        EXPECT_FLOAT_EQ(page->size().y, 1280 + 2 * c.stretch);
+        EXPECT_FLOAT_EQ(root.size().y, 1280 + 2 * c.stretch);
+        EXPECT_EQ(card->screenPosition(), cardAt);
+        // The edges shown: the header's centre stays as far below the top, the menu's above the bottom.
+        EXPECT_FLOAT_EQ(scene.shownSize().y - c.stretch - header->screenPosition().y, 110);
+        EXPECT_FLOAT_EQ(menu->screenPosition().y + c.stretch, 65);
+    }
+    // A position the game sets while stretched is kept, and moved on by the next change only.
+    scene.setStretch(100);
+    menu->setPosition({10, -700, 0});
+    scene.setStretch(120);
+    EXPECT_EQ(menu->position().y, -720);
+    EXPECT_EQ(menu->position().x, 10);
+}
+
+// What fills a screen: the layout's width across it, the rest of the height above and below, from
+// the layout's own shape (nothing added) to 9:20; a wider screen shows the layout whole.
+TEST(SceneStretch, TheStretchOfAScreenFillsItBetween16By9And20By9) {
+    struct Case {
+        float width, height, stretch;
+    };
+    for (const Case c : {Case{360, 640, 0}, Case{1080, 1920, 0}, Case{390, 844, (720.0f * 844 / 390 - 1280) / 2},
+                         Case{412, 915, (720.0f * 915 / 412 - 1280) / 2}, Case{9, 19.5f, 140}, Case{9, 20, 160},
+                         Case{9, 22, 160}, Case{844, 390, 0}, Case{0, 640, 0}, Case{360, -1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_NEAR(Scene::stretchFor(kReferenceLayout, c.width, c.height), c.stretch, 0.01f);
+    }
+}

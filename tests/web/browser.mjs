@@ -411,7 +411,8 @@ try {
 // The phone matrix: three portrait phones and one held sideways, in English and in Korean. Every
 // screen a new player meets is shot into SCREENSHOT_DIR (phone-SIZE-LANG-SCREEN.png, one image pixel
 // per CSS pixel), and on every portrait phone the layout is shown at half a CSS pixel a unit or
-// more, which is what keeps the controls 44 CSS px to a finger and the text 12 CSS px and up.
+// more, which is what keeps the controls 44 CSS px to a finger and the text 12 CSS px and up, and
+// fills the screen from top to bottom.
 const PHONES = [
   { name: '360x640', width: 360, height: 640, deviceScaleFactor: 3 },
   { name: '390x844', width: 390, height: 844, deviceScaleFactor: 2 },
@@ -428,6 +429,25 @@ async function phoneShot(page, name) {
     clip: { x: 0, y: 0, width: size.width, height: size.height, scale: 1 / size.dpr } });
   await cdp.detach();
   writeFileSync(join(shots, name), Buffer.from(data, 'base64'));
+}
+// The layout fills the canvas from edge to edge: a tall phone stretches it, the header band
+// reaching the top and the menu band the bottom, with no band of another colour above or below.
+async function expectNoBand(page) {
+  const fit = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const dump = JSON.parse(window.deepdeck.command('dump'));
+    const at = (path) => JSON.parse(window.deepdeck.command('get ' + path)).screen;
+    return { width: c.width, height: c.height, layout: dump.layout, stretch: dump.stretch,
+      header: at('HeaderPanel/HeaderBand'), menu: at('MenuBar/MenuBand') };
+  });
+  const shown = fit.layout[1] + 2 * fit.stretch;
+  const canvas = fit.layout[0] * fit.height / fit.width;
+  if (canvas <= fit.layout[1] * 20 / 16 && Math.abs(shown - canvas) > 1) {
+    throw new Error(`the layout shows ${shown} units of the canvas's ${canvas}: bands of ${(canvas - shown) / 2} units`);
+  }
+  // The bands are 232 and 130 units tall about their centres.
+  if (fit.header[1] + 116 < fit.layout[1] + fit.stretch) throw new Error(`the header band ends below the top: ${JSON.stringify(fit)}`);
+  if (fit.menu[1] - 65 > -fit.stretch) throw new Error(`the menu band ends above the bottom: ${JSON.stringify(fit)}`);
 }
 async function layoutScale(page) {
   return page.evaluate(() => {
@@ -458,6 +478,7 @@ for (const lang of ['en-US', 'ko-KR']) {
           await faceDownCard(page);
           // The first-run hint shows once per save: on the first phone of the browser.
           if (phone === PHONES[0]) await until(page, 'HintPanel', { shown: true });
+          await expectNoBand(page);
           await phoneShot(page, name('hint'));
           await command(page, 'rolls 4 5 0 0 0 1 1 0 0');
           await tap(page, 'BackCard');

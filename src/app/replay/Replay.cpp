@@ -298,6 +298,7 @@ std::string_view shapeOf(char type, std::size_t fieldCount) {
         case 'w': return "fff";
         case 'g': return "Pf";
         case 'k': return "t";
+        case 'L': return "ft";
         case 't': return "Pff";
         case 'G': return "wPff";
         case 'p': return "P";

@@ -32,6 +32,10 @@ namespace deepdeck {
 ///     P d|m|u X Y                        a pointer press, move or release in the window
 ///     w X Y NOTCHES                      the mouse wheel turned over a point of the window
 ///     k NAME                             a key
+///     L STRETCH ANCHORS                  the scene is shown stretched by STRETCH units above and
+///                                        below the layout from here on (a screen taller than it);
+///                                        ANCHORS: the stretchAnchors() of the scene recorded on
+///                                        (a session starts unstretched)
 ///     t PATH X Y / G b|m|e PATH X Y      a tap / a drag's begin, step or end on a node
 ///     g PATH NOTCHES                     a scrolling list turned by the wheel from outside the window
 ///     p PATH / s PATH VALUE              a button pressed / a slider set; a PATH is written in full

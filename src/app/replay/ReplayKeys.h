@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/replay/ReplayRecorder.h"
+#include "app/replay/RulesFingerprint.h"
+#include "platform/Scene.h"
 #include "platform/WindowEvent.h"
 
 namespace deepdeck {
@@ -59,6 +61,22 @@ inline void recordWindowInput(ReplayRecorder* recorder, const platform::WindowEv
         case Type::redraw:
         case Type::quit: break;
     }
+}
+
+/// Shows the game's scene stretched to a screen of this size (platform::Scene::stretchFor()), and
+/// notes a change in the run's replay, so that it plays on the same shape whatever screen it is
+/// watched on: what every front end does before a frame's input, and again when its screen takes
+/// another shape. True when the stretch changed.
+inline bool stretchToScreen(platform::Scene& scene, platform::Vec2 screen, ReplayRecorder* recorder) {
+    const float before = scene.stretch();
+    scene.setStretch(platform::Scene::stretchFor(scene.layoutSize(), screen.x, screen.y));
+    if (scene.stretch() == before) {
+        return false;
+    }
+    if (recorder) {
+        recorder->stretch(scene.stretch(), stretchAnchors(scene));
+    }
+    return true;
 }
 
 }  // namespace deepdeck

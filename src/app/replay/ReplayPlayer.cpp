@@ -159,6 +159,15 @@ std::unique_ptr<ReplayPlayer> ReplayPlayer::open(Replay replay, const std::strin
     if (!player->openSession(0, error)) {
         return nullptr;
     }
+    // A screen taller than the layout moved the anchored nodes: where its presses land depends on
+    // which nodes follow which edge, which the fingerprint leaves out.
+    const std::string anchors = stretchAnchors(player->driver_->scene()->scene());
+    for (const Replay::Item& item : r.items) {
+        if (item.type == 'L' && r.text(item, 1) != anchors) {
+            error = std::string(kReplayOtherVersion) + " (it was recorded on a taller screen with other nodes following its edges)";
+            return nullptr;
+        }
+    }
     return player;
 }
 
@@ -319,6 +328,7 @@ void ReplayPlayer::deliver(const Replay::Item& item) {
             break;
         }
         case 'D': runtime_->store().deleteKey(std::string(replay_.text(item, 0))); break;
+        case 'L': driver_->scene()->scene().setStretch(replay_.real(item, 0)); break;
         default:
             // 'd', 'R' and 'X' are what the game did, checked when it does them again.
             break;

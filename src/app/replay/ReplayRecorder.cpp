@@ -327,6 +327,10 @@ void ReplayRecorder::scroll(std::string_view path, float notches) {
 
 void ReplayRecorder::key(std::string_view name) { emit("k " + escapeReplayText(name)); }
 
+void ReplayRecorder::stretch(float value, std::string_view anchors) {
+    emit("L " + replayFloat(value) + ' ' + escapeReplayText(anchors));
+}
+
 void ReplayRecorder::tap(std::string_view path, platform::Vec2 at) {
     emit("t " + pathField(path) + ' ' + point(at));
 }

@@ -70,6 +70,9 @@ public:
     /// A scrolling list turned by notches from outside the window (the driver's scroll).
     void scroll(std::string_view path, float notches);
     void key(std::string_view name);
+    /// The scene is shown stretched by this much from now on (platform::Scene::setStretch(): the
+    /// window or the page took another shape); anchors: stretchAnchors() of the scene.
+    void stretch(float value, std::string_view anchors);
     void tap(std::string_view path, platform::Vec2 at);
     void drag(char phase, std::string_view path, platform::Vec2 at);
     void press(std::string_view path);

@@ -71,6 +71,7 @@ ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, 
     auto* band = bar_.root().add<platform::Node>("Band");
     band->setPosition({0, -575, 0});
     band->setSize({736, 130});
+    band->setAnchor(platform::Anchor::bottom);  // where the menu bar is, on a taller screen too
     band->setStyle({platform::Color{24, 20, 30, 245}, platform::Color{150, 112, 58, 255}, 3, 18, false});
     const BarTexts& t = texts(options_.language);
     speedBtn_ = addButton(*band, "SpeedBtn", -250, "1×", &speedText_);
@@ -84,10 +85,12 @@ ReplayWatch::ReplayWatch(const std::string& text, const std::string& assetsDir, 
     auto* plate = bar_.root().add<platform::Node>("StatusPlate");
     plate->setPosition({0, -488, 0});
     plate->setSize({736, 40});
+    plate->setAnchor(platform::Anchor::bottom);
     plate->setStyle({platform::Color{24, 20, 30, 235}, std::nullopt, 0, 0, false});
     status_ = bar_.root().add<platform::TextNode>("Status");
     status_->setPosition({0, -488, 0});
     status_->setSize({700, 36});
+    status_->setAnchor(platform::Anchor::bottom);
     status_->setFontSize(24);
     status_->setColor({236, 222, 190, 255});
     speedBtn_->onPress([this] { nextSpeed(); });
@@ -310,6 +313,12 @@ void ReplayWatch::update(double elapsedSeconds) {
     } else if (player_->ended()) {
         showStatus(std::string(texts(options_.language).runEnded));
     }
+}
+
+float ReplayWatch::shownStretch(float screen) {
+    const float stretch = player_ && player_->scene() ? player_->scene()->scene().stretch() : screen;
+    bar_.setStretch(stretch);
+    return bar_.stretch();
 }
 
 void ReplayWatch::draw(platform::SceneRenderer& renderer) {

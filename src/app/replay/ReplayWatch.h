@@ -65,6 +65,10 @@ public:
     /// Plays on by the wall time since the last call, at the chosen speed.
     void update(double elapsedSeconds);
     void draw(platform::SceneRenderer& renderer);
+    /// The stretch the watch is shown with (platform::Scene::stretch()): the replay's own, as it
+    /// was recorded, once it shows; the screen's until then. The bar takes it too; the front end
+    /// maps the pointer with it.
+    float shownStretch(float screen);
     /// True while the replay is being checked (nothing of it shows yet).
     bool checking() const { return checker_ != nullptr; }
     /// True once Back was pressed, or a while after the run's end.

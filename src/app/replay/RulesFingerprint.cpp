@@ -12,6 +12,7 @@
 #include "app/sim/TableJson.h"
 #include "platform/AssetFolder.h"
 #include "platform/FileContents.h"
+#include "platform/Scene.h"
 
 namespace deepdeck {
 
@@ -19,6 +20,9 @@ namespace {
 
 // What a node's looks are made of: none of it moves a press to another node.
 constexpr std::array<std::string_view, 7> kLooks = {"text", "color", "fontSize", "align", "wrap", "sprite", "style"};
+// Nor do the edges nodes follow on a screen taller than the layout at the layout's own shape: a
+// replay recorded on a taller one says so in its stretch items, with stretchAnchors() of its scene.
+constexpr std::array<std::string_view, 1> kStretchOnly = {"anchor"};
 
 void dropLooks(nlohmann::json& node) {
     if (node.is_array()) {
@@ -31,6 +35,9 @@ void dropLooks(nlohmann::json& node) {
         return;
     }
     for (std::string_view field : kLooks) {
+        node.erase(std::string(field));
+    }
+    for (std::string_view field : kStretchOnly) {
         node.erase(std::string(field));
     }
     for (auto& [key, value] : node.items()) {
@@ -100,6 +107,19 @@ std::string rulesFingerprintOf(const std::string& assetsDir, std::string& error)
     std::string fingerprint = rulesFingerprint(kRulesVersion, rulesContentHash(rules::builtInTable(), *layout));
     known.emplace(assetsDir, fingerprint);
     return fingerprint;
+}
+
+std::string stretchAnchors(const platform::Scene& scene) {
+    std::string anchors;
+    scene.walk([&](const std::string& path, const platform::Node& node) {
+        if (node.anchor() != platform::Anchor::none) {
+            anchors += path;
+            anchors += '=';
+            anchors += std::to_string(static_cast<int>(node.anchor()));
+            anchors += ';';
+        }
+    });
+    return hexHash(fnv1a(anchors));
 }
 
 std::string_view replayFingerprint(std::string_view text) {

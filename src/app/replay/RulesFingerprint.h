@@ -7,6 +7,10 @@
 
 #include "game/rules/Tables.h"
 
+namespace deepdeck::platform {
+class Scene;
+}
+
 namespace deepdeck {
 
 /// One revision of the rules a replay is played on. The fingerprint a replay carries is made of what
@@ -45,6 +49,11 @@ std::string rulesFingerprint(int version, std::string_view contentHash);
 /// This build's fingerprint on the built-in table and the scene file of an asset folder (worked out
 /// once per folder). Empty, with the reason, when the scene file cannot be read.
 std::string rulesFingerprintOf(const std::string& assetsDir, std::string& error);
+
+/// The edges the scene's nodes follow on a screen taller than the layout (Node::anchor()), as 16 hex
+/// digits: what a replay recorded on such a screen played on, beside its fingerprint (which leaves
+/// them out: at the layout's own shape they move nothing).
+std::string stretchAnchors(const platform::Scene& scene);
 
 /// The fingerprint a replay's text names (its first line's third field); empty for none.
 std::string_view replayFingerprint(std::string_view text);

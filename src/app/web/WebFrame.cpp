@@ -159,6 +159,9 @@ void WebFrame::startFileWatch() {
 void WebFrame::stepWatch() {
     GameLoop& loop = driver_.loop();
     bool input = false;
+    // The replay shows on the shape it was recorded on, fitted to the page's.
+    const platform::Vec2 out = window_->outputSize();
+    window_->setStretch(watch_->shownStretch(platform::Scene::stretchFor(platform::kReferenceLayout, out.x, out.y)));
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {
         input = true;
         loop.guard("the replay's input", [&] { watch_->deliver(*event); });
@@ -323,6 +326,12 @@ void WebFrame::step() {
         changed = true;
         drawnKey_.reset();  // a watch covered the game's picture
     }
+    // A tall phone shows more of the background, the header at the top of its safe area and the
+    // menu bar at the bottom; the canvas changes shape when the browser's bars come and go.
+    platform::Scene& shown = driver_.scene()->scene();
+    changed = stretchToScreen(shown, window_->outputSize(), runtime_.recorder()) || changed;
+    window_->setStretch(shown.stretch());
+    ad_->scene.setStretch(shown.stretch());
     platform::PointerRouter& target = adShowing ? *adPointer_ : *pointer_;
     KeyboardControl* keys = driver_.keys();
     for (auto event = window_->poll(0); event; event = window_->poll(0)) {

@@ -153,17 +153,18 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     return slot.get();
 }
 
-SceneRenderer::Frame SceneRenderer::fit(Vec2 layout) const {
+SceneRenderer::Frame SceneRenderer::fit(Vec2 layout, float stretch) const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const float s = std::min(static_cast<float>(w) / layout.x, static_cast<float>(h) / layout.y);
+    const float shown = layout.y + 2 * stretch;
+    const float s = std::min(static_cast<float>(w) / layout.x, static_cast<float>(h) / shown);
     Frame base;
     base.scale = s;
     base.a = s;
     base.d = -s;
     base.tx = (static_cast<float>(w) - layout.x * s) / 2;
-    base.ty = (static_cast<float>(h) - layout.y * s) / 2 + layout.y * s;
+    base.ty = (static_cast<float>(h) - shown * s) / 2 + (layout.y + stretch) * s;
     return base;
 }
 

@@ -99,7 +99,8 @@ private:
     struct Texture;
     struct Command;  // one entry of the list a draw replays
 
-    Frame fit(Vec2 layout) const;
+    // The layout and the stretch above and below it (Scene::stretch()), fitted to the output.
+    Frame fit(Vec2 layout, float stretch) const;
     // Lists what the scene draws; recording, it also notes where each node drew (drawn_).
     void list(const Scene& scene, bool background, bool recording);
     void replay(const Command& c, const Box* damage);

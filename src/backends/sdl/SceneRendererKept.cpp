@@ -91,21 +91,23 @@ void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     output_ = {0, 0, w, h};
     const Vec2 layout = scene.layoutSize();
-    const Frame base = fit(layout);
+    const float stretch = scene.stretch();
+    const Frame base = fit(layout, stretch);
     textScale_ = scene.textScale();
     if (background) {
-        // The layout's own background: a dark dungeon stone, the letterbox around it darker still.
+        // The layout's own background, stretch and all: a dark dungeon stone, the letterbox around
+        // it (a screen wider than the layout, or taller than it stretches) darker still.
         Command clear;
         clear.kind = Command::Kind::clear;
         clear.color = {10, 9, 14, 255};
         clear.cover = output_;
         add(clear, output_);
-        roundedRect(base, {layout.x / 2, layout.y / 2}, layout, 0, {34, 30, 42, 255});
+        roundedRect(base, {layout.x / 2, layout.y / 2}, scene.shownSize(), 0, {34, 30, 42, 255});
     }
-    // Panels that run past the layout's edges (the header band, a card flying off) are cut there: a
+    // Panels that run past the edges shown (the header band, a card flying off) are cut there: a
     // window or a phone of another shape shows the letterbox, not the ends of boxes the layout hides.
-    const Vec2 a = base.apply({0, layout.y});
-    const Vec2 b = base.apply({layout.x, 0});
+    const Vec2 a = base.apply({0, layout.y + stretch});
+    const Vec2 b = base.apply({layout.x, -stretch});
     clips_.push_back(Box{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                          static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y))});
     clip_ = static_cast<int>(clips_.size()) - 1;

@@ -218,7 +218,7 @@ float SdlWindow::scale() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / layout_.y);
+    return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / (layout_.y + 2 * stretch_));
 }
 
 Vec2 SdlWindow::offset() const {
@@ -226,7 +226,14 @@ Vec2 SdlWindow::offset() const {
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     const float s = scale();
-    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - layout_.y * s) / 2};
+    return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - (layout_.y + 2 * stretch_) * s) / 2};
+}
+
+Vec2 SdlWindow::outputSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 Vec2 SdlWindow::toReference(int x, int y) const {
@@ -241,7 +248,7 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
     const float s = scale();
     const Vec2 o = offset();
-    return {(px - o.x) / s, layout_.y - (py - o.y) / s};
+    return {(px - o.x) / s, layout_.y + stretch_ - (py - o.y) / s};
 }
 
 bool SdlWindow::wait(std::optional<int> timeoutMs) {

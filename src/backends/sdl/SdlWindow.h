@@ -32,8 +32,9 @@ private:
     bool started_ = false;
 };
 
-/// The desktop window: a portrait window that shows the layout's reference size scaled to fit and
-/// letterboxed, resizable and high-DPI aware, presented with vsync.
+/// The desktop window: a portrait window that shows the layout's reference size (and the stretch
+/// a taller window adds above and below it) scaled to fit and letterboxed, resizable and high-DPI
+/// aware, presented with vsync.
 class SdlWindow {
 public:
     /// Opens the window; null with a one-line error when no display is available.
@@ -70,10 +71,17 @@ public:
 
     /// The renderer, for drawing backends of the platform (an SDL_Renderer*).
     SDL_Renderer* renderer() const { return renderer_; }
-    /// Window pixels per reference unit, and the offset of the layout in window pixels.
+    /// Window pixels per reference unit, and the offset of what is shown (the layout and its
+    /// stretch) in window pixels.
     float scale() const;
     Vec2 offset() const;
     Vec2 layout() const { return layout_; }
+    /// The drawing buffer's size in pixels: what the scene's stretch is worked out from.
+    Vec2 outputSize() const;
+    /// Maps the pointer to a scene shown with this stretch above and below the layout
+    /// (platform::Scene::stretch()); 0 by default.
+    void setStretch(float stretch) { stretch_ = stretch; }
+    float stretch() const { return stretch_; }
     /// Shows another layout size from now on, resizing the window to half of it as open() does.
     void setLayout(Vec2 layout);
     /// The window system's id of the window (an X11 window), or 0 where there is none: what a
@@ -94,6 +102,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Vec2 layout_;
+    float stretch_ = 0;
     // Where the window keeps its picture: GLX's copy of a part of the drawing buffer to the screen
     // (glXCopySubBufferMESA), its display and drawable, and the renderer's GL context.
     void (*copyParts_)() = nullptr;  // cast back to its own type to be called

@@ -64,6 +64,8 @@ TEST(RulesFingerprint, TheLayoutLeavesTheLooksOut) {
         {"a font size", "\"fontSize\": 22", "\"fontSize\": 30", false},
         {"a style", "[1, 2, 3, 255]", "[4, 5, 6, 255]", false},
         {"a sprite", "\"skull\"", "\"sword\"", false},
+        {"an anchor (at the layout's own shape it moves nothing)", "\"name\": \"Pic\"",
+         "\"name\": \"Pic\", \"anchor\": \"top\"", false},
         {"the spacing and the order of fields", "\"name\": \"Pic\", \"pos\": [0, 200]", "\"pos\":[0,200],   \"name\":\"Pic\"",
          false},
         {"a position", "[0, -100]", "[0, -90]", true},

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "support/FileBytes.h"
+#include "support/TempDir.h"
 
 using namespace deepdeck::platform;
 namespace fs = std::filesystem;
@@ -36,18 +37,9 @@ using deepdeck::test::snapshot;
 class SqliteStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device seed;
-        dir_ = fs::temp_directory_path() /
-               ("deepdeck-store-" + std::to_string(::getpid()) + "-" + std::to_string(seed()));
-        fs::create_directories(dir_);
         // A folder that does not exist yet: open() must create it.
         path_ = (dir_ / "save" / "prefs.db").string();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::unique_ptr<SqlitePreferenceStore> open(const std::string& path) {
         std::string error;
         auto store = SqlitePreferenceStore::open(path, log_, error);
@@ -56,7 +48,8 @@ protected:
     }
     std::unique_ptr<SqlitePreferenceStore> open() { return open(path_); }
 
-    fs::path dir_;
+    deepdeck::test::TempDir scratch_{"store"};
+    const fs::path dir_ = scratch_.path;
     std::string path_;
     Log log_{false};
 };

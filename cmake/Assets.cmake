@@ -5,6 +5,7 @@
 #
 #   scene.json, sprites.json,  as written in assets/
 #   texts.json                 (the words of every text, in both languages)
+#   scene-setup.json           (the node each controller field is bound to, and the like)
 #   icons.json                 the icons sprites.json names, picked from the art package
 #   font.ttf                   NanumGothic cut to the characters the game can show
 #   font-license.txt           the font's licence, which travels with it
@@ -41,7 +42,7 @@ if(NOT DEEPDECK_PYTHON)
 endif()
 
 set(asset_files)
-foreach(name scene.json sprites.json texts.json)
+foreach(name scene.json sprites.json texts.json scene-setup.json)
   add_custom_command(OUTPUT ${DEEPDECK_ASSET_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/${name} ${DEEPDECK_ASSET_DIR}/${name}
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/${name}

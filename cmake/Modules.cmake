@@ -19,7 +19,7 @@ deepdeck_module(platform FOLDERS platform LIBS nlohmann_json::nlohmann_json Thre
 
 # The backends: each implements platform interfaces, and nothing else sees its libraries.
 deepdeck_module(backends_headless FOLDERS backends/headless USES platform)
-deepdeck_module(backends_local FOLDERS backends/local USES platform)
+deepdeck_module(backends_localads FOLDERS backends/localads USES platform)
 # The SQLite store keeps its read cache in the memory store.
 deepdeck_module(backends_sqlite FOLDERS backends/sqlite USES platform backends_headless
   PRIVATE_LIBS SQLite::SQLite3 SYSTEM sqlite)
@@ -60,7 +60,7 @@ deepdeck_module(command_line FILES app/CommandLine.h LIBS CLI11::CLI11)
 # The composition root and the desktop front end, as a library so tests can build and throw away
 # whole scenes.
 deepdeck_module(app FOLDERS app
-  USES ui ads game audio balance_table keyboard backends_sdl backends_sqlite backends_local backends_headless command_line
+  USES ui ads game audio balance_table keyboard backends_sdl backends_sqlite backends_localads backends_headless command_line
   LIBS CLI11::CLI11 SYSTEM sdl sqlite PROGRAM deepdeck app/main.cpp)
 # The web front end: the game for the page, with its save folder on the browser's storage.
 deepdeck_module(web FOLDERS app/web USES app backends_web SYSTEM sdl sqlite ONLY web

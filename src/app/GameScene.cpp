@@ -9,6 +9,7 @@
 #include "ads/AdsRewardCloseBtn.h"
 #include "ads/MobileAdsManager.h"
 #include "app/GameSceneNodes.h"
+#include "app/SceneSetup.h"
 #include "app/sim/TableJson.h"
 #include "audio/AudioController.h"
 #include "audio/BgAudioController.h"
@@ -68,7 +69,7 @@ using platform::instanceOf;
 using platform::Node;
 using platform::SliderNode;
 
-// The tables of node paths and sprites (GameSceneNodes.h).
+// The controllers' binding tables (GameSceneNodes.h), whose node paths scene-setup.json gives.
 using namespace scenenodes;
 
 namespace {
@@ -92,6 +93,20 @@ std::string besideScene(const std::string& sceneFile, std::string_view name) {
     return (std::filesystem::path(sceneFile).parent_path() / name).string();
 }
 
+// A row of buttons whose paths the set-up lists, in the order of their choices; a list of another
+// length is named as a failed binding.
+template <std::size_t N>
+void bindButtons(platform::SceneBinder& b, std::string_view list, const std::vector<std::string>& paths,
+                 std::array<ButtonNode*, N>& buttons) {
+    if (paths.size() != N) {
+        b.fail("\"optionButtons\": \"" + std::string(list) + "\" names " + std::to_string(paths.size()) +
+               " buttons; the settings box has " + std::to_string(N));
+    }
+    for (std::size_t i = 0; i < N && i < paths.size(); ++i) {
+        buttons[i] = b.bind<ButtonNode>(paths[i]);
+    }
+}
+
 }  // namespace
 
 GameScene::GameScene(const platform::Services& services, const std::string& sceneFile) : services_(services) {
@@ -100,8 +115,15 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
         throw SceneSetupError(error);
     }
     scene_.setClock(&services_.clock);
+    std::optional<SceneSetup> setup =
+        SceneSetup::readFile(besideScene(sceneFile, platform::assetfile::sceneSetup), services_.log, error);
+    if (!setup) {
+        throw SceneSetupError(error);
+    }
+    setup_ = std::move(*setup);
 
     platform::SceneBinder binder(scene_);
+    binder.usePaths(setup_.fields, setup_.source);
     binder.bindAll(screens_, kScreenNodes);
     // The order of creation; see the class comment.
     addCatalogsAndSound(besideScene(sceneFile, platform::assetfile::texts));
@@ -112,9 +134,17 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     addSwipe(binder);
     // The scene file's labels, in the player's language (the row template's label too, so every
     // row made from it is).
-    const HelpTexts& texts = instanceOf<LanguageManager>().help;
-    for (const scenenodes::SceneLabel& label : scenenodes::kSceneLabels) {
-        platform::setText(binder.bind<platform::TextNode>(label.path), texts.*label.text);
+    const LanguageManager& language = instanceOf<LanguageManager>();
+    const HelpTexts& texts = language.help;
+    for (const auto& [path, name] : setup_.labels) {
+        if (const std::string* text = language.helpText(name)) {
+            platform::setText(binder.bind<platform::TextNode>(path), *text);
+        } else {
+            services_.log.once("scene-setup:label:" + path, platform::Log::Level::warning,
+                               "scene: " + setup_.source + ": the label \"" + path + "\" names \"" + name +
+                                   "\", which is no text of the title page, the menus or the help; it keeps the "
+                                   "scene file's own words");
+        }
     }
     // A designer's table (deepdeck --table) says so on the title page and above the records, which
     // its own store keeps apart from the player's.
@@ -133,6 +163,11 @@ GameScene::GameScene(const platform::Services& services, const std::string& scen
     }
     if (!binder.ok()) {
         throw SceneSetupError(binder.report());
+    }
+    for (const std::string& unused : binder.unusedPaths()) {
+        services_.log.once("scene-setup:unused:" + unused, platform::Log::Level::warning,
+                           "scene: " + setup_.source + " gives a node for " + unused +
+                               ", which no controller has; correct its name or remove it");
     }
 }
 
@@ -266,15 +301,9 @@ void GameScene::addOptions(platform::SceneBinder& b) {
     // The options in the settings box, lit afresh each time the box opens.
     auto& options = controllers_.add<OptionsPanel>(services_);
     b.bindAll(options, kOptionsNodes);
-    for (std::size_t i = 0; i < kSpeedButtons.size(); ++i) {
-        options.SpeedBtns[i] = b.bind<ButtonNode>(kSpeedButtons[i]);
-    }
-    for (std::size_t i = 0; i < kTextSizeButtons.size(); ++i) {
-        options.TextSizeBtns[i] = b.bind<ButtonNode>(kTextSizeButtons[i]);
-    }
-    for (std::size_t i = 0; i < kMotionButtons.size(); ++i) {
-        options.MotionBtns[i] = b.bind<ButtonNode>(kMotionButtons[i]);
-    }
+    bindButtons(b, "speed", setup_.speedButtons, options.SpeedBtns);
+    bindButtons(b, "textSize", setup_.textSizeButtons, options.TextSizeBtns);
+    bindButtons(b, "motion", setup_.motionButtons, options.MotionBtns);
     options.applyTextScale = [this](float scale) { scene_.setTextScale(scale); };
     options.Start();
     onPress(screens_.SettingBtn, options, &OptionsPanel::Refresh);
@@ -298,11 +327,6 @@ void GameScene::addHeroAndLegend(platform::SceneBinder& b) {
 }
 
 void GameScene::addMenuBar(platform::SceneBinder& b) {
-    for (const MenuIcon& icon : kMenuIcons) {
-        if (auto* image = b.bind<ImageNode>(icon.icon)) {
-            image->setSprite(services_.sprites.sprite(icon.sprite));
-        }
-    }
     // Each row template must carry every field of its row.
     ItemSlot::bind(b, "ItemBox/ItemSlotTemplate");
     SkillSlot::bind(b, "SkillBox/SkillSlotTemplate");
@@ -312,21 +336,25 @@ void GameScene::addMenuBar(platform::SceneBinder& b) {
 }
 
 void GameScene::addSwipe(platform::SceneBinder& b) {
-    static_assert(kSwipeCardNodes.size() == kSwipeCards);
+    if (setup_.swipeCards.size() != kSwipeCards) {
+        b.fail(setup_.source + " names " + std::to_string(setup_.swipeCards.size()) +
+               " draggable cards (\"swipeCards\"); the game has " + std::to_string(kSwipeCards) +
+               ": the opened card, the result card, the level-up card, the reward card and the grey reward card");
+        setup_.swipeCards.resize(kSwipeCards);
+    }
+    const platform::Sprite heart =
+        setup_.bannerHeartSprite.empty() ? platform::Sprite() : services_.sprites.sprite(setup_.bannerHeartSprite);
     for (std::size_t i = 0; i < kSwipeCards; ++i) {
-        const SwipeCardNodes& nodes = kSwipeCardNodes[i];
-        const std::string name(nodes.name);
+        const SwipeCardNodes& nodes = setup_.swipeCards[i];
+        const std::string& name = nodes.name;
         Swipeable& swipeable = controllers_.add<Swipeable>(services_);
         swipeables_[i] = &swipeable;
         swipeable.card = b.bind<Node>(nodes.card);
         swipeable.cardImage = b.bind<ImageNode>(nodes.face);
         swipeable.yesNoBanner = b.bind<ImageNode>(name + "/yesNoBanner");
         swipeable.yesNoHeartImage = b.bind<ImageNode>(name + "/yesNoBanner/yesNoHeartImage");
-        swipeable.heartImage = services_.sprites.sprite(kBannerHeartSprite);
-        swipeable.yesColor = kBannerYesColor;
-        if (swipeable.yesNoBanner) {
-            swipeable.yesNoBanner->setSprite(services_.sprites.sprite(kBannerSprite));
-        }
+        swipeable.heartImage = heart;
+        swipeable.yesColor = setup_.bannerYesColor;
         if (swipeable.yesNoBanner && !swipeable.yesNoBanner->animator()) {
             services_.log.error(scene_.source() + ": the banner \"" + swipeable.yesNoBanner->path() +
                                 "\" has no animator, so it never shows; give it \"animator\": {\"bools\": "
@@ -355,7 +383,7 @@ void GameScene::addSwipe(platform::SceneBinder& b) {
 
     SwipeManager& deck = controllers_.add<SwipeManager>(services_);
     swipeManager_ = &deck;
-    for (std::string_view path : kDeckCards) {
+    for (const std::string& path : setup_.deck) {
         deck.allCards.push_back(Card{services_.sprites.sprite(path)});
     }
     deck.currentCard = swipeables_[0];
@@ -392,8 +420,8 @@ void GameScene::update() {
 }
 
 Swipeable* GameScene::swipeable(std::string_view card) const {
-    for (std::size_t i = 0; i < kSwipeCardNodes.size(); ++i) {
-        if (kSwipeCardNodes[i].name == card) {
+    for (std::size_t i = 0; i < kSwipeCards; ++i) {
+        if (setup_.swipeCards[i].name == card) {
             return swipeables_[i];
         }
     }

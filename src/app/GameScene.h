@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/Controllers.h"
+#include "app/SceneSetup.h"
 #include "game/battle/Screens.h"
 #include "platform/Scene.h"
 #include "platform/SceneBinder.h"
@@ -42,8 +43,9 @@ public:
 class GameScene {
 public:
     /// sceneFile: the scene.json of the asset folder, whose texts.json beside it gives the texts (a
-    /// missing or damaged one is logged and shows each text's name). Throws SceneSetupError when
-    /// the scene cannot be loaded or bound.
+    /// missing or damaged one is logged and shows each text's name) and scene-setup.json the node
+    /// paths and the rest of the set-up's data. Throws SceneSetupError when the scene or its set-up
+    /// cannot be loaded or bound.
     GameScene(const platform::Services& services, const std::string& sceneFile);
     ~GameScene();
     GameScene(const GameScene&) = delete;
@@ -86,6 +88,8 @@ private:
 
     platform::Services services_;
     platform::Scene scene_;
+    // The node paths, the draggable cards and the rest of the set-up's data (scene-setup.json).
+    SceneSetup setup_;
     // Bound before any controller is made; every controller that shows or hides one holds a
     // reference to it.
     Screens screens_;

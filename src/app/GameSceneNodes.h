@@ -1,8 +1,5 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include "ads/AdsRewardBox.h"
 #include "audio/SoundSetDisplay.h"
 #include "game/battle/BattleLog.h"
@@ -10,14 +7,12 @@
 #include "game/battle/Monster.h"
 #include "game/battle/RunRecap.h"
 #include "game/battle/Screens.h"
-#include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/flow/IntroPage.h"
 #include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
 #include "game/flow/ThirdPage.h"
 #include "game/state/Player.h"
-#include "platform/Math.h"
 #include "platform/SceneBinder.h"
 #include "ui/battle/DamageNumbers.h"
 #include "ui/hints/FirstRunHints.h"
@@ -30,322 +25,271 @@
 #include "ui/hud/SkillListBtn.h"
 #include "ui/options/OptionsPanel.h"
 
-// The scene file's side of the set-up (GameScene.cpp): which node each controller's fields are bound
-// to, one table per controller, and the few other node paths and sprites the set-up names.
+// The controllers' fields the set-up (GameScene.cpp) binds to scene nodes, one table per controller,
+// each row a field and its name. The node paths are data: scene-setup.json gives them under the
+// table's name and the field's name, with the scene's other set-up data (the labels it translates,
+// the option buttons, the draggable cards, the banner and the deck), and a name it lacks is named
+// when the scene starts.
 namespace deepdeck::scenenodes {
 
+using platform::NamedNodeFields;
 using platform::NodeField;
 
 // The screens every flow controller shares.
-constexpr NodeField<Screens> kScreenNodes[] = {
+constexpr NodeField<Screens> kScreenFields[] = {
     {&Screens::IntroPagePanel, "IntroPagePanel"},
-    {&Screens::SoundPanel, "IntroPagePanel/SoundPanel"},
+    {&Screens::SoundPanel, "SoundPanel"},
     {&Screens::MainPagePanel, "MainPagePanel"},
-    {&Screens::BackCard, "MainPagePanel/BackCard"},
-    {&Screens::MainOpenCard, "MainPagePanel/MainOpenCard"},
+    {&Screens::BackCard, "BackCard"},
+    {&Screens::MainOpenCard, "MainOpenCard"},
     {&Screens::SecondPagePanel, "SecondPagePanel"},
-    {&Screens::SecondCardPanel, "SecondPagePanel/SecondCardPanel"},
-    {&Screens::LoadSecondCardPanel, "SecondPagePanel/LoadSecondCardPanel"},
-    {&Screens::LevelUpCardPanel, "SecondPagePanel/LevelUpCardPanel"},
-    {&Screens::BattleLogPanel, "SecondPagePanel/BattleLogPanel"},
-    {&Screens::BattleLogBtn, "SecondPagePanel/BattleLogBtn"},
+    {&Screens::SecondCardPanel, "SecondCardPanel"},
+    {&Screens::LoadSecondCardPanel, "LoadSecondCardPanel"},
+    {&Screens::LevelUpCardPanel, "LevelUpCardPanel"},
+    {&Screens::BattleLogPanel, "BattleLogPanel"},
+    {&Screens::BattleLogBtn, "BattleLogBtn"},
     {&Screens::ThirdPagePanel, "ThirdPagePanel"},
-    {&Screens::ThirdCardPanel, "ThirdPagePanel/ThirdCardPanel"},
-    {&Screens::ThirdGreyCardPanel, "ThirdPagePanel/ThirdGreyCardPanel"},
+    {&Screens::ThirdCardPanel, "ThirdCardPanel"},
+    {&Screens::ThirdGreyCardPanel, "ThirdGreyCardPanel"},
     {&Screens::GoldChargePanel, "GoldChargePanel"},
     {&Screens::AdsRewardPanel, "AdsRewardPanel"},
     {&Screens::SkillBox, "SkillBox"},
     {&Screens::ItemBox, "ItemBox"},
     {&Screens::RecordGridBox, "RecordGridBox"},
     {&Screens::SetBox, "SetBox"},
-    {&Screens::ItemBtn, "MenuBar/ItemBtn"},
-    {&Screens::SkillBtn, "MenuBar/SkillBtn"},
-    {&Screens::RecordBtn, "MenuBar/RecordBtn"},
-    {&Screens::SettingBtn, "MenuBar/SettingBtn"},
+    {&Screens::ItemBtn, "ItemBtn"},
+    {&Screens::SkillBtn, "SkillBtn"},
+    {&Screens::RecordBtn, "RecordBtn"},
+    {&Screens::SettingBtn, "SettingBtn"},
 };
+constexpr NamedNodeFields<Screens> kScreenNodes{"Screens", kScreenFields};
 
-constexpr NodeField<Player> kPlayerNodes[] = {
-    {&Player::GoldDisplay, "HeaderPanel/GoldDisplay"},
-    {&Player::ArmorDisplay, "HeaderPanel/ArmorDisplay"},
-    {&Player::HpDisplay, "HeaderPanel/HpDisplay"},
-    {&Player::MpDisplay, "HeaderPanel/MpDisplay"},
-    {&Player::KillCountDisplay, "HeaderPanel/KillCountDisplay"},
-    {&Player::MonsterLevelDisplay, "HeaderPanel/MonsterLevelDisplay"},
+constexpr NodeField<Player> kPlayerFields[] = {
+    {&Player::GoldDisplay, "GoldDisplay"},
+    {&Player::ArmorDisplay, "ArmorDisplay"},
+    {&Player::HpDisplay, "HpDisplay"},
+    {&Player::MpDisplay, "MpDisplay"},
+    {&Player::KillCountDisplay, "KillCountDisplay"},
+    {&Player::MonsterLevelDisplay, "MonsterLevelDisplay"},
 };
+constexpr NamedNodeFields<Player> kPlayerNodes{"Player", kPlayerFields};
 
 // The battle keeps its own fields for the three screens it shows (the monster card, the result card
 // and the log button), bound like the rest.
-constexpr NodeField<DataCenter> kDataCenterNodes[] = {
-    {&DataCenter::GreyCardImg, "SecondCardPanel/GreyCardImg"},
-    {&DataCenter::GreyCardTitle, "SecondCardPanel/GreyCardTitle"},
-    {&DataCenter::GreyCardDes, "SecondCardPanel/GreyCardDes"},
-    {&DataCenter::LoadSecondCardPanel, "SecondPagePanel/LoadSecondCardPanel"},
-    {&DataCenter::SecondCardPanel, "SecondPagePanel/SecondCardPanel"},
-    {&DataCenter::LoadSecondCardImg, "LoadSecondCardPanel/LoadSecondCardImg"},
-    {&DataCenter::LoadSecondCardTitle, "LoadSecondCardPanel/LoadSecondCardTitle"},
-    {&DataCenter::LoadSecondCardDes, "LoadSecondCardPanel/LoadSecondCardDes"},
-    {&DataCenter::PageTitle, "SecondPagePanel/PageTitle"},
-    {&DataCenter::LevelUpPageTitle, "SecondPagePanel/LevelUpPageTitle"},
-    {&DataCenter::playerSkillLogUnitTemplate, "BattleLogPanel/playerSkillLogUnitTemplate"},
-    {&DataCenter::monsterSkillLogUnitTemplate, "BattleLogPanel/monsterSkillLogUnitTemplate"},
-    {&DataCenter::tf, "BattleLogPanel/battleLogGrid"},
-    {&DataCenter::BattleLogBtn, "SecondPagePanel/BattleLogBtn"},
-    {&DataCenter::ExitBtn, "SetBox/ExitBtn"},
-    {&DataCenter::MainCardImage, "MainOpenCard/MainCardImage"},
+constexpr NodeField<DataCenter> kDataCenterFields[] = {
+    {&DataCenter::GreyCardImg, "GreyCardImg"},
+    {&DataCenter::GreyCardTitle, "GreyCardTitle"},
+    {&DataCenter::GreyCardDes, "GreyCardDes"},
+    {&DataCenter::LoadSecondCardPanel, "LoadSecondCardPanel"},
+    {&DataCenter::SecondCardPanel, "SecondCardPanel"},
+    {&DataCenter::LoadSecondCardImg, "LoadSecondCardImg"},
+    {&DataCenter::LoadSecondCardTitle, "LoadSecondCardTitle"},
+    {&DataCenter::LoadSecondCardDes, "LoadSecondCardDes"},
+    {&DataCenter::PageTitle, "PageTitle"},
+    {&DataCenter::LevelUpPageTitle, "LevelUpPageTitle"},
+    {&DataCenter::playerSkillLogUnitTemplate, "playerSkillLogUnitTemplate"},
+    {&DataCenter::monsterSkillLogUnitTemplate, "monsterSkillLogUnitTemplate"},
+    {&DataCenter::tf, "tf"},
+    {&DataCenter::BattleLogBtn, "BattleLogBtn"},
+    {&DataCenter::ExitBtn, "ExitBtn"},
+    {&DataCenter::MainCardImage, "MainCardImage"},
 };
+constexpr NamedNodeFields<DataCenter> kDataCenterNodes{"DataCenter", kDataCenterFields};
 
-constexpr NodeField<Monster> kMonsterNodes[] = {
-    {&Monster::MonsterHpSlider, "LoadSecondCardPanel/MonsterHpSlider"},
-    {&Monster::MonsterHpText, "LoadSecondCardPanel/MonsterHpText"},
-    {&Monster::CardSkillGrid, "MainOpenCard/CardSkillGrid"},
-    {&Monster::CardSkillIconTemplate, "MainOpenCard/CardSkillIconTemplate"},
-    {&Monster::MainCardImage, "MainOpenCard/MainCardImage"},
-    {&Monster::CardTitle, "MainOpenCard/CardTitle"},
-    {&Monster::CardDes, "MainOpenCard/CardDes"},
-    {&Monster::BossDes, "MainOpenCard/BossDes"},
-    {&Monster::CardValue, "MainOpenCard/CardValue"},
-    {&Monster::CardHp, "MainOpenCard/CardHp"},
-    {&Monster::CardLevel, "MainOpenCard/CardLevel"},
-    {&Monster::CardDmgBg, "MainOpenCard/CardDmgBg"},
-    {&Monster::CardHpBg, "MainOpenCard/CardHpBg"},
+constexpr NodeField<Monster> kMonsterFields[] = {
+    {&Monster::MonsterHpSlider, "MonsterHpSlider"},
+    {&Monster::MonsterHpText, "MonsterHpText"},
+    {&Monster::CardSkillGrid, "CardSkillGrid"},
+    {&Monster::CardSkillIconTemplate, "CardSkillIconTemplate"},
+    {&Monster::MainCardImage, "MainCardImage"},
+    {&Monster::CardTitle, "CardTitle"},
+    {&Monster::CardDes, "CardDes"},
+    {&Monster::BossDes, "BossDes"},
+    {&Monster::CardValue, "CardValue"},
+    {&Monster::CardHp, "CardHp"},
+    {&Monster::CardLevel, "CardLevel"},
+    {&Monster::CardDmgBg, "CardDmgBg"},
+    {&Monster::CardHpBg, "CardHpBg"},
 };
+constexpr NamedNodeFields<Monster> kMonsterNodes{"Monster", kMonsterFields};
 
-constexpr NodeField<BattleLog> kBattleLogNodes[] = {
-    {&BattleLog::battleLogGrid, "BattleLogPanel/battleLogGrid"},
-    {&BattleLog::exportStatus, "BattleLogPanel/LogExportStatus"},
-    {&BattleLog::exportCaption, "BattleLogPanel/LogExportBtn/Text"},
-    {&BattleLog::monsterTitle, "MainOpenCard/CardTitle"},
+constexpr NodeField<BattleLog> kBattleLogFields[] = {
+    {&BattleLog::battleLogGrid, "battleLogGrid"},
+    {&BattleLog::exportStatus, "exportStatus"},
+    {&BattleLog::exportCaption, "exportCaption"},
+    {&BattleLog::monsterTitle, "monsterTitle"},
 };
+constexpr NamedNodeFields<BattleLog> kBattleLogNodes{"BattleLog", kBattleLogFields};
 
-constexpr NodeField<RunRecap> kRunRecapNodes[] = {
-    {&RunRecap::CardRecap, "SecondCardPanel/CardRecap"},
-    {&RunRecap::CardRecapText, "SecondCardPanel/CardRecap/CardRecapText"},
-    {&RunRecap::CardPicture, "SecondCardPanel/GreyCardImg"},
-    {&RunRecap::LastRunPanel, "RecordGridBox/LastRunPanel"},
-    {&RunRecap::LastRunTitle, "RecordGridBox/LastRunPanel/LastRunTitle"},
-    {&RunRecap::LastRunText, "RecordGridBox/LastRunPanel/LastRunText"},
-    {&RunRecap::monsterTitle, "MainOpenCard/CardTitle"},
-    {&RunRecap::logGrid, "BattleLogPanel/battleLogGrid"},
+constexpr NodeField<RunRecap> kRunRecapFields[] = {
+    {&RunRecap::CardRecap, "CardRecap"},
+    {&RunRecap::CardRecapText, "CardRecapText"},
+    {&RunRecap::CardPicture, "CardPicture"},
+    {&RunRecap::LastRunPanel, "LastRunPanel"},
+    {&RunRecap::LastRunTitle, "LastRunTitle"},
+    {&RunRecap::LastRunText, "LastRunText"},
+    {&RunRecap::monsterTitle, "monsterTitle"},
+    {&RunRecap::logGrid, "logGrid"},
 };
+constexpr NamedNodeFields<RunRecap> kRunRecapNodes{"RunRecap", kRunRecapFields};
 
-constexpr NodeField<Header> kHeaderNodes[] = {
-    {&Header::HpUnitTemplate, "HeaderPanel/HpUnitTemplate"},
-    {&Header::HpBarGrid, "HeaderPanel/HpBarGrid"},
-    {&Header::MpUnitTemplate, "HeaderPanel/MpUnitTemplate"},
-    {&Header::MpBarGrid, "HeaderPanel/MpBarGrid"},
-    {&Header::GoldUnitTemplate, "HeaderPanel/GoldUnitTemplate"},
-    {&Header::GoldBarGrid, "HeaderPanel/GoldBarGrid"},
-    {&Header::ArmorUnitTemplate, "HeaderPanel/ArmorUnitTemplate"},
-    {&Header::ArmorBarGrid, "HeaderPanel/ArmorBarGrid"},
+constexpr NodeField<Header> kHeaderFields[] = {
+    {&Header::HpUnitTemplate, "HpUnitTemplate"},
+    {&Header::HpBarGrid, "HpBarGrid"},
+    {&Header::MpUnitTemplate, "MpUnitTemplate"},
+    {&Header::MpBarGrid, "MpBarGrid"},
+    {&Header::GoldUnitTemplate, "GoldUnitTemplate"},
+    {&Header::GoldBarGrid, "GoldBarGrid"},
+    {&Header::ArmorUnitTemplate, "ArmorUnitTemplate"},
+    {&Header::ArmorBarGrid, "ArmorBarGrid"},
 };
+constexpr NamedNodeFields<Header> kHeaderNodes{"Header", kHeaderFields};
 
 // The face of the opened card.
-constexpr NodeField<DamageNumbers> kDamageNumbersNodes[] = {
-    {&DamageNumbers::DamageNumberTemplate, "DamageNumberLayer/DamageNumberTemplate"},
-    {&DamageNumbers::DamageNumberLayer, "LoadSecondCardPanel/DamageNumberLayer"},
+constexpr NodeField<DamageNumbers> kDamageNumbersFields[] = {
+    {&DamageNumbers::DamageNumberTemplate, "DamageNumberTemplate"},
+    {&DamageNumbers::DamageNumberLayer, "DamageNumberLayer"},
 };
+constexpr NamedNodeFields<DamageNumbers> kDamageNumbersNodes{"DamageNumbers", kDamageNumbersFields};
 
-constexpr NodeField<HeroStatsBtn> kHeroStatsNodes[] = {
+constexpr NodeField<HeroStatsBtn> kHeroStatsFields[] = {
     {&HeroStatsBtn::HeroBox, "HeroBox"},
-    {&HeroStatsBtn::HeroBtn, "MenuBar/HeroBtn"},
-    {&HeroStatsBtn::HeroBoxTitle, "HeroBox/HeroBoxTitle"},
-    {&HeroStatsBtn::HeroStatNames, "HeroBox/HeroStatNames"},
-    {&HeroStatsBtn::HeroStatValues, "HeroBox/HeroStatValues"},
+    {&HeroStatsBtn::HeroBtn, "HeroBtn"},
+    {&HeroStatsBtn::HeroBoxTitle, "HeroBoxTitle"},
+    {&HeroStatsBtn::HeroStatNames, "HeroStatNames"},
+    {&HeroStatsBtn::HeroStatValues, "HeroStatValues"},
 };
+constexpr NamedNodeFields<HeroStatsBtn> kHeroStatsNodes{"HeroStatsBtn", kHeroStatsFields};
 
-constexpr NodeField<Legend> kLegendNodes[] = {
+constexpr NodeField<Legend> kLegendFields[] = {
     {&Legend::LegendBox, "LegendBox"},
-    {&Legend::LegendTitle, "LegendBox/LegendTitle"},
-    {&Legend::LegendBody, "LegendBox/LegendBody"},
-    {&Legend::LegendCloseText, "LegendCloseBtn/LegendCloseText"},
+    {&Legend::LegendTitle, "LegendTitle"},
+    {&Legend::LegendBody, "LegendBody"},
+    {&Legend::LegendCloseText, "LegendCloseText"},
 };
+constexpr NamedNodeFields<Legend> kLegendNodes{"Legend", kLegendFields};
 
-// The labels the scene file writes in English, each with the text that replaces it in the player's
-// language when the scene starts.
-struct SceneLabel {
-    std::string_view path;
-    std::string HelpTexts::*text;
-};
-constexpr SceneLabel kSceneLabels[] = {
-    {"IntroPagePanel/NewGameBtn/Text", &HelpTexts::newGame},
-    {"IntroPagePanel/LoadBtn/Text", &HelpTexts::continueGame},
-    {"IntroPagePanel/SoundBtn/Text", &HelpTexts::sound},
-    {"IntroPagePanel/SoundPanel/SoundPanelTitle", &HelpTexts::sound},
-    {"IntroPagePanel/SoundPanel/BgmLabel", &HelpTexts::music},
-    {"IntroPagePanel/SoundPanel/EffectLabel", &HelpTexts::effects},
-    {"SecondPagePanel/BattleLogBtn/LogButton/Text", &HelpTexts::battleLog},
-    {"SkillBox/BoxTitle", &HelpTexts::skills},
-    {"ItemBox/BoxTitle", &HelpTexts::items},
-    {"RecordGridBox/BoxTitle", &HelpTexts::records},
-    {"RecordGridBox/RecordGrid/RecordHeading/KillHeading", &HelpTexts::killsHeading},
-    {"RecordGridBox/RecordGrid/RecordHeading/DateHeading", &HelpTexts::dateHeading},
-    {"RecordGridBox/RecordSlotTemplate/WatchBtn/Text", &HelpTexts::watchReplay},
-    {"RecordGridBox/RecordSlotTemplate/ReplayNote", &HelpTexts::replayOutdated},
-    {"RecordGridBox/OpenReplayBtn/Text", &HelpTexts::replayOpen},
-    {"RecordGridBox/NoRecordsText", &HelpTexts::noRecords},
-    {"SetBox/BoxTitle", &HelpTexts::settings},
-    {"SetBox/MusicLabel", &HelpTexts::music},
-    {"SetBox/EffectsLabel", &HelpTexts::effects},
-    {"SetBox/ExitBtn/Text", &HelpTexts::exitButton},
-    {"HeroBox/HeroBoxTitle", &HelpTexts::heroTitle},
-    {"MenuBar/ItemBtn/Text", &HelpTexts::items},
-    {"MenuBar/SkillBtn/Text", &HelpTexts::skills},
-    {"MenuBar/RecordBtn/Text", &HelpTexts::records},
-    {"MenuBar/SettingBtn/Text", &HelpTexts::settings},
-    {"MenuBar/HeroBtn/Text", &HelpTexts::heroTitle},
-    {"AdsRewardPanel/AdsRewardBoxBtn/Text", &HelpTexts::watchAd},
-    {"AdsRewardPanel/AdsRewardCloseBtn/Text", &HelpTexts::closeButton},
-};
-
-constexpr NodeField<ExitBtn> kExitBtnNodes[] = {
-    {&ExitBtn::Button, "SetBox/ExitBtn"},
+constexpr NodeField<ExitBtn> kExitBtnFields[] = {
+    {&ExitBtn::Button, "Button"},
     {&ExitBtn::ExitConfirm, "ExitConfirm"},
-    {&ExitBtn::ExitConfirmText, "ExitConfirm/ExitConfirmText"},
-    {&ExitBtn::ExitLeaveBtn, "ExitConfirm/ExitLeaveBtn"},
-    {&ExitBtn::ExitStayBtn, "ExitConfirm/ExitStayBtn"},
+    {&ExitBtn::ExitConfirmText, "ExitConfirmText"},
+    {&ExitBtn::ExitLeaveBtn, "ExitLeaveBtn"},
+    {&ExitBtn::ExitStayBtn, "ExitStayBtn"},
 };
+constexpr NamedNodeFields<ExitBtn> kExitBtnNodes{"ExitBtn", kExitBtnFields};
 
-constexpr NodeField<OptionsPanel> kOptionsNodes[] = {
-    {&OptionsPanel::SpeedLabel, "SetBox/SpeedLabel"},
-    {&OptionsPanel::TextSizeLabel, "SetBox/TextSizeLabel"},
-    {&OptionsPanel::MotionLabel, "SetBox/MotionLabel"},
+constexpr NodeField<OptionsPanel> kOptionsFields[] = {
+    {&OptionsPanel::SpeedLabel, "SpeedLabel"},
+    {&OptionsPanel::TextSizeLabel, "TextSizeLabel"},
+    {&OptionsPanel::MotionLabel, "MotionLabel"},
 };
-constexpr std::array<std::string_view, 3> kSpeedButtons{"SetBox/Speed1Btn", "SetBox/Speed2Btn", "SetBox/Speed4Btn"};
-constexpr std::array<std::string_view, 3> kTextSizeButtons{"SetBox/TextSize100Btn", "SetBox/TextSize125Btn",
-                                                          "SetBox/TextSize150Btn"};
-constexpr std::array<std::string_view, 2> kMotionButtons{"SetBox/MotionOffBtn", "SetBox/MotionOnBtn"};
-
-constexpr NodeField<FirstRunHints> kHintNodes[] = {
+constexpr NamedNodeFields<OptionsPanel> kOptionsNodes{"OptionsPanel", kOptionsFields};
+constexpr NodeField<FirstRunHints> kHintFields[] = {
     {&FirstRunHints::HintPanel, "HintPanel"},
-    {&FirstRunHints::HintText, "HintPanel/HintText"},
+    {&FirstRunHints::HintText, "HintText"},
 };
+constexpr NamedNodeFields<FirstRunHints> kHintNodes{"FirstRunHints", kHintFields};
 
-constexpr NodeField<PanelController> kPanelControllerNodes[] = {
-    {&PanelController::MainCardImage, "MainOpenCard/MainCardImage"},
-    {&PanelController::CardTitle, "MainOpenCard/CardTitle"},
-    {&PanelController::CardDes, "MainOpenCard/CardDes"},
-    {&PanelController::BossDes, "MainOpenCard/BossDes"},
-    {&PanelController::CardValue, "MainOpenCard/CardValue"},
-    {&PanelController::CardHp, "MainOpenCard/CardHp"},
-    {&PanelController::CardLevel, "MainOpenCard/CardLevel"},
-    {&PanelController::CardDmgBg, "MainOpenCard/CardDmgBg"},
-    {&PanelController::CardHpBg, "MainOpenCard/CardHpBg"},
-    {&PanelController::CardSkillGrid, "MainOpenCard/CardSkillGrid"},
+constexpr NodeField<PanelController> kPanelControllerFields[] = {
+    {&PanelController::MainCardImage, "MainCardImage"},
+    {&PanelController::CardTitle, "CardTitle"},
+    {&PanelController::CardDes, "CardDes"},
+    {&PanelController::BossDes, "BossDes"},
+    {&PanelController::CardValue, "CardValue"},
+    {&PanelController::CardHp, "CardHp"},
+    {&PanelController::CardLevel, "CardLevel"},
+    {&PanelController::CardDmgBg, "CardDmgBg"},
+    {&PanelController::CardHpBg, "CardHpBg"},
+    {&PanelController::CardSkillGrid, "CardSkillGrid"},
 };
+constexpr NamedNodeFields<PanelController> kPanelControllerNodes{"PanelController", kPanelControllerFields};
 
-constexpr NodeField<GoldFullCharge> kGoldFullChargeNodes[] = {
-    {&GoldFullCharge::FirstGoldUnit, "GoldChargePanel/FirstGoldUnit"},
-    {&GoldFullCharge::SecondGoldUnit, "GoldChargePanel/SecondGoldUnit"},
-    {&GoldFullCharge::ThirdGoldUnit, "GoldChargePanel/ThirdGoldUnit"},
-    {&GoldFullCharge::FourthGoldUnit, "GoldChargePanel/FourthGoldUnit"},
-    {&GoldFullCharge::FifthGoldUnit, "GoldChargePanel/FifthGoldUnit"},
-    {&GoldFullCharge::FirstInfoPanel, "GoldChargePanel/FirstInfoPanel"},
-    {&GoldFullCharge::SecondInfoPanel, "GoldChargePanel/SecondInfoPanel"},
-    {&GoldFullCharge::infoText, "FirstGoldUnit/infoText"},
-    {&GoldFullCharge::ChargeHpTxt, "SecondGoldUnit/ChargeHpTxt"},
-    {&GoldFullCharge::ChargeMpTxt, "ThirdGoldUnit/ChargeMpTxt"},
-    {&GoldFullCharge::ChargeArmorTxt, "FourthGoldUnit/ChargeArmorTxt"},
-    {&GoldFullCharge::HitRateUpTxt, "FifthGoldUnit/HitRateUpTxt"},
-    {&GoldFullCharge::FirstInfoText, "FirstInfoPanel/FirstInfoText"},
-    {&GoldFullCharge::SecondInfoText, "SecondInfoPanel/SecondInfoText"},
+constexpr NodeField<GoldFullCharge> kGoldFullChargeFields[] = {
+    {&GoldFullCharge::FirstGoldUnit, "FirstGoldUnit"},
+    {&GoldFullCharge::SecondGoldUnit, "SecondGoldUnit"},
+    {&GoldFullCharge::ThirdGoldUnit, "ThirdGoldUnit"},
+    {&GoldFullCharge::FourthGoldUnit, "FourthGoldUnit"},
+    {&GoldFullCharge::FifthGoldUnit, "FifthGoldUnit"},
+    {&GoldFullCharge::FirstInfoPanel, "FirstInfoPanel"},
+    {&GoldFullCharge::SecondInfoPanel, "SecondInfoPanel"},
+    {&GoldFullCharge::infoText, "infoText"},
+    {&GoldFullCharge::ChargeHpTxt, "ChargeHpTxt"},
+    {&GoldFullCharge::ChargeMpTxt, "ChargeMpTxt"},
+    {&GoldFullCharge::ChargeArmorTxt, "ChargeArmorTxt"},
+    {&GoldFullCharge::HitRateUpTxt, "HitRateUpTxt"},
+    {&GoldFullCharge::FirstInfoText, "FirstInfoText"},
+    {&GoldFullCharge::SecondInfoText, "SecondInfoText"},
 };
+constexpr NamedNodeFields<GoldFullCharge> kGoldFullChargeNodes{"GoldFullCharge", kGoldFullChargeFields};
 
-constexpr NodeField<AdsRewardBox> kAdsRewardBoxNodes[] = {
-    {&AdsRewardBox::AdsRewardCardImg, "AdsRewardPanel/AdsRewardCardImg"},
-    {&AdsRewardBox::AdsRewardCardTitle, "AdsRewardPanel/AdsRewardCardTitle"},
-    {&AdsRewardBox::AdsRewardCardDes, "AdsRewardPanel/AdsRewardCardDes"},
+constexpr NodeField<AdsRewardBox> kAdsRewardBoxFields[] = {
+    {&AdsRewardBox::AdsRewardCardImg, "AdsRewardCardImg"},
+    {&AdsRewardBox::AdsRewardCardTitle, "AdsRewardCardTitle"},
+    {&AdsRewardBox::AdsRewardCardDes, "AdsRewardCardDes"},
 };
+constexpr NamedNodeFields<AdsRewardBox> kAdsRewardBoxNodes{"AdsRewardBox", kAdsRewardBoxFields};
 
-constexpr NodeField<IntroPage> kIntroPageNodes[] = {
-    {&IntroPage::LoadBtn, "IntroPagePanel/LoadBtn"},
+constexpr NodeField<IntroPage> kIntroPageFields[] = {
+    {&IntroPage::LoadBtn, "LoadBtn"},
 };
+constexpr NamedNodeFields<IntroPage> kIntroPageNodes{"IntroPage", kIntroPageFields};
 
-constexpr NodeField<ThirdPage> kThirdPageNodes[] = {
-    {&ThirdPage::LavaCardImg, "ThirdCardPanel/LavaCardImg"},
-    {&ThirdPage::LavaCardTitle, "ThirdCardPanel/LavaCardTitle"},
-    {&ThirdPage::LavaCardItemTitle, "ThirdCardPanel/LavaCardItemTitle"},
-    {&ThirdPage::LavaCardDes, "ThirdCardPanel/LavaCardDes"},
-    {&ThirdPage::LavaCardValue, "ThirdCardPanel/LavaCardValue"},
-    {&ThirdPage::LavaCardLevel, "ThirdCardPanel/LavaCardLevel"},
-    {&ThirdPage::LavaCardProperty, "ThirdCardPanel/LavaCardProperty"},
-    {&ThirdPage::pageTitle, "ThirdPagePanel/pageTitle"},
-    {&ThirdPage::GreyCardImg, "ThirdGreyCardPanel/GreyCardImg"},
-    {&ThirdPage::GreyCardTitle, "ThirdGreyCardPanel/GreyCardTitle"},
-    {&ThirdPage::GreyCardDes, "ThirdGreyCardPanel/GreyCardDes"},
-    {&ThirdPage::CardBg, "ThirdCardPanel/CardBg"},
-    {&ThirdPage::CardFrame, "ThirdCardPanel/CardFrame"},
+constexpr NodeField<ThirdPage> kThirdPageFields[] = {
+    {&ThirdPage::LavaCardImg, "LavaCardImg"},
+    {&ThirdPage::LavaCardTitle, "LavaCardTitle"},
+    {&ThirdPage::LavaCardItemTitle, "LavaCardItemTitle"},
+    {&ThirdPage::LavaCardDes, "LavaCardDes"},
+    {&ThirdPage::LavaCardValue, "LavaCardValue"},
+    {&ThirdPage::LavaCardLevel, "LavaCardLevel"},
+    {&ThirdPage::LavaCardProperty, "LavaCardProperty"},
+    {&ThirdPage::pageTitle, "pageTitle"},
+    {&ThirdPage::GreyCardImg, "GreyCardImg"},
+    {&ThirdPage::GreyCardTitle, "GreyCardTitle"},
+    {&ThirdPage::GreyCardDes, "GreyCardDes"},
+    {&ThirdPage::CardBg, "CardBg"},
+    {&ThirdPage::CardFrame, "CardFrame"},
 };
+constexpr NamedNodeFields<ThirdPage> kThirdPageNodes{"ThirdPage", kThirdPageFields};
 
-constexpr NodeField<LevelUpCard> kLevelUpCardNodes[] = {
-    {&LevelUpCard::LevelUpCardImg, "LevelUpCardPanel/LevelUpCardImg"},
-    {&LevelUpCard::LevelUpCardTitle, "LevelUpCardPanel/LevelUpCardTitle"},
-    {&LevelUpCard::LevelUpCardDes, "LevelUpCardPanel/LevelUpCardDes"},
-    {&LevelUpCard::LevelUpCardLevel, "LevelUpCardPanel/LevelUpCardLevel"},
-    {&LevelUpCard::LevelUpCardProperty, "LevelUpCardPanel/LevelUpCardProperty"},
-    {&LevelUpCard::LevelUpCardValue, "LevelUpCardPanel/LevelUpCardValue"},
-    {&LevelUpCard::PageTitle, "SecondPagePanel/PageTitle"},
-    {&LevelUpCard::LevelUpPageTitle, "SecondPagePanel/LevelUpPageTitle"},
+constexpr NodeField<LevelUpCard> kLevelUpCardFields[] = {
+    {&LevelUpCard::LevelUpCardImg, "LevelUpCardImg"},
+    {&LevelUpCard::LevelUpCardTitle, "LevelUpCardTitle"},
+    {&LevelUpCard::LevelUpCardDes, "LevelUpCardDes"},
+    {&LevelUpCard::LevelUpCardLevel, "LevelUpCardLevel"},
+    {&LevelUpCard::LevelUpCardProperty, "LevelUpCardProperty"},
+    {&LevelUpCard::LevelUpCardValue, "LevelUpCardValue"},
+    {&LevelUpCard::PageTitle, "PageTitle"},
+    {&LevelUpCard::LevelUpPageTitle, "LevelUpPageTitle"},
 };
+constexpr NamedNodeFields<LevelUpCard> kLevelUpCardNodes{"LevelUpCard", kLevelUpCardFields};
 
-constexpr NodeField<SoundSetDisplay> kSoundSetDisplayNodes[] = {
-    {&SoundSetDisplay::BgmSlider, "SoundPanel/BgmSlider"},
-    {&SoundSetDisplay::SoundEffectSlider, "SoundPanel/SoundEffectSlider"},
-    {&SoundSetDisplay::SetBoxBgmSlider, "SetBox/SetBoxBgmSlider"},
-    {&SoundSetDisplay::SetBoxSoundEffectSlider, "SetBox/SetBoxSoundEffectSlider"},
+constexpr NodeField<SoundSetDisplay> kSoundSetDisplayFields[] = {
+    {&SoundSetDisplay::BgmSlider, "BgmSlider"},
+    {&SoundSetDisplay::SoundEffectSlider, "SoundEffectSlider"},
+    {&SoundSetDisplay::SetBoxBgmSlider, "SetBoxBgmSlider"},
+    {&SoundSetDisplay::SetBoxSoundEffectSlider, "SetBoxSoundEffectSlider"},
 };
+constexpr NamedNodeFields<SoundSetDisplay> kSoundSetDisplayNodes{"SoundSetDisplay", kSoundSetDisplayFields};
 
-constexpr NodeField<ItemListBtn> kItemListBtnNodes[] = {
-    {&ItemListBtn::ItemGridBox, "ItemBox/ItemGridBox"},
-    {&ItemListBtn::ItemGrid, "ItemGridBox/ItemGrid"},
-    {&ItemListBtn::ItemSlotTemplate, "ItemBox/ItemSlotTemplate"},
+constexpr NodeField<ItemListBtn> kItemListBtnFields[] = {
+    {&ItemListBtn::ItemGridBox, "ItemGridBox"},
+    {&ItemListBtn::ItemGrid, "ItemGrid"},
+    {&ItemListBtn::ItemSlotTemplate, "ItemSlotTemplate"},
 };
+constexpr NamedNodeFields<ItemListBtn> kItemListBtnNodes{"ItemListBtn", kItemListBtnFields};
 
-constexpr NodeField<SkillListBtn> kSkillListBtnNodes[] = {
-    {&SkillListBtn::SkillGridBox, "SkillBox/SkillGridBox"},
-    {&SkillListBtn::SkillGrid, "SkillGridBox/SkillGrid"},
-    {&SkillListBtn::SkillSlotTemplate, "SkillBox/SkillSlotTemplate"},
+constexpr NodeField<SkillListBtn> kSkillListBtnFields[] = {
+    {&SkillListBtn::SkillGridBox, "SkillGridBox"},
+    {&SkillListBtn::SkillGrid, "SkillGrid"},
+    {&SkillListBtn::SkillSlotTemplate, "SkillSlotTemplate"},
 };
+constexpr NamedNodeFields<SkillListBtn> kSkillListBtnNodes{"SkillListBtn", kSkillListBtnFields};
 
-constexpr NodeField<RecordListBtn> kRecordListBtnNodes[] = {
-    {&RecordListBtn::RecordSlotTemplate, "RecordGridBox/RecordSlotTemplate"},
-    {&RecordListBtn::RecordGrid, "RecordGridBox/RecordGrid"},
-    {&RecordListBtn::NoRecordsText, "RecordGridBox/NoRecordsText"},
+constexpr NodeField<RecordListBtn> kRecordListBtnFields[] = {
+    {&RecordListBtn::RecordSlotTemplate, "RecordSlotTemplate"},
+    {&RecordListBtn::RecordGrid, "RecordGrid"},
+    {&RecordListBtn::NoRecordsText, "NoRecordsText"},
 };
-
-// A draggable card: its card object, its name and the image of its face.
-struct SwipeCardNodes {
-    std::string_view card;
-    std::string_view name;
-    std::string_view face;
-};
-constexpr std::array<SwipeCardNodes, 5> kSwipeCardNodes{{
-    {"MainPagePanel/MainOpenCard", "MainOpenCard", "MainOpenCard/MainCardImage"},
-    {"SecondPagePanel/SecondCardPanel", "SecondCardPanel", "SecondCardPanel/GreyCardImg"},
-    {"SecondPagePanel/LevelUpCardPanel", "LevelUpCardPanel", "LevelUpCardPanel/LevelUpCardImg"},
-    {"ThirdPagePanel/ThirdCardPanel", "ThirdCardPanel", "ThirdCardPanel/LavaCardImg"},
-    {"ThirdPagePanel/ThirdGreyCardPanel", "ThirdGreyCardPanel", "ThirdGreyCardPanel/GreyCardImg"},
-}};
-
-// The banner of an accepted swipe: a fresh green under a heart, unless the card names another icon.
-constexpr platform::Color kBannerYesColor{90, 200, 120, 255};
-constexpr std::string_view kBannerHeartSprite = "Icons/Heart_01";
-constexpr std::string_view kBannerSprite = "Icons/Banner_01";
-
-// The pictures of the menu bar's four buttons, the images their handlers colour.
-struct MenuIcon {
-    std::string_view icon;
-    std::string_view sprite;
-};
-constexpr std::array<MenuIcon, 5> kMenuIcons{{
-    {"ItemBtn/Icon", "Menu/ItemBtn"},
-    {"SkillBtn/Icon", "Menu/SkillBtn"},
-    {"RecordBtn/Icon", "Menu/RecordBtn"},
-    {"SettingBtn/Icon", "Menu/SettingBtn"},
-    {"HeroBtn/Icon", "Menu/HeroBtn"},
-}};
-
-// The deck shown on the opened card before its first draw: the pictures of the plain event cards.
-constexpr std::array<std::string_view, 4> kDeckCards{"IconBronze/Icons/Gold_Parts", "MedievalSigns/unicorn",
-                                                     "MedievalSigns/fish", "MedievalSigns/magic"};
+constexpr NamedNodeFields<RecordListBtn> kRecordListBtnNodes{"RecordListBtn", kRecordListBtnFields};
 
 }  // namespace deepdeck::scenenodes

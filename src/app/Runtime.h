@@ -11,7 +11,7 @@
 #include "backends/headless/HeadlessSound.h"
 #include "backends/headless/RecordingClipboard.h"
 #include "backends/headless/ScriptedAdService.h"
-#include "backends/local/LocalAdService.h"
+#include "backends/localads/LocalAdService.h"
 #include "backends/sdl/SdlAudio.h"
 #include "game/rules/Tables.h"
 #include "platform/Clipboard.h"

@@ -18,6 +18,9 @@ inline constexpr std::array<std::string_view, 4> all{scene, sprites, icons, font
 /// Read beside the scene file, and not required to find the folder: without it the game still
 /// starts (each text shows its name, and the log says why).
 inline constexpr std::string_view texts = "texts.json";
+/// Read beside the scene file: the scene's set-up (its node paths and the rest, app/SceneSetup.h).
+/// Not required to find the folder either: the scene that lacks it names it when it starts.
+inline constexpr std::string_view sceneSetup = "scene-setup.json";
 }  // namespace assetfile
 
 /// One place the asset folder is looked for, and why it is looked at there (for messages).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +43,18 @@ private:
     std::string_view path_;
 };
 
+/// Node paths kept in a data file rather than in code: for each owner (a binding table's name), its
+/// fields' names and the paths of their nodes.
+using NodePaths = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+
+/// A binding table whose paths are data: each row gives a field and its name (in NodeField's path),
+/// and the binder finds the node path under owner in the NodePaths it was given (usePaths).
+template <typename Owner>
+struct NamedNodeFields {
+    std::string_view owner;
+    std::span<const NodeField<Owner>> rows;
+};
+
 /// Binds the controllers' fields to scene nodes at start-up, collecting every failure so one
 /// message lists them all:
 ///
@@ -73,14 +87,34 @@ public:
     template <typename Owner>
     void bindAll(Owner& owner, std::span<const NodeField<std::type_identity_t<Owner>>> table) {
         for (const NodeField<Owner>& row : table) {
-            std::visit(
-                [&](auto field) {
-                    using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(owner.*field)>>;
-                    owner.*field = bind<Kind>(row.path_);
-                },
-                row.field_);
+            bindRow(owner, row, row.path_);
         }
     }
+
+    /// Where NamedNodeFields find their paths; source names the file in messages. The paths must
+    /// outlive the binder.
+    void usePaths(const NodePaths& paths, std::string source) {
+        paths_ = &paths;
+        pathsSource_ = std::move(source);
+    }
+    /// As bindAll() above, each path found under the table's owner and the row's name. A name the
+    /// paths lack is recorded as a failed binding, naming the file and what to add to it.
+    template <typename Owner>
+    void bindAll(Owner& owner, const NamedNodeFields<std::type_identity_t<Owner>>& table) {
+        for (const NodeField<Owner>& row : table.rows) {
+            if (const std::string* path = pathOf(table.owner, row.path_)) {
+                bindRow(owner, row, *path);
+            } else {
+                std::visit([&](auto field) { owner.*field = nullptr; }, row.field_);
+            }
+        }
+    }
+    /// The paths given that no table asked for, as "owner.name": a misspelt name, most likely.
+    std::vector<std::string> unusedPaths() const;
+
+    /// Records a failure the caller found (a list of nodes of the wrong length, say), reported
+    /// with the failed bindings.
+    void fail(std::string error) { errors_.push_back(std::move(error)); }
 
     /// True while every binding so far succeeded.
     bool ok() const { return errors_.empty(); }
@@ -91,9 +125,24 @@ public:
     std::string report() const;
 
 private:
+    template <typename Owner>
+    void bindRow(Owner& owner, const NodeField<Owner>& row, std::string_view path) {
+        std::visit(
+            [&](auto field) {
+                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(owner.*field)>>;
+                owner.*field = bind<Kind>(path);
+            },
+            row.field_);
+    }
+    // The path of owner's field name in the paths given, or null after recording why not.
+    const std::string* pathOf(std::string_view owner, std::string_view name);
+
     const Node& base_;
     std::string source_;
     std::vector<std::string> errors_;
+    const NodePaths* paths_ = nullptr;
+    std::string pathsSource_;
+    std::set<std::string, std::less<>> used_;
 };
 
 }  // namespace deepdeck::platform

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsRewardBox.h"
-#include "backends/local/LocalAdService.h"
+#include "backends/localads/LocalAdService.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"

@@ -14,8 +14,9 @@ cmake --install "$binary_dir" --prefix "$tmp/prefix" > "$tmp/install.txt" 2>&1 |
   fail "cmake --install failed: $(cat "$tmp/install.txt")"
 share=$tmp/prefix/share
 for file in games/deepdeck games/deepdeck-sim share/man/man6/deepdeck.6.gz share/man/man6/deepdeck-sim.6.gz \
-    share/doc/deepdeck/changelog.gz share/deepdeck/scene.json share/deepdeck/sprites.json share/deepdeck/texts.json share/deepdeck/icons.json \
-    share/deepdeck/font.ttf share/deepdeck/font-license.txt share/applications/deepdeck.desktop \
+    share/doc/deepdeck/changelog.gz share/deepdeck/scene.json share/deepdeck/sprites.json share/deepdeck/texts.json \
+    share/deepdeck/scene-setup.json share/deepdeck/icons.json share/deepdeck/font.ttf share/deepdeck/font-license.txt \
+    share/applications/deepdeck.desktop \
     share/icons/hicolor/256x256/apps/deepdeck.png share/doc/deepdeck/copyright; do
   [ -s "$tmp/prefix/$file" ] || fail "$file is not installed"
 done

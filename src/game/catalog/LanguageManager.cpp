@@ -220,4 +220,13 @@ LanguageManager::LanguageManager(const platform::Services& services, const TextT
     }
 }
 
+const std::string* LanguageManager::helpText(std::string_view name) const {
+    for (const HelpText& text : kHelpTexts) {
+        if (text.key == name) {
+            return &(help.*text.field);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace deepdeck

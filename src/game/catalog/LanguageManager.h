@@ -150,6 +150,10 @@ public:
 
     /// The texts of the help and options screens.
     HelpTexts help;
+
+    /// The help text of this name (its name in texts.json), for the scene's labels, which a data
+    /// file names; null for a name no help text has.
+    const std::string* helpText(std::string_view name) const;
 };
 
 }  // namespace deepdeck

@@ -9,6 +9,7 @@
 #include "game/catalog/Item.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 
 namespace deepdeck {
@@ -16,10 +17,8 @@ namespace {
 
 using test::BattleScene;
 
-class BattleDriverTest : public ::testing::Test {
+class BattleDriverTest : public test::BattleFixture {
 protected:
-    void TearDown() override { b.expectClean(); }
-
     // A battle won by the hero's first blow against a monster on its last hit point; ends with the
     // result card shown.
     void winOnce() {
@@ -31,12 +30,6 @@ protected:
         b.wait(0.4);
         ASSERT_TRUE(dc.SecondCardPanel->shown());
     }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    DataCenter& dc = *DataCenter::instance;
-    Monster& monster = *Monster::instance;
-    Player& hero = *Player::instance;
 };
 
 TEST_F(BattleDriverTest, AMonsterKilledInTheHerosHalfTurnDoesNotActAndTheResultShowsAfterTheWait) {

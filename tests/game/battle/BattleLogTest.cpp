@@ -7,6 +7,7 @@
 #include "game/battle/DataCenter.h"
 #include "game/state/Player.h"
 #include "platform/ButtonNode.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 
 namespace deepdeck {
@@ -14,14 +15,7 @@ namespace {
 
 using test::BattleScene;
 
-class BattleLogTest : public ::testing::Test {
-protected:
-    void TearDown() override { b.expectClean(); }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    DataCenter& dc = *DataCenter::instance;
-};
+class BattleLogTest : public test::BattleFixture {};
 
 TEST_F(BattleLogTest, AHeroRowShowsTheActionAndBothSidesAsTheyStandAfterIt) {
     b.drawMonster();

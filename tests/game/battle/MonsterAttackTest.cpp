@@ -8,6 +8,7 @@
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/state/Player.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 #include "ui/hud/Header.h"
 
@@ -21,22 +22,14 @@ constexpr int kPickFireBall = 0;
 constexpr int kPickGlacier = 1;
 constexpr int kPickHeal = 4;
 
-class MonsterAttackTest : public ::testing::Test {
+class MonsterAttackTest : public test::BattleFixture {
 protected:
-    void TearDown() override { b.expectClean(); }
-
     bool cried() const {
         const std::vector<std::string>& played = b.ts.effects.played();
         return std::count(played.begin(), played.end(), "helpMe") +
                    std::count(played.begin(), played.end(), "leave") >
                0;
     }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    DataCenter& dc = *DataCenter::instance;
-    Monster& monster = *Monster::instance;
-    Player& hero = *Player::instance;
 };
 
 TEST_F(MonsterAttackTest, AFrozenMonsterOnlyLosesTheHalfTurnAndItsEffectsWait) {

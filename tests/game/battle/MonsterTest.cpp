@@ -11,6 +11,7 @@
 #include "game/flow/PanelController.h"
 #include "game/state/Player.h"
 #include "platform/ImageNode.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 
 namespace deepdeck {
@@ -26,14 +27,7 @@ std::vector<int> idsOf(const std::vector<const Skill*>& skills) {
     return ids;
 }
 
-class MonsterTest : public ::testing::Test {
-protected:
-    void TearDown() override { b.expectClean(); }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    Monster& monster = *Monster::instance;
-};
+class MonsterTest : public test::BattleFixture {};
 
 TEST_F(MonsterTest, StatsLiveInTheStoreAndHitPointsAndManaDefaultToTheirMaximum) {
     store.setInt("monsterMaxHp", 9);

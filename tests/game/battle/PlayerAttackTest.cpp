@@ -7,6 +7,7 @@
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/state/Player.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 
 namespace deepdeck {
@@ -18,7 +19,7 @@ using test::BattleScene;
 constexpr int kFireBall = 0;
 constexpr int kHeal = 1;
 
-class PlayerAttackTest : public ::testing::Test {
+class PlayerAttackTest : public test::BattleFixture {
 protected:
     PlayerAttackTest() {
         b.drawMonster();
@@ -26,18 +27,11 @@ protected:
         store.setInt("monsterHp", 50);
     }
 
-    void TearDown() override { b.expectClean(); }
-
     void levelUp(int skillId, int toLevel) {
         while (hero.GetSkillLevel(skillId) < toLevel) {
             hero.addUpgradeSkill(skillId);
         }
     }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    DataCenter& dc = *DataCenter::instance;
-    Player& hero = *Player::instance;
 };
 
 struct HitCase {

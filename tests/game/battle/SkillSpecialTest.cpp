@@ -9,6 +9,7 @@
 #include "game/battle/Monster.h"
 #include "game/catalog/Skill.h"
 #include "game/state/Player.h"
+#include "support/BattleFixture.h"
 #include "support/BattleScene.h"
 
 namespace deepdeck {
@@ -69,7 +70,7 @@ std::vector<int> snapshot(const DataCenter& dc) {
     return values;
 }
 
-class SkillSpecialTest : public ::testing::Test {
+class SkillSpecialTest : public test::BattleFixture {
 protected:
     SkillSpecialTest() {
         b.drawMonster();
@@ -79,11 +80,6 @@ protected:
         }
     }
 
-    void TearDown() override { b.expectClean(); }
-
-    BattleScene b;
-    platform::PreferenceStore& store = b.ts.store;
-    DataCenter& dc = *DataCenter::instance;
     const Skill& skills = *Skill::instance;
 };
 

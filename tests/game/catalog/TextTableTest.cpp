@@ -127,6 +127,7 @@ TEST_F(TextFileTest, WhatIsNoTextFileIsRefusedUnreadAndNamed) {
 // A scene whose asset folder lacks texts.json, or holds a damaged one, starts all the same.
 TEST_F(TextFileTest, ASceneStartsWithoutItsTextsOrWithDamagedOnes) {
     fs::copy_file(test::sceneFile(), file("scene.json"));
+    fs::copy_file(test::assetFile("scene-setup.json"), file("scene-setup.json"));
     {
         test::TestServices ts;
         GameScene scene(ts.services, file("scene.json"));

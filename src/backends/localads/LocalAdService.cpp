@@ -1,4 +1,4 @@
-#include "backends/local/LocalAdService.h"
+#include "backends/localads/LocalAdService.h"
 
 #include <algorithm>
 #include <cassert>

@@ -23,8 +23,11 @@ package: build-release
 
 # The benchmarks are the only part that needs Google Benchmark: installed and built here alone (the
 # bare SDL window FirstFrameBench measures the game against is built with them). Their output is kept
-# in build/release/bench/output.txt and summed up at the end.
+# in build/release/bench/output.txt and summed up at the end in one table of the figures with goals,
+# the web page's from the last make bench-web where it left build/web-bench/output.txt. PulseAudio is
+# installed for DesktopBench, which starts a server of its own to idle on.
 bench: build-bench
+	@sh tools/setup.sh pulseaudio
 	@rm -f build/release/bench/failed
 	@{ ./build/release/bench/StoreBench && \
 	  ./build/release/bench/DriverRecordBench && \
@@ -35,7 +38,7 @@ bench: build-bench
 	  sh tools/on-display.sh ./build/release/bench/FirstFrameBench ./build/release/deepdeck ./build/release/bench/BareWindow \
 	  || touch build/release/bench/failed; } 2>&1 | tee build/release/bench/output.txt
 	@test ! -e build/release/bench/failed
-	@python3 tools/bench-summary.py build/release/bench/output.txt
+	@python3 tools/bench-summary.py build/release/bench/output.txt build/web-bench/output.txt
 
 # The balance report: SIM_RUNS whole runs of deepdeck-sim (release build), then plots and a short
 # report with chi-square tests in SIM_OUT (default build/sim/report: report.md, report.html). SIM_TABLE
@@ -173,15 +176,19 @@ test-web: web
 	sh tests/web/browser.sh
 
 # The web build's start-up in headless chromium beside the bare page (a tiny wasm that clears a
-# WebGL canvas), in the same run; WEB_BASELINE=SITE_DIR adds another site, e.g. an older build.
+# WebGL canvas), in the same run; WEB_BASELINE=SITE_DIR adds another site, e.g. an older build. What it
+# prints is kept in build/web-bench/output.txt, for make bench's summary.
 WEB_RUNS ?= 7
 bench-web: web
 	@mkdir -p build/web-bench/bare
 	NODE_PATH=/usr/share/nodejs emcc -O2 -sENVIRONMENT=web bench/web/BarePage.c -o build/web-bench/bare/bare.js
 	cp bench/web/bare.html build/web-bench/bare/index.html
 	@sh tests/web/browser.sh --install-only
-	node bench/web/startup.mjs --runs $(WEB_RUNS) game=build/web bare=build/web-bench/bare \
-	  $(if $(WEB_BASELINE),baseline=$(WEB_BASELINE))
+	@rm -f build/web-bench/failed
+	{ node bench/web/startup.mjs --runs $(WEB_RUNS) game=build/web bare=build/web-bench/bare \
+	  $(if $(WEB_BASELINE),baseline=$(WEB_BASELINE)) || touch build/web-bench/failed; } | tee build/web-bench/output.txt.part
+	@test ! -e build/web-bench/failed
+	@mv build/web-bench/output.txt.part build/web-bench/output.txt
 
 clean:
 	rm -rf build/dev build/release build/release-tests build/reliability build/fuzz build/tsan build/web-build build/web build/web-bench

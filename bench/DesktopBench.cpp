@@ -4,9 +4,14 @@
 //   them (the desktop set of services, which makes no sound yet; the scene, built on a thread of its
 //   own while the window opens; the first draw; then the sound device), and the resident memory
 //   after each step;
-// - the CPU use of the real desktop loop while nothing moves (the title page, music playing; then
-//   with the sound muted, once the sound device has been closed), which sleeps on events instead of
-//   spinning, by thread;
+// - the real desktop loop idle on the title page in each sound state (no sound device, SDL's dummy
+//   device, a PulseAudio server of the bench's own, the sound muted): the process's CPU and its
+//   wake-ups (context switches of every thread) over 10 s, by thread, beside the bare window
+//   (BareWindow) idle over the same seconds;
+// - a battle in the real window, the real loop on the real clock played through the window's
+//   events, five series, each beside the bare window clearing and presenting at 60 a second
+//   (BareWindow --present): the presents a second while something moves, the gaps between them,
+//   and the CPU per present of the whole process (every thread) and of the main thread;
 // - the peak memory of the process (ru_maxrss);
 // - then, as benchmarks, the CPU time of one frame on the main page with an open monster card and
 //   during a whole battle: the frame step alone ("step"), and the step with the draw, offscreen with
@@ -18,14 +23,18 @@
 //   X server's copy of the window the picture drawn.
 //
 // The window figures need a display: run under Xvfb where there is none (make bench does, through
-// tools/on-display.sh). --offscreen-only leaves them out. The sound goes to SDL's dummy device unless
+// tools/on-display.sh). --offscreen-only leaves them out; --only idle or --only battle runs the start
+// and that part alone. The sound goes to SDL's dummy device unless
 // SDL_AUDIODRIVER says otherwise, so a machine without a sound card measures the same work.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,18 +42,23 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,36 +102,79 @@ double threadCpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// CPU seconds used so far by each thread of the process, summed by thread name ("llvmpipe-3" counts
-// as "llvmpipe").
-std::map<std::string, double> cpuByThread() {
-    std::map<std::string, double> out;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+// What the threads of a process have used so far, read from /proc/PID/task: CPU seconds (schedstat's
+// run time, to the nanosecond, where stat counts whole ticks of 10 ms) and context switches
+// (status: voluntary, each a wake-up from a blocking wait, and the others, the thread preempted), by
+// thread name ("llvmpipe-3" counts as "llvmpipe"), leaving out one thread (the bench's own watcher).
+// Threads that have ended are not there: the process's own totals come from getrusage.
+struct ThreadUse {
+    double cpu = 0;
+    long long switches = 0;
+    int threads = 0;
+};
+
+std::map<std::string, ThreadUse> useByThread(pid_t pid, pid_t leaveOut = 0) {
+    std::map<std::string, ThreadUse> out;
     std::error_code ignored;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", ignored)) {
-        std::ifstream in(task.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
+    std::ifstream programFile("/proc/" + std::to_string(pid) + "/comm");
+    std::string program;
+    std::getline(programFile, program);
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        if (leaveOut != 0 && task.path().filename() == std::to_string(leaveOut)) {
             continue;
         }
-        std::string name = text.substr(open + 1, close - open - 1);
-        while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '-')) {
+        std::ifstream commFile(task.path() / "comm");
+        std::string name;
+        std::getline(commFile, name);
+        while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '-' ||
+                                 name.back() == ':')) {
             name.pop_back();
         }
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        double utime = 0;
-        double stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {  // fields 14 and 15: user and system ticks
-            if (i == 14) {
-                utime = std::stod(field);
-            } else if (i == 15) {
-                stime = std::stod(field);
+        // The main thread, and the threads that were never named, which carry the program's name.
+        if (task.path().filename() == std::to_string(pid)) {
+            name = "main";
+        } else if (name == program) {
+            name = "unnamed";
+        }
+        ThreadUse& use = out[name.empty() ? "?" : name];
+        ++use.threads;
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0;
+        if (schedstat >> ns) {
+            use.cpu += ns / 1e9;
+        }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
+                use.switches += std::stoll(line.substr(line.find(':') + 1));
             }
         }
-        out[name] += (utime + stime) / tick;
+    }
+    return out;
+}
+
+ThreadUse total(const std::map<std::string, ThreadUse>& byThread) {
+    ThreadUse sum;
+    for (const auto& [name, use] : byThread) {
+        sum.cpu += use.cpu;
+        sum.switches += use.switches;
+        sum.threads += use.threads;
+    }
+    return sum;
+}
+
+// The differences from one reading to a later one, by thread name.
+std::map<std::string, ThreadUse> since(const std::map<std::string, ThreadUse>& before,
+                                       const std::map<std::string, ThreadUse>& after) {
+    std::map<std::string, ThreadUse> out;
+    for (const auto& [name, use] : after) {
+        const auto b = before.find(name);
+        ThreadUse d = use;
+        if (b != before.end()) {
+            d.cpu -= b->second.cpu;
+            d.switches -= b->second.switches;
+        }
+        out[name] = d;
     }
     return out;
 }
@@ -239,24 +296,221 @@ bool measureFirstFrame(Clock::time_point start) {
     return true;
 }
 
-// Voluntary context switches of one thread so far: each is a wake-up from a blocking wait.
-long long contextSwitches(pid_t tid) {
-    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
-    std::string line;
-    long long total = 0;
-    while (std::getline(in, line)) {
-        if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:")) {
-            total += std::stoll(line.substr(line.find(':') + 1));
+// Whether LP_NUM_THREADS came from the bench's own environment: otherwise the game's start set it
+// (EarlyVideo), and the programs run beside the game get SDL's and Mesa's defaults without it.
+bool userThreadCount = false;
+
+// A program run beside the game (the bare window, a sound server), its standard output and error in
+// files of a folder of its own; ended by SIGTERM when it is dropped (SDL turns that into a quit),
+// and killed if it has not gone within 3 s.
+class Child {
+public:
+    Child(const std::string& program, const std::vector<std::string>& args,
+          const std::vector<std::pair<std::string, std::string>>& env = {}) {
+        fs::create_directories(dir_);
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) {
+            argv.push_back(w.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            if (userThreadCount || !std::string_view(*e).starts_with("LP_NUM_THREADS=")) {
+                vars.emplace_back(*e);
+            }
+        }
+        for (const auto& [name, value] : env) {
+            vars.push_back(name + "=" + value);
+        }
+        std::vector<char*> envp;
+        for (std::string& v : vars) {
+            envp.push_back(v.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = (dir_ / "out").string();
+        const std::string err = (dir_ / "err").string();
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
+            pid_ = 0;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        end();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    const fs::path& dir() const { return dir_; }
+    // Waits up to `seconds` for its standard error to hold `text`; false if it ends or the time runs out.
+    bool awaitError(const std::string& text, double seconds) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until && pid_ != 0) {
+            if (error().find(text) != std::string::npos) {
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return error().find(text) != std::string::npos;
+    }
+    // Waits for it to end by itself, at most `seconds`; its standard output.
+    std::string awaitEnd(double seconds) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (pid_ != 0 && Clock::now() < until) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return read(dir_ / "out");
+    }
+    std::string error() const { return read(dir_ / "err"); }
+    void end() {
+        if (pid_ == 0) {
+            return;
+        }
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static inline std::atomic<int> count_{0};
+    fs::path dir_ = fs::temp_directory_path() / ("deepdeck-bench-child-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(count_++));
+    pid_t pid_ = 0;
+};
+
+// A PulseAudio server of the bench's own, on a socket in its folder, playing into a null sink (which
+// takes the samples in real time, as a sound card does): a desktop's sound server, on a machine with
+// no sound card. Not running (why() says why) where it cannot start.
+class PulseServer {
+public:
+    PulseServer() {
+        const char* candidates[] = {"/usr/bin/pulseaudio", "/bin/pulseaudio"};
+        std::string program;
+        for (const char* c : candidates) {
+            if (access(c, X_OK) == 0) {
+                program = c;
+                break;
+            }
+        }
+        if (program.empty()) {
+            why_ = "no pulseaudio program (Debian's package pulseaudio; make bench installs it)";
+            return;
+        }
+        const fs::path dir = fs::temp_directory_path() / ("deepdeck-bench-pulse-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        dir_ = dir;
+        socket_ = (dir / "native").string();
+        server_ = std::make_unique<Child>(
+            program,
+            std::vector<std::string>{"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                     "--log-target=stderr", "-L", "module-null-sink",
+                                     "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+            std::vector<std::pair<std::string, std::string>>{{"XDG_RUNTIME_DIR", dir.string()},
+                                                             {"HOME", dir.string()}});
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until && !fs::exists(socket_)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!fs::exists(socket_)) {
+            why_ = "pulseaudio did not open its socket within 10 s: " + server_->error();
+            server_.reset();
         }
     }
-    return total;
+    ~PulseServer() {
+        server_.reset();
+        std::error_code ignored;
+        if (!dir_.empty()) {
+            fs::remove_all(dir_, ignored);
+        }
+    }
+    bool running() const { return server_ != nullptr; }
+    const std::string& why() const { return why_; }
+    std::string address() const { return "unix:" + socket_; }
+
+private:
+    std::unique_ptr<Child> server_;
+    fs::path dir_;
+    std::string socket_;
+    std::string why_;
+};
+
+// The sound states the title page idles in: no sound card (ALSA asked for a device that does not
+// exist, which fails as on a machine or container without one), SDL's dummy driver (which takes the
+// samples in real time), a PulseAudio server, and both volumes at 0 (nothing sounds: the device is
+// closed after its time of silence).
+struct SoundState {
+    const char* name;
+    const char* driver;  // SDL_AUDIODRIVER
+    const char* device;  // AUDIODEV, or null to leave it unset
+    bool muted;
+    bool pulse;
+};
+
+constexpr SoundState kSoundStates[] = {
+    {"no sound device (ALSA fails)", "alsa", "deepdeck-no-such-device", false, false},
+    {"SDL's dummy device, music playing", "dummy", nullptr, false, false},
+    {"PulseAudio, music playing", "pulseaudio", nullptr, false, true},
+    {"the sound muted", "dummy", nullptr, true, false},
+};
+
+// Where the bench's own programs are (the bare window beside the benchmark).
+fs::path benchFolder() {
+    std::error_code ignored;
+    return fs::read_symlink("/proc/self/exe", ignored).parent_path();
 }
 
-// The real desktop loop on the title page: after the music has been made, nothing moves, and the
-// CPU it uses is the cost of waiting (music mixing included). The loop's own count of steps gives
-// its wake-ups: the watcher marks the start with one wake and ends with a quit, both left out.
-// Muted (both volumes 0 in the store), nothing sounds at all: the device is paused, then closed.
-void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
+// The real desktop loop on the title page in one sound state: after the music has been made,
+// nothing moves, and what it uses is the cost of waiting (music mixing included), beside the bare
+// window, idle in its event wait over the same seconds. For the game: the process's CPU and
+// context switches from getrusage (every thread, those that ended too), less the watcher's own;
+// for the bare window: /proc/PID/task. The loop's own count of steps gives its wake-ups: the
+// watcher ends the window with a quit, left out.
+void measureIdle(const SoundState& state, double settleSeconds, double idleSeconds, const PulseServer& pulse) {
+    const char* page = state.name;
+    if (state.pulse && !pulse.running()) {
+        std::printf("desktop: idle %.0f s on the title page, %s: not measured: %s\n", idleSeconds, page,
+                    pulse.why().c_str());
+        return;
+    }
+    setenv("SDL_AUDIODRIVER", state.driver, 1);
+    if (state.device) {
+        setenv("AUDIODEV", state.device, 1);
+    } else {
+        unsetenv("AUDIODEV");
+    }
+    if (state.pulse) {
+        setenv("PULSE_SERVER", pulse.address().c_str(), 1);
+    } else {
+        unsetenv("PULSE_SERVER");
+    }
     ScratchStore store;
     platform::Log log(false);
     std::string error;
@@ -265,38 +519,75 @@ void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
         std::printf("desktop: cannot start the services: %s\n", error.c_str());
         return;
     }
-    if (muted) {
+    if (state.muted) {
         runtime->store().setFloat("BgmVolume", 0);
         runtime->store().setFloat("SoundEffectVolume", 0);
     }
-    const char* page = muted ? "the title page with the sound muted" : "the title page";
+    Child bare((benchFolder() / "BareWindow").string(), {});
+    const bool bareShown = bare.awaitError("the first frame is on screen", 20);
     clockid_t mainClock{};
     pthread_getcpuclockid(pthread_self(), &mainClock);
-    const pid_t mainTid = static_cast<pid_t>(::gettid());
     std::atomic<bool> marked{false};
     long long switches = 0;
     double processCpu = 0;
     double mainCpu = 0;
-    std::map<std::string, double> threads;
+    ThreadUse bareUse;
+    std::map<std::string, ThreadUse> threads;
+    std::string soundDriver;
+    double settledAfter = 0;
     std::thread watcher([&] {
+        const pid_t self = static_cast<pid_t>(::gettid());
+        const auto began = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(settleSeconds));
-        const auto t0 = cpuByThread();
+        // Then until the start's deferred work is done: the store's checkpoint after the last commit
+        // (a second or two), a device closed after its silence. Settled: for 2 s no thread but the
+        // main loop and the sound device's woke; at most 30 s more.
+        auto others = [&] {
+            long long n = 0;
+            for (const auto& [name, use] : useByThread(::getpid(), self)) {
+                if (name != "main" && !name.starts_with("SDLAudio")) {
+                    n += use.switches;
+                }
+            }
+            return n;
+        };
+        for (long long last = others(), quiet = 0, i = 0; quiet < 4 && i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long long now = others();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        settledAfter = std::chrono::duration<double>(Clock::now() - began).count();
+        const char* driver = SDL_GetCurrentAudioDriver();
+        soundDriver = driver ? driver : "";
+        // Not woken for the mark: a step runs a frame, and a frame's commit sets the store's
+        // checkpoint going, a dozen wake-ups the game left alone does not make.
         marked = true;
-        platform::SdlWindow::wake();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the mark's own wake-up passes
-        const long long s0 = contextSwitches(mainTid);
+        const auto t0 = useByThread(::getpid(), self);
+        const ThreadUse b0 = bareShown ? total(useByThread(bare.pid())) : ThreadUse{};
+        rusage r0{};
+        rusage w0{};
         // The clocks last and first, so that reading /proc, which costs more than a quiet game, is
         // left out of the figures.
+        getrusage(RUSAGE_SELF, &r0);
+        getrusage(RUSAGE_THREAD, &w0);
         const double p0 = processCpuSeconds();
         const double m0 = threadCpuSeconds(mainClock);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         mainCpu = threadCpuSeconds(mainClock) - m0;
         processCpu = processCpuSeconds() - p0;
-        switches = contextSwitches(mainTid) - s0;
-        for (const auto& [name, seconds] : cpuByThread()) {
-            const auto before = t0.find(name);
-            threads[name] = seconds - (before == t0.end() ? 0 : before->second);
+        rusage r1{};
+        rusage w1{};
+        getrusage(RUSAGE_THREAD, &w1);
+        getrusage(RUSAGE_SELF, &r1);
+        switches = (r1.ru_nvcsw + r1.ru_nivcsw - r0.ru_nvcsw - r0.ru_nivcsw) -
+                   (w1.ru_nvcsw + w1.ru_nivcsw - w0.ru_nvcsw - w0.ru_nivcsw);
+        if (bareShown) {
+            const ThreadUse b1 = total(useByThread(bare.pid()));
+            bareUse.cpu = b1.cpu - b0.cpu;
+            bareUse.switches = b1.switches - b0.switches;
         }
+        threads = since(t0, useByThread(::getpid(), self));
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
@@ -305,10 +596,13 @@ void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
     DesktopApp::Stats atMark;
     DesktopApp::Stats atEnd;
     if (std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime)) {
+        // The steps that ended after the mark are the window's, the last (the quit) left out.
         bool noted = false;
-        while (app->step()) {
+        for (bool running = true; running;) {
+            const DesktopApp::Stats before = app->stats();
+            running = app->step();
             if (!noted && marked) {
-                atMark = app->stats();
+                atMark = before;
                 noted = true;
             }
         }
@@ -320,29 +614,34 @@ void measureIdle(double settleSeconds, double idleSeconds, bool muted) {
         std::printf("desktop: the window did not run (status %d)\n", status);
         return;
     }
-    std::printf("desktop: idle on %s for %.0f s: %.3f %% of one core for the process, %.3f %% for the "
-                "main loop\n",
-                page, idleSeconds, 100 * processCpu / idleSeconds, 100 * mainCpu / idleSeconds);
-    if (muted) {
-        const bool open = runtime->audio() && runtime->audio()->deviceOpen();
-        std::printf("desktop: idle with the sound muted %.3f %% of one core (goal 0.02 %%): %s; the sound device %s\n",
-                    100 * processCpu / idleSeconds, 100 * processCpu / idleSeconds <= 0.02 ? "met" : "NOT MET",
-                    open ? "still open" : "closed");
+    const double percent = 100 * processCpu / idleSeconds;
+    const bool met = percent <= 0.02 && switches <= 5;
+    char bareText[128] = "the bare window did not start";
+    if (bareShown) {
+        std::snprintf(bareText, sizeof bareText, "bare window %.3f %%, %lld wake-ups", 100 * bareUse.cpu / idleSeconds,
+                      bareUse.switches);
     }
+    std::printf("desktop: idle %.0f s on the title page, %s: game %.3f %% of a core, %lld wake-ups; %s; goal 0.02 %% "
+                "and 5 wake-ups: %s\n",
+                idleSeconds, page, percent, switches, bareText, met ? "met" : "missed");
     std::string busiest;
-    for (const auto& [name, seconds] : threads) {
-        if (seconds > 0) {
-            char part[96];
-            std::snprintf(part, sizeof part, "%s%s %.3f %%", busiest.empty() ? "" : ", ", name.c_str(),
-                          100 * seconds / idleSeconds);
+    for (const auto& [name, use] : threads) {
+        if (use.cpu > 0 || use.switches > 0) {
+            char part[128];
+            std::snprintf(part, sizeof part, "%s%s %.3f %% %lld", busiest.empty() ? "" : ", ", name.c_str(),
+                          100 * use.cpu / idleSeconds, use.switches);
             busiest += part;
         }
     }
-    std::printf("desktop: idle CPU by thread (%s): %s\n", page, busiest.empty() ? "none measurable" : busiest.c_str());
-    std::printf("desktop: idle on %s for %.0f s: %lld frames presented, %lld wake-ups of the main loop, %lld context "
-                "switches of the main thread\n",
-                page, idleSeconds, atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
-                switches);
+    const bool open = runtime->audio() && runtime->audio()->deviceOpen();
+    const std::string sound = open ? "open on " + soundDriver
+                              : soundDriver.empty() ? std::string("closed")
+                                                    : "closed (it was open on " + soundDriver + ")";
+    std::printf("desktop:   measured from %.1f s after the start, once settled; by thread (CPU, wake-ups): %s; the "
+                "sound device %s; the main loop: %lld frames presented, %lld wake-ups, %.3f %% of a core\n",
+                settledAfter, busiest.empty() ? "none measurable" : busiest.c_str(), sound.c_str(),
+                atEnd.presents - atMark.presents, std::max(0LL, atEnd.steps - atMark.steps - 1),
+                100 * mainCpu / idleSeconds);
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -734,6 +1033,378 @@ void comparePictures() {
                 hashes[2].size(), differing(hashes[2], hashes[1]), differing(hashes[2], hashes[0]), wrong, checked);
 }
 
+// A battle in the real window: the desktop loop on the real clock (DesktopApp, as the game runs it),
+// played as a player plays it, through the window's events: New Game clicked, the face-down card
+// tapped (a Troll: the card's draws queued first), the opened card swiped right with the arrow key.
+// From the battle card's first present to the result card: when each present came, and the CPU
+// used since the present before, by the whole process (every thread: the GL driver's, the
+// sound's) and by the main thread.
+struct PresentSeries {
+    std::vector<double> at;       // ms, steady clock
+    std::vector<double> process;  // us
+    std::vector<double> main;     // us
+    // Whether the present's step woke from a still (input, a routine's deadline) rather than at the
+    // frame slot of something moving: its gap is no frame late, nothing was to be drawn.
+    std::vector<bool> afterStill;
+    long long steps = 0;  // wake-ups of the loop in the battle, presented or not
+    // CPU over the battle by thread (name: seconds).
+    std::map<std::string, ThreadUse> threads;
+    std::string error;
+};
+
+// What a series of presents comes to; the bare window prints the same figures of its own.
+struct SeriesFigures {
+    std::size_t presents = 0;
+    std::size_t stills = 0;  // the battle's moments with nothing to draw, left out of the rate and gaps
+    double seconds = 0;
+    double rate = 0;
+    double gapP50 = 0;
+    double gapP99 = 0;
+    double gapMax = 0;
+    double processP50 = 0;
+    double processP99 = 0;
+    double mainP50 = 0;
+    double mainP99 = 0;
+};
+
+SeriesFigures figuresOf(const PresentSeries& s) {
+    SeriesFigures f;
+    f.presents = s.at.size();
+    // The presents a second while something moves: the gaps from one present to the next, but
+    // for those that end a still.
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < s.at.size(); ++i) {
+        if (s.afterStill[i]) {
+            ++f.stills;
+        } else {
+            gaps.push_back(s.at[i] - s.at[i - 1]);
+        }
+    }
+    double moving = 0;
+    for (double g : gaps) {
+        moving += g;
+    }
+    f.seconds = moving / 1e3;
+    f.rate = f.seconds > 0 ? static_cast<double>(gaps.size()) / f.seconds : 0;
+    f.gapP50 = percentile(gaps, 0.5);
+    f.gapP99 = percentile(gaps, 0.99);
+    f.gapMax = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    f.processP50 = percentile(s.process, 0.5);
+    f.processP99 = percentile(s.process, 0.99);
+    f.mainP50 = percentile(s.main, 0.5);
+    f.mainP99 = percentile(s.main, 0.99);
+    return f;
+}
+
+// The bare window's own line (BareWindow --present), or nullopt.
+std::optional<SeriesFigures> parseBare(const std::string& text) {
+    SeriesFigures f;
+    const auto at = text.find("bare presents:");
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at,
+                    "bare presents: %zu in %lf s, %lf a second; gaps p50 %lf ms, p99 %lf ms, max %lf ms; CPU per "
+                    "present, process p50 %lf us, p99 %lf us; main thread p50 %lf us, p99 %lf us",
+                    &f.presents, &f.seconds, &f.rate, &f.gapP50, &f.gapP99, &f.gapMax, &f.processP50, &f.processP99,
+                    &f.mainP50, &f.mainP99) != 10) {
+        return std::nullopt;
+    }
+    return f;
+}
+
+double steadyMillis() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+// The window point (SDL's mouse coordinates) of a point of the layout.
+SDL_Point windowPoint(const platform::SdlWindow& window, platform::Vec2 at) {
+    int ww = 0;
+    int wh = 0;
+    int ow = 0;
+    int oh = 0;
+    SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
+    SDL_GetRendererOutputSize(window.renderer(), &ow, &oh);
+    const float s = window.scale();
+    const platform::Vec2 o = window.offset();
+    const float px = o.x + at.x * s;
+    const float py = o.y + (window.layout().y - at.y) * s;
+    return {static_cast<int>(px * static_cast<float>(ww) / static_cast<float>(std::max(1, ow))),
+            static_cast<int>(py * static_cast<float>(wh) / static_cast<float>(std::max(1, oh)))};
+}
+
+void pushMouse(const platform::SdlWindow& window, Uint32 type, SDL_Point p) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window.sdlWindow());
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = p.x;
+    e.button.y = p.y;
+    SDL_PushEvent(&e);
+}
+
+void pushKey(const platform::SdlWindow& window, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window.sdlWindow());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+bool shown(DesktopApp& app, const char* node) {
+    const platform::Node* n = app.scene().scene().find(node);
+    return n && n->visible();
+}
+
+// Steps the loop, waking it before each step so that none sleeps for good, until `done` or the
+// time runs out.
+bool stepUntil(DesktopApp& app, const std::function<bool()>& done, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > until) {
+            return false;
+        }
+        platform::SdlWindow::wake();
+        if (!app.step()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PresentSeries playBattleInWindow() {
+    PresentSeries series;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("AUDIODEV");
+    unsetenv("PULSE_SERVER");
+    ScratchStore store;
+    platform::Log log(false);
+    auto runtime = Runtime::create(desktopConfig(store), log, series.error);
+    if (!runtime) {
+        return series;
+    }
+    std::unique_ptr<DesktopApp> app = DesktopApp::open(*runtime);
+    if (!app) {
+        series.error = "the window did not open";
+        return series;
+    }
+    const platform::SdlWindow& window = app->window();
+    auto click = [&](const char* name) {
+        const platform::Node* n = app->scene().scene().find(name);
+        if (!n) {
+            return false;
+        }
+        const SDL_Point p = windowPoint(window, n->screenPosition());
+        pushMouse(window, SDL_MOUSEBUTTONDOWN, p);
+        platform::SdlWindow::wake();
+        app->step();
+        pushMouse(window, SDL_MOUSEBUTTONUP, p);
+        return true;
+    };
+    auto waitSeconds = [&](double s) {
+        const auto until = Clock::now() + std::chrono::duration<double>(s);
+        stepUntil(*app, [&] { return Clock::now() >= until; }, s + 1);
+    };
+    // The music is made on a worker at low priority after the first frame (a few tenths of a second
+    // of a core, once a session): waited out, so that the battle measures a battle.
+    bool ok = stepUntil(*app, [&] { return app->stats().presents > 0; }, 20);
+    ok = ok && stepUntil(
+                   *app,
+                   [&] {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                       for (const std::string& line : log.lines()) {
+                           if (line.find("sound: synthesized") != std::string::npos) {
+                               return true;
+                           }
+                       }
+                       return false;
+                   },
+                   30);
+    ok = ok && click("NewGameBtn");
+    waitSeconds(0.5);
+    for (int v : {4, 5, 17}) {
+        runtime->scriptedRandom().push(v);
+    }
+    ok = ok && click("BackCard");
+    waitSeconds(0.6);
+    if (ok) {
+        pushKey(window, SDLK_RIGHT);
+        ok = stepUntil(*app, [&] { return shown(*app, "LoadSecondCardPanel"); }, 10);
+    }
+    if (!ok) {
+        series.error = "the battle did not start (New Game, the face-down card, the swipe)";
+        app->close();
+        return series;
+    }
+    // Bounded: the battle ends by itself in a few seconds; a loop that sleeps past a minute is quit.
+    std::mutex m;
+    std::condition_variable cv;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return finished; })) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    const auto threadsBefore = useByThread(::getpid());
+    long long presents = app->stats().presents;
+    long long busySteps = app->stats().busySteps;
+    double lastProcess = processCpuMicros();
+    double lastMain = threadCpuSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e6;
+    bool first = true;
+    bool running = true;
+    while (running && !shown(*app, "SecondCardPanel")) {
+        running = app->step();
+        ++series.steps;
+        const bool busy = app->stats().busySteps != busySteps;
+        busySteps = app->stats().busySteps;
+        if (app->stats().presents == presents) {
+            continue;
+        }
+        presents = app->stats().presents;
+        series.afterStill.push_back(!busy);
+        const double now = steadyMillis();
+        const double p = processCpuMicros();
+        const double mainNow = threadCpuSeconds(CLOCK_THREAD_CPUTIME_ID) * 1e6;
+        if (!first) {  // the CPU before the battle's first present is the swipe's
+            series.process.push_back(p - lastProcess);
+            series.main.push_back(mainNow - lastMain);
+        }
+        series.at.push_back(now);
+        first = false;
+        lastProcess = p;
+        lastMain = mainNow;
+    }
+    {
+        std::lock_guard lock(m);
+        finished = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    series.threads = since(threadsBefore, useByThread(::getpid()));
+    if (!running) {
+        series.error = "the battle did not end within a minute";
+    }
+    app->close();
+    return series;
+}
+
+// Rounds of the battle in the real window, each beside the bare window presenting a cleared window
+// at 60 frames a second for as long (BareWindow --present, a process of its own), the two taking
+// turns. Each round is a series; the goals hold in every series, so the worst is quoted.
+void measureBattleInWindow(int rounds) {
+    std::vector<SeriesFigures> game;
+    std::vector<SeriesFigures> bare;
+    for (int round = 0; round < rounds; ++round) {
+        std::optional<SeriesFigures> g;
+        std::optional<SeriesFigures> b;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                const PresentSeries s = playBattleInWindow();
+                if (!s.error.empty() || s.at.size() < 10) {
+                    std::printf("desktop: battle in the real window: %s\n",
+                                s.error.empty() ? "fewer than 10 presents" : s.error.c_str());
+                    return;
+                }
+                g = figuresOf(s);
+                std::string byThread;
+                for (const auto& [name, use] : s.threads) {
+                    if (use.cpu * 1e6 / static_cast<double>(s.at.size()) >= 1) {
+                        char part[96];
+                        std::snprintf(part, sizeof part, "%s%s %.0f us", byThread.empty() ? "" : ", ", name.c_str(),
+                                      use.cpu * 1e6 / static_cast<double>(s.at.size()));
+                        byThread += part;
+                    }
+                }
+                // The costliest presents, by their place in the battle: a turn every 24 at 60 a second.
+                std::vector<std::size_t> order(s.process.size());
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    order[i] = i;
+                }
+                std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.process[a] > s.process[b]; });
+                std::string costliest;
+                for (std::size_t i = 0; i < order.size() && i < 6; ++i) {
+                    char part[64];
+                    std::snprintf(part, sizeof part, "%s#%zu %.0f/%.0f", costliest.empty() ? "" : ", ", order[i] + 1,
+                                  s.process[order[i]], s.main[order[i]]);
+                    costliest += part;
+                }
+                std::printf("desktop:   the battle's CPU by thread, per present: %s; the costliest presents (number: "
+                            "process/main thread us): %s; %lld steps of the loop\n",
+                            byThread.c_str(), costliest.c_str(), s.steps);
+            } else {
+                Child child((benchFolder() / "BareWindow").string(), {"--present", "3"});
+                const std::string out = child.awaitEnd(60);
+                b = parseBare(out);
+                if (!b) {
+                    std::printf("desktop: the bare window's presents: no figures (%s%s)\n", out.c_str(),
+                                child.error().c_str());
+                    return;
+                }
+            }
+        }
+        game.push_back(*g);
+        bare.push_back(*b);
+        std::printf("desktop: battle in the real window, series %d: game %zu presents (%zu after a still), %.2f a second over %.2f s, gaps "
+                    "p50 %.2f p99 %.2f max %.2f ms, CPU per present process p50 %.0f p99 %.0f us, main thread p50 "
+                    "%.0f p99 %.0f us; bare %.2f a second, gaps p99 %.2f max %.2f ms, process p50 %.0f p99 %.0f us, "
+                    "main thread p50 %.0f p99 %.0f us; p99 game/bare: process %.2fx, main thread %.2fx\n",
+                    round + 1, g->presents, g->stills, g->rate, g->seconds, g->gapP50, g->gapP99, g->gapMax, g->processP50,
+                    g->processP99, g->mainP50, g->mainP99, b->rate, b->gapP99, b->gapMax, b->processP50,
+                    b->processP99, b->mainP50, b->mainP99, g->processP99 / std::max(1.0, b->processP99),
+                    g->mainP99 / std::max(1.0, b->mainP99));
+    }
+    if (game.empty()) {
+        return;
+    }
+    auto range = [](const std::vector<SeriesFigures>& v, double SeriesFigures::*field) {
+        double lo = v.front().*field;
+        double hi = lo;
+        for (const SeriesFigures& f : v) {
+            lo = std::min(lo, f.*field);
+            hi = std::max(hi, f.*field);
+        }
+        return std::pair{lo, hi};
+    };
+    const auto [rateLo, rateHi] = range(game, &SeriesFigures::rate);
+    const auto [bareRateLo, bareRateHi] = range(bare, &SeriesFigures::rate);
+    const auto gapWorst = range(game, &SeriesFigures::gapP99).second;
+    const auto bareGapWorst = range(bare, &SeriesFigures::gapP99).second;
+    const bool rateMet = rateLo >= 59.5 && rateHi <= 60.5;
+    std::size_t stills = 0;
+    for (const SeriesFigures& f : game) {
+        stills += f.stills;
+    }
+    std::printf("desktop: presents in the real window during a battle, %zu series: game %.2f to %.2f a second (bare "
+                "%.2f to %.2f), goal 60 +- 0.5: %s; gap p99 worst %.2f ms (bare %.2f ms), goal 18 ms: %s; %zu stills "
+                "with nothing to draw left out\n",
+                game.size(), rateLo, rateHi, bareRateLo, bareRateHi, rateMet ? "met" : "missed", gapWorst,
+                bareGapWorst, gapWorst <= 18 ? "met" : "missed", stills);
+    for (int which = 0; which < 2; ++which) {
+        double SeriesFigures::*p50 = which == 0 ? &SeriesFigures::processP50 : &SeriesFigures::mainP50;
+        double SeriesFigures::*p99 = which == 0 ? &SeriesFigures::processP99 : &SeriesFigures::mainP99;
+        std::size_t worst = 0;
+        double best = 1e9;
+        double worstRatio = 0;
+        for (std::size_t i = 0; i < game.size(); ++i) {
+            const double r = game[i].*p99 / std::max(1.0, bare[i].*p99);
+            best = std::min(best, r);
+            if (r > worstRatio) {
+                worstRatio = r;
+                worst = i;
+            }
+        }
+        std::printf("desktop: CPU per present in the real window, %s, worst of %zu series: game p50 %.0f us, p99 %.0f "
+                    "us; bare p50 %.0f us, p99 %.0f us; p99 game/bare %.2fx (best series %.2fx), goal 2x: %s\n",
+                    which == 0 ? "whole process" : "main thread", game.size(), game[worst].*p50, game[worst].*p99,
+                    bare[worst].*p50, bare[worst].*p99, worstRatio, best, worstRatio <= 2 ? "met" : "missed");
+    }
+}
+
 void MainPage(benchmark::State& state) {
     const auto target = static_cast<Target>(state.range(0));
     state.SetLabel(targetName(target));
@@ -785,16 +1456,26 @@ BENCHMARK(Battle)->ArgName("target")->DenseRange(0, 2)->MeasureProcessCPUTime()-
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
-    // --offscreen-only: the benchmarks alone, with no window (for profiling them).
+    // --offscreen-only: the benchmarks alone, with no window (for profiling them). --only idle or
+    // --only battle: after the first frame, the idle states or the battle in the real window alone,
+    // and nothing else.
     bool desktop = true;
+    std::string only;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::string(argv[i]) == "--offscreen-only") {
             desktop = false;
+        } else if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else {
             args.push_back(argv[i]);
         }
     }
+    if (!only.empty() && only != "idle" && only != "battle") {
+        std::fprintf(stderr, "DesktopBench: --only takes idle or battle, not \"%s\"\n", only.c_str());
+        return 2;
+    }
+    userThreadCount = std::getenv("LP_NUM_THREADS") != nullptr;
     // First, as the game does: before anything starts a thread.
     std::optional<platform::EarlyVideo> video;
     if (desktop) {
@@ -807,14 +1488,28 @@ int main(int argc, char** argv) {
     }
     if (desktop) {
         if (measureFirstFrame(start)) {
-            measureIdle(3, 10, /*muted=*/false);
-            // Past the time the device stays open after the last sound.
-            measureIdle(std::chrono::duration<double>(platform::SdlAudio::kCloseAfterSilence).count() + 2, 10,
-                        /*muted=*/true);
-            measurePresents(/*window=*/true, 5);
-            comparePictures();
+            if (only.empty() || only == "idle") {
+                const PulseServer pulse;
+                for (const SoundState& state : kSoundStates) {
+                    // Muted: past the time the device stays open after the last sound.
+                    const double settle =
+                        state.muted ? std::chrono::duration<double>(platform::SdlAudio::kCloseAfterSilence).count() + 2
+                                    : 3;
+                    measureIdle(state, settle, 10, pulse);
+                }
+            }
+            if (only.empty() || only == "battle") {
+                measureBattleInWindow(5);
+            }
+            if (only.empty()) {
+                measurePresents(/*window=*/true, 5);
+                comparePictures();
+            }
         }
         std::printf("desktop: peak memory %.0f MB\n", peakMegabytes());
+    }
+    if (!only.empty()) {
+        return 0;
     }
     measurePresents(/*window=*/false, 1);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 
 #include "game/battle/DataCenter.h"
 #include "game/catalog/Item.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -23,6 +24,10 @@ AdsRewardBox::~AdsRewardBox() {
     if (DataCenter::instance != nullptr) {
         DataCenter::instance->adOfferEarned.remove(offerSubscription_);
     }
+}
+
+void AdsRewardBox::OfferAnswered() {
+    RunPage::clearOffer(services_.store);
 }
 
 void AdsRewardBox::AdsRewardShow(int _id) {

@@ -25,6 +25,8 @@ public:
 
     /// Fills the panel with catalog item _id and shows it.
     void AdsRewardShow(int _id);
+    /// The offer was turned down: it is no longer kept for a continued run.
+    void OfferAnswered();
 
     /// The scene's screens: the offer panel is one of them, hidden by the title page too.
     const Screens& screens;

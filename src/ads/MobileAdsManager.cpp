@@ -9,6 +9,7 @@
 #include "game/catalog/LanguageManager.h"
 #include "game/flow/GoldFullCharge.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -75,7 +76,10 @@ void MobileAdsManager::CreateAndLoadRewardedAd() {
 
 void MobileAdsManager::UserChoseToWatchAd() {
     if (rewardedAd && rewardedAd->isLoaded()) {
+        // The offer stays kept until the ad closes: a game closed while it plays offers it again.
         rewardedAd->show();
+    } else {
+        RunPage::clearOffer(services_.store);
     }
 }
 
@@ -100,6 +104,7 @@ void MobileAdsManager::HandleRewardedAdFailedToShow(const platform::AdError& arg
 void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
     services_.log.debug("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " +
                        args.type);
+    RunPage::clearOffer(services_.store);
     // The kill count at the moment of the report decides, not the offer that was shown.
     const AdOffer* offer = adOfferAt(instanceOf<Player>().killCount());
     if (offer == nullptr) {
@@ -110,6 +115,7 @@ void MobileAdsManager::HandleUserEarnedReward(const platform::AdReward& args) {
 }
 
 void MobileAdsManager::HandleRewardedAdClosed() {
+    RunPage::clearOffer(services_.store);
     CreateAndLoadRewardedAd();
     services_.log.debug("HandleRewardedAdClosed event received");
     // Our choice: with no stored "BgmVolume" (the slider never moved) the store's default of 0

@@ -248,8 +248,10 @@ bool DesktopApp::step() {
         return stepWatch();
     }
     platform::FrameClock& clock = runtime_.clock();
-    waitUntil(pacer_.nextWake(busy(), runtime_.routines().nextDeadline()));
+    const bool moving = busy();
+    waitUntil(pacer_.nextWake(moving, runtime_.routines().nextDeadline()));
     ++stats_.steps;
+    stats_.busySteps += moving ? 1 : 0;
     loop_.beginFrame();
     pacer_.frameBegan(clock.now());
     fitToWindow();

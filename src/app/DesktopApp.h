@@ -54,8 +54,15 @@ public:
     struct Stats {
         long long steps = 0;
         long long presents = 0;
+        /// Of the steps, those that waited for the next frame slot because something moved; the
+        /// others waited for input or a routine's deadline.
+        long long busySteps = 0;
     };
     const Stats& stats() const { return stats_; }
+    /// The scene and the window, for a tool that plays the real loop from outside (the benchmarks
+    /// find a control on the scene and send the window the press a player would make).
+    GameScene& scene() { return *scene_; }
+    const platform::SdlWindow& window() const { return *window_; }
 
     /// Destroys the scene and saves every change. The program's exit status: 0, or
     /// Runtime::kExitNotSaved after telling the player which changes could not be saved.

@@ -106,6 +106,9 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         if (!rt->store_) {
             return nullptr;
         }
+        if (config.wrapStore) {
+            rt->store_ = config.wrapStore(std::move(rt->store_));
+        }
         rt->storeLocation_ = *path;
     } else {
         rt->store_ = std::make_unique<platform::MemoryPreferenceStore>();

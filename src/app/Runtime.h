@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ class Runtime {
 public:
     struct Config {
         bool headless = true;
+        /// Wraps the file store once it is open (the web page puts its journal in front of it);
+        /// empty for none.
+        std::function<std::unique_ptr<platform::PreferenceStore>(std::unique_ptr<platform::PreferenceStore>)>
+            wrapStore;
         /// The store file; without one a headless run keeps its store in memory and a desktop run
         /// uses the user's data folder.
         std::optional<std::string> storePath;

@@ -108,6 +108,8 @@ nlohmann::json Animator::toJson() const {
     nlohmann::json out = {{"enabled", enabled_}, {"bools", nlohmann::json::object()}};
     out["played"] = lastPlayed_.empty() ? nlohmann::json(nullptr) : nlohmann::json(lastPlayed_);
     out["playedAt"] = static_cast<double>(playStartedAt_) / 1e6;
+    // A clip still drawn on the node (a card mid-flip), for drivers that wait for it to settle.
+    out["playing"] = playingIn_ != nullptr && enabled_;
     for (const auto& [name, value] : bools_) {
         out["bools"][name] = value;
     }

@@ -53,7 +53,8 @@ public:
     /// Every parameter set so far, by name.
     const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
 
-    /// {"enabled", "played", "playedAt" (seconds), "bools": {...}} for dumps.
+    /// {"enabled", "played", "playedAt" (seconds), "playing" (a clip under way shows on the owner),
+    /// "bools": {...}} for dumps.
     nlohmann::json toJson() const;
 
     /// Applies the clip under way at time now to the owner; false once the clip is over (or there

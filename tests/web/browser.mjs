@@ -44,8 +44,8 @@ let passed = 0;
 let failed = 0;
 const failures = [];
 
-async function launch(lang) {
-  const profile = mkdtempSync(join(tmpdir(), 'deepdeck-chromium-'));
+async function launch(lang, reuse) {
+  const profile = reuse || mkdtempSync(join(tmpdir(), 'deepdeck-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, `--lang=${lang}`, `--accept-lang=${lang}`,
     // WebGL on the software rasteriser, as a machine without a GPU has it.
@@ -230,10 +230,16 @@ try {
     await until(page, 'IntroPagePanel', { shown: true });
     await until(page, 'LoadBtn', { interactable: true });
     await tap(page, 'LoadBtn');
-    await until(page, 'MainPagePanel', { shown: true });
+    // Closed on the result card, continued on it: its swipe still leads to the reward.
+    await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'win' });
+    await until(page, 'SecondCardPanel', { shown: true });
     await until(page, 'KillCountDisplay', { text: 'Kill Count 1' });
     await until(page, 'GoldDisplay', { text: '[ 2/6 ]  Gold' });
     await shot(page, 'web-continue.png');
+    await command(page, 'rolls 1 1 3');
+    await swipe(page, 'SecondCardPanel', 'right');
+    await until(page, 'ThirdGreyCardPanel/GreyCardDes', { text: '+ 3 Armor' });
+    await swipe(page, 'ThirdGreyCardPanel', 'right');
   });
   await step('an idle page draws nothing', async () => {
     await faceDownCard(page);
@@ -374,9 +380,14 @@ try {
     await load(page, 'reload');
     await until(page, 'LoadBtn', { interactable: true });
     await tap(page, 'LoadBtn');
-    await until(page, 'MainPagePanel', { shown: true });
+    await until(page, 'SecondCardPanel', { shown: true });
     await until(page, 'KillCountDisplay', { text: 'Kill Count 1' });
     await until(page, 'GoldDisplay', { text: '[ 2/6 ]  Gold' });
+    await command(page, 'rolls 1 1 3');
+    await swipe(page, 'SecondCardPanel', 'right');
+    await until(page, 'ThirdGreyCardPanel', { shown: true });
+    await swipe(page, 'ThirdGreyCardPanel', 'right');
+    await until(page, 'MainPagePanel', { shown: true });
   });
   await step('on the phone a battle shows the monster\'s hit-point bar and each blow\'s damage', async () => {
     // The Red Dragon at full health this time, so that the battle lasts a few blows; the hero's
@@ -406,6 +417,268 @@ try {
 } finally {
   await phone.close();
   rmSync(phone.profile, { recursive: true, force: true });
+}
+
+// Reloads at random moments of play: during a battle, on a card, on a result card. The store a
+// reload continues from must be the one of the last frame the page ran before it: the page's
+// frames go on until it unloads, so the store is read as the page hides (no frame runs after that)
+// and kept in sessionStorage across the reload. Seeded, so a failure replays.
+const reloads = await launch('en-US');
+try {
+  const page = await open(reloads, 'en-US');
+  let seed = Number(process.env.RELOAD_SEED || 20270103);
+  const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+  const storeNow = async () => JSON.parse(await command(page, 'dump')).store;
+  // The store as the last frame left it, then a reload in the same task.
+  async function captureAndReload() {
+    const navigated = page.waitForNavigation({ timeout: PATIENCE });
+    await page.evaluate(() => {
+      addEventListener('pagehide', () => {
+        sessionStorage.setItem('deepdeck.test.lastStore', JSON.stringify(JSON.parse(window.deepdeck.command('dump')).store));
+      });
+      location.reload();
+    });
+    await navigated;
+    await page.waitForFunction(() => window.deepdeck && (window.deepdeck.ready || window.deepdeck.failure), { timeout: PATIENCE });
+    return page.evaluate(() => JSON.parse(sessionStorage.getItem('deepdeck.test.lastStore')));
+  }
+  function sameStore(before, after, when) {
+    const a = JSON.stringify(before);
+    const b = JSON.stringify(after);
+    if (a !== b) {
+      const keys = new Set([...Object.keys(before), ...Object.keys(after)]);
+      const diff = [...keys].filter((k) => JSON.stringify(before[k]) !== JSON.stringify(after[k]))
+        .map((k) => `${k}: ${JSON.stringify(before[k])} -> ${JSON.stringify(after[k])}`);
+      throw new Error(`${when}: the reload lost or changed ${diff.join('; ')}`);
+    }
+  }
+  async function continueRun() {
+    if ((await node(page, 'LoadBtn')).interactable) await tap(page, 'LoadBtn'); else await tap(page, 'NewGameBtn');
+    await page.waitForFunction(() => !JSON.parse(window.deepdeck.command('get IntroPagePanel')).shown, { timeout: PATIENCE });
+  }
+  // What a player sees, by the node's own flag and its pages': a card left shown on a hidden page
+  // is not there to a finger.
+  const visibleNow = async (path) => (await node(page, path)).visible;
+  const CARDS = ['AdsRewardPanel', 'MainOpenCard', 'LevelUpCardPanel', 'SecondCardPanel', 'ThirdCardPanel', 'ThirdGreyCardPanel'];
+  // Every page and card that shows, for a failure's message.
+  async function screenNow() {
+    const shown = [];
+    for (const path of ['IntroPagePanel', 'MainPagePanel', 'SecondPagePanel', 'ThirdPagePanel', 'BackCard', 'LoadSecondCardPanel',
+      'GoldChargePanel', ...CARDS]) {
+      const n = await node(page, path);
+      if (n.visible) shown.push(path + (n.animator && n.animator.playing ? ' (animating)' : ''));
+    }
+    return 'the page shows ' + (shown.join(', ') || 'nothing');
+  }
+  // One move of a player on whatever shows, once the page has settled: every animation over, the
+  // last swipe handed over, the next card dealt. A battle settles when it has ended.
+  async function play() {
+    await settled(page);
+    for (const card of CARDS) {
+      if (await visibleNow(card)) {
+        if (card === 'AdsRewardPanel') await tap(page, 'AdsRewardCloseBtn'); else await swipe(page, card, 'right');
+        return card;
+      }
+    }
+    if (await visibleNow('BackCard')) { await tap(page, 'BackCard'); return 'BackCard'; }
+    return 'battle';
+  }
+  // Plays on until the main page has settled on its face-down card with nothing over it.
+  async function toFaceDownCard() {
+    for (let i = 0; i < 60; i++) {
+      await settled(page);
+      if (await visibleNow('BackCard') && !(await visibleNow('MainOpenCard')) && !(await visibleNow('AdsRewardPanel'))) return;
+      await play();
+    }
+    throw new Error('the main page never offered its card: ' + await screenNow());
+  }
+  // Opens the face-down card (the page has settled on it) and waits until a finger can swipe the
+  // opened card: it shows and its flip is over. The title alone proves nothing: the last card's
+  // stays on the hidden card.
+  async function openCard() {
+    await tap(page, 'BackCard');
+    try {
+      await page.waitForFunction(() => {
+        const card = JSON.parse(window.deepdeck.command('get MainOpenCard'));
+        return card.visible && !(card.animator && card.animator.playing);
+      }, { timeout: PATIENCE, polling: 20 });
+    } catch (e) {
+      // A scripted draw that did not fit comes back as an error answer and ends the wait.
+      throw new Error(`the tap on the face-down card opened nothing (${e.message.split('\n')[0]}): ${await screenNow()}`);
+    }
+  }
+  // A swipe of the opened card that must lead to the page shown by `next`.
+  async function swipeInto(next) {
+    await swipe(page, 'MainOpenCard', 'right');
+    try {
+      await until(page, next, { visible: true });
+    } catch (e) {
+      throw new Error(`the swipe of the opened card did not lead to ${next}: ${await screenNow()}`);
+    }
+  }
+  // A battle started from the face-down card: the Red Dragon (a = 4, b = 5), on 1 HP when short.
+  // The monster level is held at 1: from level 2 an elite's two draws come between the monster and
+  // its skill, and the scripted draws would no longer mean what they say (after ten kills).
+  async function startBattle(short) {
+    await toFaceDownCard();
+    await command(page, 'store set monsterLevel int 1');
+    await command(page, 'rolls 4 5 0 0');
+    await openCard();
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    if (short) await command(page, 'store set monsterHp int 1');
+    await swipeInto(short ? 'SecondCardPanel' : 'LoadSecondCardPanel');
+  }
+  const pause = (ms) => page.evaluate((t) => new Promise((ok) => setTimeout(ok, t)), ms);
+  await step('30 reloads at random moments of play each continue from the last frame before them', async () => {
+    await load(page);
+    await tap(page, 'NewGameBtn');
+    await until(page, 'BackCard', { shown: true });
+    // A kill first, so that every reload has a run to continue.
+    await startBattle(true);
+    const seen = {};
+    for (let i = 0; i < 30; i++) {
+      // In turn: a battle under way, an opened card, a result card; each at a random moment.
+      const target = ['in a battle', 'on a card', 'on a result card'][i % 3];
+      if (target === 'in a battle') {
+        await startBattle(false);
+        await pause(Math.floor(random() * 900));
+      } else if (target === 'on a card') {
+        await toFaceDownCard();
+        await tap(page, 'BackCard');  // the reload may come before the card opens
+        await pause(Math.floor(random() * 400));
+      } else {
+        await startBattle(true);
+        await pause(Math.floor(random() * 600));
+      }
+      const where = (await visibleNow('LoadSecondCardPanel')) ? 'in a battle'
+        : (await visibleNow('SecondCardPanel')) ? 'on a result card'
+        : (await visibleNow('MainOpenCard')) || (await visibleNow('LevelUpCardPanel')) ? 'on a card' : 'elsewhere';
+      seen[where] = (seen[where] || 0) + 1;
+      const before = await captureAndReload();
+      sameStore(before, await storeNow(), `reload ${i + 1} (${where})`);
+      await continueRun();
+    }
+    console.log('     reloads: ' + Object.entries(seen).map(([k, v]) => `${v} ${k}`).join(', '));
+    for (const must of ['in a battle', 'on a result card', 'on a card']) {
+      if (!seen[must]) throw new Error('no reload came ' + must + '; another RELOAD_SEED plays more of the game');
+    }
+  });
+  await step('a reload as the hero falls shows the defeat', async () => {
+    if (await visibleNow('IntroPagePanel')) await continueRun();
+    // A fresh run with one kill, so that it is one to continue; the hero on 1 HP without armor
+    // against the Red Dragon: battle music 0, a miss (a = 5, RandomHitMiss 0), the monster's hit.
+    await command(page, 'store set killCount int 1');
+    await toFaceDownCard();
+    await command(page, 'store set playerHp int 1');
+    await command(page, 'store set playerArmor int 0');
+    await command(page, 'store set monsterLevel int 1');
+    await command(page, 'rolls 4 5 0 0 0 5 1 0 1 1');
+    await openCard();
+    await until(page, 'CardTitle', { text: 'Red Dragon' });
+    await swipeInto('LoadSecondCardPanel');
+    try {
+      await page.waitForFunction(() => {
+        const v = JSON.parse(window.deepdeck.command('store get playerHp'));
+        return v && v.value <= 0;
+      }, { timeout: PATIENCE, polling: 5 });
+    } catch (e) {
+      throw new Error(`the hero never fell (playerHp ${await command(page, 'store get playerHp')}): ${await screenNow()}`);
+    }
+    const before = await captureAndReload();
+    if (!(before.playerHp && before.playerHp.value <= 0)) throw new Error('the hero had not fallen: ' + JSON.stringify(before.playerHp));
+    sameStore(before, await storeNow(), 'the reload after the last blow');
+    await until(page, 'LoadBtn', { interactable: true });
+    await tap(page, 'LoadBtn');
+    await until(page, 'SecondCardPanel/GreyCardTitle', { text: 'Lose' });
+    await until(page, 'SecondCardPanel', { shown: true });
+  });
+  // A journal the page cannot read, in both copies, left while no page of the game runs: the page
+  // writes its last frame into the journal as it closes, so the damage is done from a document of
+  // the same origin that is not the game (its manifest; an error page may not use the storage) and
+  // the game then started again.
+  await step('a damaged journal is set aside and logged, and the game starts from the saved store', async () => {
+    await saved(page);
+    const saved1 = await storeNow();
+    await page.evaluate(() => addEventListener('pagehide', () => {
+      sessionStorage.setItem('deepdeck.test.lastStore', JSON.stringify(JSON.parse(window.deepdeck.command('dump')).store));
+    }));
+    await page.goto(url + 'manifest.webmanifest');
+    const closing = await page.evaluate(() => JSON.parse(sessionStorage.getItem('deepdeck.test.lastStore')));
+    const local = '{"version": 1, "entries": {"gold": [1, "i"';
+    const idb = '{"version": 1, "entries": {"gold": [1, "q", 5]}}';
+    await page.evaluate((a, b) => {
+      localStorage.setItem('deepdeck.journal', a);
+      return new Promise((ok, fail) => {
+        const opening = indexedDB.open('deepdeck-journal', 1);
+        opening.onupgradeneeded = () => opening.result.createObjectStore('journal');
+        opening.onerror = () => fail(opening.error);
+        opening.onsuccess = () => {
+          const tx = opening.result.transaction('journal', 'readwrite');
+          tx.objectStore('journal').put(b, 'journal');
+          tx.oncomplete = () => { opening.result.close(); ok(); };
+          tx.onerror = () => fail(tx.error);
+        };
+      });
+    }, local, idb);
+    const logged = [];
+    const listen = (m) => logged.push(m.text());
+    page.on('console', listen);
+    try {
+      await load(page);
+    } finally {
+      page.off('console', listen);
+    }
+    // Everything the save held is there; what the closing page wrote after it (its last frame, in
+    // the journal alone) may be either way, since both copies of that journal were damaged.
+    const after = await storeNow();
+    for (const key of new Set([...Object.keys(saved1), ...Object.keys(after)])) {
+      const [a, b, c] = [saved1[key], after[key], closing[key]].map((v) => JSON.stringify(v));
+      if (b !== a && b !== c) throw new Error(`the start after a damaged journal has ${key}: ${b}; the save held ${a}`);
+    }
+    const kept = await page.evaluate(() => new Promise((ok) => {
+      const local = localStorage.getItem('deepdeck.journal.damaged');
+      const opening = indexedDB.open('deepdeck-journal', 1);
+      opening.onsuccess = () => {
+        const get = opening.result.transaction('journal', 'readonly').objectStore('journal').get('journal.damaged');
+        get.onsuccess = () => { opening.result.close(); ok({ local, idb: get.result }); };
+        get.onerror = () => ok({ local, idb: null });
+      };
+      opening.onerror = () => ok({ local, idb: null });
+    }));
+    if (kept.local !== local) throw new Error('the damaged journal in localStorage was not kept: ' + kept.local);
+    if (kept.idb !== idb) throw new Error('the damaged journal in IndexedDB was not kept: ' + kept.idb);
+    for (const copy of ['localStorage', 'IndexedDB']) {
+      if (!logged.some((t) => new RegExp(`journal .* ${copy} is damaged .*kept it as deepdeck.journal.damaged`).test(t))) {
+        throw new Error(`nothing said the copy in ${copy} was damaged: ${logged.join(' | ')}`);
+      }
+    }
+    // The page goes on from there: a new journal, read back by the next start.
+    await until(page, 'IntroPagePanel', { shown: true });
+  });
+  await step('a killed browser keeps the last frame before the kill', async () => {
+    await continueRun();
+    await toFaceDownCard();
+    await command(page, 'rolls 1 1');
+    await tap(page, 'BackCard');
+    await until(page, 'CardTitle', { text: 'Gold' });
+    const before = await storeNow();
+    // At once, with IndexedDB's write a second away: the whole browser, as a crash or the system.
+    const gone = new Promise((ok) => reloads.process().once('exit', ok));
+    reloads.process().kill('SIGKILL');
+    await gone;
+    const again = await launch('en-US', reloads.profile);
+    try {
+      const second = await open(again, 'en-US');
+      await load(second);
+      const after = JSON.parse(await command(second, 'dump')).store;
+      sameStore(before, after, 'the start after the kill');
+    } finally {
+      await again.close();
+    }
+  });
+} finally {
+  await reloads.close().catch(() => {});
+  rmSync(reloads.profile, { recursive: true, force: true });
 }
 
 // The phone matrix: three portrait phones and one held sideways, in English and in Korean. Every

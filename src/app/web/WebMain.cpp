@@ -11,6 +11,7 @@
 #include "app/Runtime.h"
 #include "app/web/WebFrame.h"
 #include "backends/web/CommandExport.h"
+#include "backends/web/JournaledStore.h"
 #include "backends/web/WebClipboard.h"
 #include "backends/web/WebHost.h"
 #include "platform/AssetFolder.h"
@@ -57,7 +58,17 @@ int main() {
         return 1;
     }
     config.assetsDir = assets->folder();
+    web::JournaledStore* journal = nullptr;
+    config.wrapStore = [&journal](std::unique_ptr<platform::PreferenceStore> store) {
+        auto journaled = std::make_unique<web::JournaledStore>(std::move(store), gameLog);
+        journal = journaled.get();
+        return std::unique_ptr<platform::PreferenceStore>(std::move(journaled));
+    };
     runtime = Runtime::create(config, gameLog, error);
+    if (runtime && journal) {
+        // Before the scene reads a stat: the last page's final frames, which IndexedDB may lack.
+        journal->replay();
+    }
     if (runtime) {
         runtime->setClipboard(std::make_unique<web::WebClipboard>(gameLog));
         web::WebHost::mark("services");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -88,7 +89,15 @@ std::optional<WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = fa
 
 }  // namespace
 
-EarlyVideo::EarlyVideo() : started_(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+EarlyVideo::EarlyVideo() {
+    // Mesa's software OpenGL (llvmpipe, where there is no GPU) starts a rasteriser thread per core and
+    // wakes every one of them for each draw; the game redraws a few per cent of its picture a frame,
+    // which two threads rasterise for less CPU all told than fifteen woken (the wake-ups cost more than
+    // the work they share). Only llvmpipe reads it, and a player's own setting stays. Here, while the
+    // process has one thread, as setenv needs.
+    setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 EarlyVideo::~EarlyVideo() {
     if (started_) {

@@ -13,7 +13,8 @@ EM_JS(int, browserPrefersKorean, (), {
 });
 
 // IDBFS writes asynchronously; a write asked for while one runs is made after it, so the last
-// state always lands. The timer folds a burst of commits into one write a second. `asked` counts
+// state always lands. Until it has, the journal (JournaledStore) holds each frame's changes; a
+// finished write drops the journal entries of the frames before it began. The timer folds a burst of commits into one write a second. `asked` counts
 // the requests and `covered` is the count a finished write started after: the page's tests wait on
 // covered >= asked to know the last change is in the browser's storage.
 EM_JS(void, persistSaveFolder, (int now), {
@@ -25,10 +26,33 @@ EM_JS(void, persistSaveFolder, (int now), {
         s.running = true;
         s.last = Date.now();
         var upTo = s.asked;
+        // Every journal entry up to this frame is in the files this write copies (each frame writes
+        // its changes to the store's file before it ends).
+        var j = Module.deepdeckJournal;
+        var upToFrame = j ? j.generation : 0;
+        // Copied with the save, so the next page replays only the journal frames after it.
+        try { FS.writeFile("/save/journal-covered", String(upToFrame)); } catch (e) {}
+        // IDBFS copies a file only when its modification time differs from the copy's, in
+        // milliseconds: a change within the millisecond of the last copy would be skipped. Every
+        // file gets a time of its own for this write.
+        var stamp = Math.max(Date.now(), (s.stamp || 0) + 1);
+        s.stamp = stamp;
+        try {
+            FS.readdir("/save").forEach(function(name) {
+                var path = "/save/" + name;
+                if (name !== "." && name !== ".." && FS.isFile(FS.stat(path).mode)) { FS.utime(path, stamp, stamp); }
+            });
+        } catch (e) { console.warn("deepdeck: cannot date the save's files for the browser's storage: " + e); }
         FS.syncfs(false, function(err) {
             s.running = false;
             if (err) { console.warn("deepdeck: cannot write the save to the browser's storage: " + err); }
-            else { s.covered = Math.max(s.covered, upTo); }
+            else {
+                s.covered = Math.max(s.covered, upTo);
+                if (j) {
+                    for (var key in j.entries) { if (j.entries[key][0] <= upToFrame) { delete j.entries[key]; } }
+                    Module.deepdeckJournalWrite(j);
+                }
+            }
             if (Module.onDeepdeckSaved) { Module.onDeepdeckSaved(err); }
             if (s.again) { s.again = false; write(); }
         });

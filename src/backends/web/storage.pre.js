@@ -13,6 +13,31 @@ Module.preInit.push(function() {
     }
     removeRunDependency('deepdeck-save');
   });
+  // The journal's second copy (JournaledStore): localStorage survives a reload and a closed tab,
+  // but a killed browser may lose its last seconds; an IndexedDB write reaches the disk's cache
+  // within milliseconds. Read here, before the program starts, like the save.
+  addRunDependency('deepdeck-journal');
+  var journalRead = false;
+  var journalDone = function() { if (!journalRead) { journalRead = true; removeRunDependency('deepdeck-journal'); } };
+  try {
+    var opening = indexedDB.open('deepdeck-journal', 1);
+    opening.onupgradeneeded = function() { opening.result.createObjectStore('journal'); };
+    opening.onerror = function() {
+      console.warn('deepdeck: cannot open the journal in the browser\'s storage (' + opening.error + '); starting without it');
+      journalDone();
+    };
+    opening.onsuccess = function() {
+      var db = opening.result;
+      Module.deepdeckJournalDb = db;
+      try {
+        var get = db.transaction('journal', 'readonly').objectStore('journal').get('journal');
+        get.onsuccess = function() { Module.deepdeckJournalIdb = typeof get.result === 'string' ? get.result : null; journalDone(); };
+        get.onerror = function() { journalDone(); };
+      } catch (e) { journalDone(); }
+    };
+  } catch (e) {
+    journalDone();
+  }
   if (typeof navigator !== 'undefined' && navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().catch(function() {});
   }

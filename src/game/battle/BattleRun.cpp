@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
+#include "game/battle/RunRecap.h"
 #include "game/catalog/LanguageManager.h"
 #include "game/catalog/Skill.h"
 #include "game/records/RecordCon.h"
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 
 namespace deepdeck {
 
@@ -292,15 +297,71 @@ void BattleRun::battleEnding() {
     }
 }
 
+void DataCenter::paintLostCard() {
+    playSound(Sound::endingMusic);
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kLostColour);
+        GreyCardImg->setSprite(sprite(kLostPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr3));
+    setText(GreyCardDes, text(&LanguageManager::dataCenterStr4));
+}
+
+void DataCenter::paintWonCard() {
+    winCheck = true;
+    playSound(Sound::calmMusic);
+    if (GreyCardImg) {
+        GreyCardImg->setColor(kWonColour);
+        GreyCardImg->setSprite(sprite(kWonPicture));
+    }
+    setText(GreyCardTitle, text(&LanguageManager::dataCenterStr6));
+}
+
+void DataCenter::paintWonDescription(bool elite) {
+    setText(GreyCardDes, elite ? text(&LanguageManager::dataCenterStr7) : std::string());
+}
+
+void DataCenter::ResumeResult(bool won, bool elite) {
+    setText(LevelUpPageTitle, "");
+    setText(PageTitle, "BATTLE");
+    setShown(LoadSecondCardPanel, false);
+    setShown(SecondCardPanel, true);
+    setShown(BattleLogBtn, true);
+    if (ExitBtn) {
+        ExitBtn->setInteractable(true);
+    }
+    if (won) {
+        paintWonCard();
+        theMonster().BossMonster = elite;
+        paintWonDescription(elite);
+    } else {
+        paintLostCard();
+        theMonster().BossMonster = false;
+    }
+    if (RunRecap::instance) {
+        RunRecap::instance->resumeResultCard(!won);
+    }
+}
+
+void DataCenter::ResumeOffer() {
+    const std::optional<int> item = RunPage::pendingOffer(services_.store);
+    if (!item) {
+        return;
+    }
+    const bool offered = std::any_of(kAdOffers.begin(), kAdOffers.end(),
+                                     [&item](const AdOffer& offer) { return offer.item == *item; });
+    if (!offered) {
+        services_.log.warning("battle: stored \"adOffer\" names item " + std::to_string(*item) +
+                              ", which no offer grants; the offer is not shown again");
+        return;
+    }
+    adOfferEarned.raise(*item);
+}
+
 void BattleRun::battleLost() {
     DataCenter& dc = battle();
-    playSound(Sound::endingMusic);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kLostColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kLostPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr3));
-    setText(dc.GreyCardDes, text(&LanguageManager::dataCenterStr4));
+    dc.paintLostCard();
+    RunPage::save(services_.store, RunPage::Page::lostResult, "");
     // Filed before the info panel opens, so the panel knows whether this is the best record.
     if (RecordCon::instance) {
         RecordCon::instance->InsertRecord();
@@ -309,23 +370,19 @@ void BattleRun::battleLost() {
 }
 
 void BattleRun::battleWon() {
-    DataCenter& dc = battle();
-    dc.winCheck = true;
-    playSound(Sound::calmMusic);
+    battle().paintWonCard();
     playSound(Sound::zingle1);
-    if (dc.GreyCardImg) {
-        dc.GreyCardImg->setColor(kWonColour);
-        dc.GreyCardImg->setSprite(dc.sprite(kWonPicture));
-    }
-    setText(dc.GreyCardTitle, text(&LanguageManager::dataCenterStr6));
 }
 
 void BattleRun::wonShown() {
-    DataCenter& dc = battle();
-    setText(dc.GreyCardDes, theMonster().BossMonster ? text(&LanguageManager::dataCenterStr7) : std::string());
+    const bool elite = theMonster().BossMonster;
+    battle().paintWonDescription(elite);
+    // The elite flag lives in memory; the reward the card leads to needs it.
+    RunPage::save(services_.store, RunPage::Page::wonResult, "", {elite ? 1 : 0});
 }
 
 void BattleRun::adOffer(const rules::AdOfferNumbers& offer) {
+    RunPage::saveOffer(services_.store, offer.item);
     battle().adOfferEarned.raise(offer.item);
 }
 
@@ -352,6 +409,7 @@ int BattleRun::monsterEntryDmg(int index) {
 
 void BattleRun::monsterShown(int index) {
     Monster& m = monster();
+    monsterIndex_ = index;
     const Monster& entry = entryAt(m, index);
     // The card's face, bound on the monster as on the card flow's controller.
     Monster* card = &m;
@@ -379,7 +437,14 @@ void BattleRun::monsterShown(int index) {
 }
 
 void BattleRun::monsterSkillsShown() {
-    monster().showCardSkills();
+    Monster& m = monster();
+    m.showCardSkills();
+    // The card is complete now: its entry, the elite flag and the skills it fights with.
+    std::vector<int> numbers{monsterIndex_, m.BossMonster ? 1 : 0};
+    for (const Skill* skill : m.monsterPickSkillList) {
+        numbers.push_back(skill->skillId);
+    }
+    RunPage::save(services_.store, RunPage::Page::eventCard, "monster", numbers);
 }
 
 void BattleRun::monsterLevelAnnounced() {

@@ -73,6 +73,8 @@ protected:
 
     const platform::Services& services_;
     DataCenter* battle_;
+    // The catalog entry monsterShown showed, for the card's stored page.
+    int monsterIndex_ = 0;
 };
 
 }  // namespace deepdeck

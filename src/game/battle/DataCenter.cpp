@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "game/battle/AdOffer.h"
 #include "game/battle/BattleLog.h"
 #include "game/battle/Monster.h"
 #include "game/battle/RunRecap.h"
@@ -19,6 +21,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 #include "platform/SceneBinder.h"
 
@@ -101,6 +104,8 @@ void DataCenter::ResetPrefsData() {
         services_.store.deleteKey(key);
     }
     services_.store.deleteKey(kBattleKey);
+    RunPage::clear(services_.store);
+    RunPage::clearOffer(services_.store);
 }
 
 void DataCenter::ResetBattle() {

@@ -32,7 +32,8 @@ public:
     static DataCenter* instance;
 
     /// Raised when a won battle's kill count earns the rewarded-ad offer, with the catalog item the
-    /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted.
+    /// offer grants; the ad offer panel subscribes. Raised right after the kill is counted, and again
+    /// by ResumeOffer when a run continues with the offer unanswered.
     platform::Event<int> adOfferEarned;
     /// Raised at the end of every battle a side lost, once its result card and its consequences are
     /// in place: true when the hero lost (the kill record is filed by then). The run recap listens.
@@ -79,6 +80,13 @@ public:
     /// Files the record of such a battle lost by the hero; for a new game, which resets the run
     /// without showing the result.
     void FileUnsettledDefeat();
+
+    /// Shows again the result card a run was closed on (its stored page): won, with the elite flag
+    /// its reward needs, or lost. Its consequences were applied before the close and are not applied
+    /// again; the rows of its battle log were not kept. The caller shows the second page.
+    void ResumeResult(bool won, bool elite);
+    /// Raises adOfferEarned again for the offer a run was closed on before the player answered it.
+    void ResumeOffer();
 
     /// Starts a battle against the monster SelectMonster set up, and runs its first turn at once.
     void ReadyBattle();
@@ -148,6 +156,9 @@ private:
     /// Zeroes the effects of both sides and reloads the hero's bonuses.
     void clearStatus();
     void endBattle();
+    void paintWonCard();
+    void paintWonDescription(bool elite);
+    void paintLostCard();
     void fillRow(platform::Node* unitTemplate, platform::Sprite skillImg, std::string skillName,
                  std::string skillDes, bool combo);
     platform::Sprite sprite(std::string_view path) const;

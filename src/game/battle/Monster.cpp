@@ -17,6 +17,7 @@
 #include "game/sound/Sound.h"
 #include "game/battle/BattleRun.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "game/state/StoredNumbers.h"
 #include "platform/ImageNode.h"
 
@@ -277,6 +278,24 @@ void Monster::CreateMonster() {
 void Monster::SelectMonster() {
     BattleRun run(*services_);
     rules::SelectMonster(run);
+}
+
+bool Monster::ResumeCard(int index, bool elite, const std::vector<int>& fightingSkillIds) {
+    if (index < 0 || index >= static_cast<int>(monsterList.size())) {
+        return false;
+    }
+    std::vector<const Skill*> picked;
+    for (int id : fightingSkillIds) {
+        const auto known = std::find_if(monsterSkillList.begin(), monsterSkillList.end(),
+                                        [id](const Skill* s) { return s->skillId == id; });
+        if (known == monsterSkillList.end()) {
+            return false;
+        }
+        picked.push_back(*known);
+    }
+    BossMonster = elite;
+    monsterPickSkillList = std::move(picked);
+    return true;
 }
 
 void Monster::showCardSkills() {

@@ -98,6 +98,10 @@ public:
     /// Draws the monster of a monster card: the entry, the elite flag, the card's face, full hit
     /// points and the skills it fights with.
     void SelectMonster();
+    /// The monster of a monster card a run was closed on, from its stored page: catalog entry
+    /// `index`, the elite flag and the ids of the skills it fights with. Draws nothing. False when the
+    /// entry is not in the catalog or an id is not a skill the monster knows.
+    bool ResumeCard(int index, bool elite, const std::vector<int>& fightingSkillIds);
     /// After every won battle, once killCount has been raised: every tenth kill raises the level,
     /// the stats and the known skills, and announces it.
     void monsterLevelUp();

@@ -115,6 +115,14 @@ void RunRecap::showCardRecap(bool shown) {
     }
 }
 
+void RunRecap::resumeResultCard(bool lost) {
+    const std::optional<Summary> last = lost ? lastRun() : std::nullopt;
+    if (last && CardRecapText) {
+        CardRecapText->setText(describe(*last, false));
+    }
+    showCardRecap(last.has_value());
+}
+
 void RunRecap::newRun() {
     services_.store.deleteKey(kRunTurns);
 }

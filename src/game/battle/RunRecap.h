@@ -49,6 +49,9 @@ public:
     /// its log, stores it, and shows it on the result card and in the records box. Call after the
     /// kill record was filed.
     void fileDefeat();
+    /// A result card shown again for a run continued after a close: a defeat's card shows the
+    /// stored summary, a win's shows none. Files nothing.
+    void resumeResultCard(bool lost);
     /// A new game: the abandoned run's turns are not the new one's.
     void newRun();
     /// The last run's summary as stored; nullopt when no run has ended in a defeat yet.

@@ -1,11 +1,16 @@
 #include "game/flow/IntroPage.h"
 
+#include <optional>
+
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/battle/RunRecap.h"
+#include "game/flow/LevelUpCard.h"
 #include "game/flow/PanelController.h"
+#include "game/flow/ThirdPage.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -36,9 +41,10 @@ void IntroPage::Start() {
     playSound(Sound::titleMusic);
     // Kill records alone are enough: after a defeat the new run is there to continue. So is a battle
     // whose last blow fell just before the game closed: its end is still to be shown.
+    // And a page kept for the run (a first run's first card or result card).
     const bool battleToSettle = instanceOf<DataCenter>().BattleLeftUnsettled();
     if (!store.hasKey("recordData") && instanceOf<Player>().killCount() == 0 && !battleToSettle &&
-        LoadBtn != nullptr) {
+        !store.hasKey(RunPage::kKey) && LoadBtn != nullptr) {
         LoadBtn->setInteractable(false);
     }
 }
@@ -101,7 +107,9 @@ void IntroPage::continueGame() {
         return;
     }
     battle.DropBattle();
-    if (instanceOf<Player>().playerHp() <= 0) {
+    const std::optional<RunPage::Saved> page = RunPage::load(services_.store, services_.log);
+    const bool onDefeat = page && page->page == RunPage::Page::lostResult;
+    if (instanceOf<Player>().playerHp() <= 0 && !onDefeat) {
         // A dead hero has nothing to continue; the new game plays the menu sound a second time.
         startNewGame();
         return;
@@ -111,7 +119,44 @@ void IntroPage::continueGame() {
     instanceOf<Monster>().CreateMonster();
     allDisplay();
     setShown(IntroPagePanel, false);
-    setShown(MainPagePanel, true);
+    if (!page || !resumePage(*page)) {
+        setShown(MainPagePanel, true);
+    }
+    battle.ResumeOffer();
+}
+
+bool IntroPage::resumePage(const RunPage::Saved& page) {
+    bool shown = false;
+    const bool heroAlive = instanceOf<Player>().playerHp() > 0;
+    switch (page.page) {
+        case RunPage::Page::eventCard:
+            shown = heroAlive && instanceOf<PanelController>().ResumeCard(page.kind, page.numbers);
+            break;
+        case RunPage::Page::levelUpCard:
+            shown = heroAlive && page.kind.empty() && page.numbers.size() == 1 &&
+                    instanceOf<LevelUpCard>().ResumeCard(page.numbers[0]);
+            break;
+        case RunPage::Page::wonResult:
+        case RunPage::Page::lostResult: {
+            const bool won = page.page == RunPage::Page::wonResult;
+            // A won card keeps its elite flag; a lost one has nothing more.
+            shown = page.kind.empty() && heroAlive == won && page.numbers.size() == (won ? 1u : 0u);
+            if (shown) {
+                setShown(SecondPagePanel, true);
+                instanceOf<DataCenter>().ResumeResult(won, won && page.numbers[0] != 0);
+            }
+            break;
+        }
+        case RunPage::Page::rewardCard:
+            shown = heroAlive && instanceOf<ThirdPage>().ResumeReward(page.kind, page.numbers);
+            break;
+    }
+    if (shown) {
+        services_.log.info("run page: the run continues on the page it was closed on");
+    } else {
+        services_.log.warning("run page: the stored page does not fit the stored run; the run continues on the main page");
+    }
+    return shown;
 }
 
 void IntroPage::SoundPanelToggle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/battle/Screens.h"
+#include "game/state/RunPage.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
 #include "platform/Node.h"
@@ -30,8 +31,10 @@ public:
     platform::Event<> newRunStarted;
     /// The new-game button: a fresh run on the main page.
     void NewGame();
-    /// The load button: the stored run continues on the main page, or a new one starts when the
-    /// hero is dead. A battle under way when the game closed is not continued.
+    /// The load button: the stored run continues on the page it was closed on (RunPage: an opened
+    /// card, the level-up card, a result card, a reward card; otherwise the main page), with the ad
+    /// offer it left unanswered; a new one starts when the hero is dead and no defeat is left to
+    /// show. A battle under way when the game closed is not continued.
     void LoadGame();
     /// Raised at the end of NewGame and of LoadGame, once, when the title page has given way to the
     /// run (the menu bar comes up with it).
@@ -68,6 +71,8 @@ public:
     platform::Node* const& SetBox = screens.SetBox;
 
 private:
+    /// Shows the stored page; false, with the page logged, when it does not fit the stored run.
+    bool resumePage(const RunPage::Saved& page);
     // The new game and the load, without runShown.
     void startNewGame();
     void continueGame();

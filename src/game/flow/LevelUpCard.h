@@ -28,6 +28,10 @@ public:
     void LevelUpCardSwipe();
     /// Hides the card.
     void CardActiveFalse();
+    /// Shows again the level-up card a run was closed on (its stored page): the second page with
+    /// the skill at its stored level; the level went up before the close and does not go up again.
+    /// False, with nothing shown, when the skill is not in the catalog.
+    bool ResumeCard(int skillId);
 
     /// The scene's screens; the fields below name the ones this card leads between.
     const Screens& screens;
@@ -46,6 +50,8 @@ public:
 
 private:
     friend class SceneRun;
+    /// The card's face for the skill at `level`, and the page's titles.
+    void showSkill(int skillId, int level);
     const platform::Services& services_;
     /// The catalog record of the skill last raised.
     const Skill* levelUpSkill = nullptr;

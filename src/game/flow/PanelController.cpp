@@ -16,6 +16,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/Instance.h"
 
 namespace deepdeck {
@@ -128,6 +129,40 @@ void PanelController::upgradeSkill() {
     levelUpCardCheck = scroll;
 }
 
+void PanelController::showScrollFace() {
+    levelUpCardCheck = true;
+    showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
+}
+
+bool PanelController::ResumeCard(std::string_view kind, const std::vector<int>& numbers) {
+    SceneRun run(services_);
+    run.eventStart();
+    if (kind == "scroll" && numbers.empty()) {
+        showScrollFace();
+    } else if ((kind == "gold" || kind == "mana" || kind == "heal") && numbers.size() == 1) {
+        run.eventShown(kind == "gold"   ? rules::CardKind::gold
+                       : kind == "mana" ? rules::CardKind::mana
+                                        : rules::CardKind::heal,
+                       numbers[0]);
+    } else if (kind == "monster" && numbers.size() >= 2) {
+        if (!instanceOf<Monster>().ResumeCard(numbers[0], numbers[1] != 0,
+                                             std::vector<int>(numbers.begin() + 2, numbers.end()))) {
+            return false;
+        }
+        run.monsterShown(numbers[0]);
+        run.monsterSkillsShown();
+        monsterCheck = true;
+    } else {
+        return false;
+    }
+    setShown(MainPagePanel, true);
+    setShown(BackCard, true);
+    run.eventEnd();
+    // The card turns face up as it does when tapped.
+    instanceOf<MainCard>().MainCardFlip();
+    return true;
+}
+
 void PanelController::playCardAudio() {
     playSound(Sound::card1);
 }
@@ -160,15 +195,21 @@ void PanelController::ClearCardChecks() {
 }
 
 void PanelController::CardSwipeManager() {
-    // The cards' own flags decide, in this order; only the first showing card is handled.
+    // The cards' own flags decide, in this order; only the first showing card is handled. The page
+    // it leaves is forgotten in the same frame as the handler stores the page that comes next.
+    platform::PreferenceStore& store = services_.store;
     if (isShown(MainOpenCard)) {
+        RunPage::clear(store);
         instanceOf<MainCard>().MainCardSwipe();
     } else if (isShown(LevelUpCardPanel)) {
+        RunPage::clear(store);
         instanceOf<LevelUpCard>().LevelUpCardSwipe();
     } else if (isShown(SecondCardPanel)) {
+        RunPage::clear(store);
         instanceOf<SecondCard>().SecondCardSwipe();
         instanceOf<DataCenter>().winCheck = false;
     } else if (isShown(ThirdCardPanel) || isShown(ThirdGreyCardPanel)) {
+        RunPage::clear(store);
         instanceOf<ThirdCard>().ThirdCardSwipe();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/battle/Screens.h"
 #include "platform/GridNode.h"
@@ -61,6 +62,10 @@ public:
     void CardSwipeManager();
     /// Hides the first showing card, tested in the dispatch's order.
     void CardActiveFalseManager();
+    /// Shows again the opened card a run was closed on, from its stored page (RunPage): the main
+    /// page with the card open, its face and its kind as they were; nothing is drawn or granted
+    /// again. False, with nothing shown, when the stored card is not one the game makes.
+    bool ResumeCard(std::string_view kind, const std::vector<int>& numbers);
 
     /// Seconds from the main page showing without a card to the face-down card being dealt.
     static constexpr double kDealSeconds = 0.3;
@@ -106,6 +111,7 @@ public:
 private:
     friend class SceneRun;
     void showEventFace(const char* title, std::string des, std::string_view sprite);
+    void showScrollFace();
     bool mainPageWithoutCard() const;
     /// Waits kDealSeconds, then deals the face-down card if the main page still shows none.
     platform::Routine DealBackCard();

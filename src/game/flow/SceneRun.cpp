@@ -15,6 +15,7 @@
 #include "game/rules/Rules.h"
 #include "game/sound/Sound.h"
 #include "game/state/Player.h"
+#include "game/state/RunPage.h"
 #include "platform/ImageNode.h"
 #include "platform/Instance.h"
 
@@ -24,19 +25,11 @@ using platform::instanceOf;
 
 namespace {
 
-// The event card's title, the item reward's and the skill reward's descriptions.
+// The event card's title (the rewards' descriptions are ThirdPage's).
 constexpr platform::Color kTitleColor{92, 56, 35, 255};
-constexpr platform::Color kItemDesColor{20, 32, 54, 255};
-constexpr platform::Color kSkillDesColor{255, 249, 146, 255};
 
 Player& player() {
     return instanceOf<Player>();
-}
-
-void setSprite(platform::ImageNode* image, platform::Sprite sprite) {
-    if (image != nullptr) {
-        image->setSprite(sprite);
-    }
 }
 
 std::optional<Sound> shapeSound(Item::ItemShape shape) {
@@ -75,19 +68,25 @@ void SceneRun::eventStart() {
 
 void SceneRun::eventShown(rules::CardKind kind, int amount) {
     PanelController& pc = instanceOf<PanelController>();
+    const auto keep = [this, amount](std::string_view kindWord) {
+        RunPage::save(services_.store, RunPage::Page::eventCard, kindWord, {amount});
+    };
     switch (kind) {
         case rules::CardKind::gold:
+            keep("gold");
             player().raiseStatsChanged({Stat::gold});
             // Appended: GCC 12's optimiser warns (-Wrestrict, falsely) about "+" + std::string.
             pc.showEventFace("Gold", std::string("+").append(std::to_string(amount)).append(" Gold"),
                              "IconBronze/Icons/Gold_Parts");
             break;
         case rules::CardKind::mana:
+            keep("mana");
             player().raiseStatsChanged({Stat::mp});
             // The drawn amount, even when the cap let less through.
             pc.showEventFace("Unicorn", "+ " + std::to_string(amount) + " MP", "MedievalSigns/unicorn");
             break;
         case rules::CardKind::heal:
+            keep("heal");
             player().raiseStatsChanged({Stat::hp});
             pc.showEventFace("Big Fish", "+ " + std::to_string(amount) + " HP", "MedievalSigns/fish");
             break;
@@ -99,10 +98,10 @@ void SceneRun::eventShown(rules::CardKind kind, int amount) {
 
 void SceneRun::scrollChosen() {
     PanelController& pc = instanceOf<PanelController>();
-    pc.levelUpCardCheck = true;
     playSound(Sound::spell1);
     // The level-up itself waits for the swipe, which opens the level-up card.
-    pc.showEventFace("Scroll", instanceOf<LanguageManager>().firstPageStr1, "MedievalSigns/magic");
+    pc.showScrollFace();
+    RunPage::save(services_.store, RunPage::Page::eventCard, "scroll");
 }
 
 void SceneRun::monsterChosen() {
@@ -129,24 +128,12 @@ void SceneRun::rewardPanel(bool onCard) {
 }
 
 void SceneRun::itemRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    page.setCardStyle("TCG_Card/ice_style/card_title/bg_title_ice", "TCG_Card/ice_style/card_title/frame_title_ice");
-    const Item& catalog = instanceOf<Item>();
-    const Item& item = *std::next(catalog.itemList.begin(), index);
+    const Item& item = *std::next(instanceOf<Item>().itemList.begin(), index);
     if (const auto sound = shapeSound(item.itemShape)) {
         playSound(*sound);
     }
-    setSprite(page.LavaCardImg, item.itemImg);
-    setText(page.LavaCardTitle, "");
-    setText(page.LavaCardItemTitle, item.itemName);
-    setText(page.LavaCardDes, catalog.ItemTypeExpert(item.itemType) +
-                                  (item.itemProperty == Item::ItemProperty::up ? " + " : " - ") +
-                                  std::to_string(item.itemValue));
-    if (page.LavaCardDes != nullptr) {
-        page.LavaCardDes->setColor(kItemDesColor);
-    }
-    setText(page.LavaCardValue, "");
-    setText(page.LavaCardProperty, "");
+    instanceOf<ThirdPage>().showItemFace(index);
+    RunPage::save(services_.store, RunPage::Page::rewardCard, "item", {index});
 }
 
 void SceneRun::rewardSkillStyle() {
@@ -156,37 +143,34 @@ void SceneRun::rewardSkillStyle() {
 }
 
 void SceneRun::skillRewarded(int index) {
-    ThirdPage& page = instanceOf<ThirdPage>();
-    const Skill& catalog = instanceOf<Skill>();
-    const Skill& skill = *std::next(catalog.skillList.begin(), index);
-    setSprite(page.LavaCardImg, skill.skillImg);
-    setText(page.LavaCardTitle, skill.skillName);
-    setText(page.LavaCardItemTitle, "");
-    setText(page.LavaCardDes, catalog.SkillSpecialDes(skill.skillSpecial));
-    if (page.LavaCardDes != nullptr) {
-        page.LavaCardDes->setColor(kSkillDesColor);
-    }
-    setText(page.LavaCardValue, std::to_string(skill.skillValue));
-    setText(page.LavaCardProperty, catalog.SkillPropertyExpert(skill.skillProperty));
+    instanceOf<ThirdPage>().showSkillFace(index);
+    RunPage::save(services_.store, RunPage::Page::rewardCard, "skill", {index});
 }
 
 void SceneRun::greyRewarded(rules::RewardKind kind, int amount) {
     ThirdPage& page = instanceOf<ThirdPage>();
     const std::string n = std::to_string(amount);
+    const auto keep = [this, amount](std::string_view kindWord) {
+        RunPage::save(services_.store, RunPage::Page::rewardCard, kindWord, {amount});
+    };
     switch (kind) {
         case rules::RewardKind::armor:
+            keep("armor");
             player().raiseStatsChanged({Stat::armor});
             page.fillGreyCard("MedievalSigns/blacksmith", "Blacksmith", "+ " + n + " Armor");
             break;
         case rules::RewardKind::gold:
+            keep("gold");
             player().raiseStatsChanged({Stat::gold});
             page.fillGreyCard("IconBronze/Icons/Gold_Parts", "Gold", std::string("+").append(n).append(" Gold"));
             break;
         case rules::RewardKind::heal:
+            keep("heal");
             player().raiseStatsChanged({Stat::hp});
             page.fillGreyCard("RPG_inventory/hp", "Healing Potion", "+ " + n + " HP");
             break;
         case rules::RewardKind::mana:
+            keep("mana");
             player().raiseStatsChanged({Stat::mp});
             page.fillGreyCard("RPG_inventory/mp", "Mana Potion", "+ " + n + " MP");
             break;
@@ -211,33 +195,8 @@ void SceneRun::noSkillToRaise() {
 }
 
 void SceneRun::skillRaised(int skillId, int level) {
-    LevelUpCard& card = instanceOf<LevelUpCard>();
-    card.levelUpSkill = nullptr;
-    const Skill& skills = instanceOf<Skill>();
-    for (const Skill& skill : skills.skillList) {
-        if (skill.skillId == skillId) {
-            card.levelUpSkill = &skill;
-            break;
-        }
-    }
-    if (card.levelUpSkill != nullptr) {
-        const Skill& skill = *card.levelUpSkill;
-        if (card.LevelUpCardImg != nullptr) {
-            card.LevelUpCardImg->setSprite(skill.skillImg);
-        }
-        setText(card.LevelUpCardTitle, skill.skillName);
-        setText(card.LevelUpCardLevel, level >= DataCenter::skillLevelUpLevel ? "Max" : std::to_string(level));
-        setText(card.LevelUpCardValue, std::to_string(skill.skillValue));
-        setText(card.LevelUpCardDes, skills.SkillSpecialDes(skill.skillSpecial));
-        setText(card.LevelUpCardProperty, skills.SkillPropertyExpert(skill.skillProperty));
-    } else {
-        services_.log.once("levelup:unknown " + std::to_string(skillId), platform::Log::Level::warning,
-                           "level-up card: owned skill " + std::to_string(skillId) +
-                               " is not in the skill catalog; its level went up but the card shows no skill");
-    }
-    setText(card.PageTitle, "");
-    setText(card.LevelUpPageTitle, "LEVEL UP");
-
+    instanceOf<LevelUpCard>().showSkill(skillId, level);
+    RunPage::save(services_.store, RunPage::Page::levelUpCard, "", {skillId});
     // Only the level-up that reaches the enhanced level is announced; later ones say nothing.
     if (level == DataCenter::skillLevelUpLevel) {
         instanceOf<GoldFullCharge>().InfoDisplay(instanceOf<LanguageManager>().levelUpCardStr1, 0);

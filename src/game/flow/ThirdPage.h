@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/battle/Screens.h"
 #include "platform/ImageNode.h"
@@ -55,9 +56,17 @@ public:
     platform::ImageNode* CardBg = nullptr;
     platform::ImageNode* CardFrame = nullptr;
 
+    /// Shows again the reward card a run was closed on, from its stored page (RunPage): the reward
+    /// page with the card's face as it was; the reward was granted before the close and is not
+    /// granted again. False, with nothing shown, when the stored reward is not one the game makes.
+    bool ResumeReward(std::string_view kind, const std::vector<int>& numbers);
+
 private:
     friend class SceneRun;
     void setCardStyle(std::string_view bg, std::string_view frame);
+    /// The reward card's face for catalog item (or skill) `index`.
+    void showItemFace(int index);
+    void showSkillFace(int index);
     void fillGreyCard(std::string_view sprite, const char* title, std::string des);
 
     const platform::Services& services_;

@@ -71,7 +71,7 @@ int playInWindow(const Runtime::Config& config, platform::Log& log, const platfo
         if (!error.empty()) {
             std::cerr << "deepdeck: " << error << '\n';
             // Started from a desktop menu, the player never sees standard error.
-            platform::SdlWindow::showError("Deepdeck", error);
+            sdl::SdlWindow::showError("Deepdeck", error);
         }
         return 1;
     }
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     }
     const Options& options = parsed.options;
     // Before anything starts a thread (see EarlyVideo).
-    std::optional<platform::EarlyVideo> video;
+    std::optional<sdl::EarlyVideo> video;
     if (!options.headless) {
         video.emplace();
     }
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
     // installed copy finds its files wherever the prefix is.
     const auto assets = platform::AssetFolder::find(
-        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), platform::programFolder(),
+        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), sdl::programFolder(),
                                           DEEPDECK_INSTALLED_ASSETS),
         error);
     if (!assets) {

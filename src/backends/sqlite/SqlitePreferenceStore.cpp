@@ -13,7 +13,7 @@
 #include "backends/sqlite/StoreFiles.h"
 #include "backends/sqlite/StoreSql.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 namespace {
 
@@ -69,7 +69,7 @@ int waitBriefly(void*, int count) {
 
 // claim() is in StoreFiles.cpp, with the other checks on the files at the path.
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, platform::Log& log,
                                                                    std::string& error,
                                                                    Checkpoints checkpoints) {
     auto lock = claim(path, error);
@@ -79,7 +79,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     return open(std::move(lock), log, error, checkpoints);
 }
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_ptr<StoreLock> claim, Log& log,
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_ptr<StoreLock> claim, platform::Log& log,
                                                                    std::string& error,
                                                                    Checkpoints checkpoints) {
     const std::string path = claim->storePath();
@@ -154,7 +154,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         }
         log.warning("store: " + path + " is not a valid preference store (" + reason + "); " + *moved +
                     " and started empty");
-        store->cache_ = MemoryPreferenceStore();
+        store->cache_ = headless::MemoryPreferenceStore();
         skipped.clear();
         db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
         if (!db) {
@@ -228,7 +228,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     return store;
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log)
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, platform::Log& log)
     : lock_(std::move(lock)), path_(lock_->storePath()), log_(log) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -285,7 +285,7 @@ std::string SqlitePreferenceStore::getString(std::string_view key, std::string_v
     return cache_.getString(key, defaultValue);
 }
 
-void SqlitePreferenceStore::put(std::string_view key, StoredValue value) {
+void SqlitePreferenceStore::put(std::string_view key, platform::StoredValue value) {
     cache_.set(key, value);
     auto it = pending_.find(key);
     if (it == pending_.end()) {
@@ -444,11 +444,11 @@ void SqlitePreferenceStore::flush() {
     }
 }
 
-std::optional<StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
+std::optional<platform::StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
     return cache_.value(key);
 }
 
-std::vector<StoredEntry> SqlitePreferenceStore::entries() const {
+std::vector<platform::StoredEntry> SqlitePreferenceStore::entries() const {
     return cache_.entries();
 }
 
@@ -459,7 +459,7 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     // frames the database already has (a damaged tail would otherwise be replayed over newer pages).
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        log_.once("store.checkpoint", Log::Level::warning,
+        log_.once("store.checkpoint", platform::Log::Level::warning,
                   "store: cannot checkpoint " + path_ + ": " + describe(db) +
                       "; saved frames survive a crash but not yet a power loss");
     }
@@ -477,7 +477,7 @@ bool SqlitePreferenceStore::copyPass() {
         return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
     }
     if (rc != SQLITE_OK) {
-        log_.once("store.checkpoint", Log::Level::warning,
+        log_.once("store.checkpoint", platform::Log::Level::warning,
                   "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
                       "; saved frames survive a crash but not yet a power loss");
         return false;
@@ -587,4 +587,4 @@ void SqlitePreferenceStore::runCheckpoints() {
     }
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

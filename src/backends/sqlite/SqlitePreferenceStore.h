@@ -18,7 +18,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 /// The store on the device: one SQLite file in WAL mode, written as one transaction per frame.
 ///
@@ -38,7 +38,7 @@ namespace deepdeck::platform {
 /// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
 /// nothing under Locking::none).
 /// Used from one thread only, the main loop's.
-class SqlitePreferenceStore : public PreferenceStore {
+class SqlitePreferenceStore : public platform::PreferenceStore {
 public:
     /// Claims path for this process, checking first what needs no SQLite and changes nothing: what is
     /// at the path (nothing, a regular file, or a symbolic link to one, followed), that its companions
@@ -75,11 +75,11 @@ public:
     /// read as the default. A path that cannot be opened at all gives null and a one-line reason in
     /// error, and nothing on disk is touched. log must outlive the store (the background thread writes
     /// to it). The path is claimed with the lock.
-    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error,
+    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, platform::Log& log, std::string& error,
                                                        Checkpoints checkpoints = Checkpoints::background);
     /// The same on a path already claimed, so that the caller can do its own work (open the log file
     /// beside the store) between the claim and the opening.
-    static std::unique_ptr<SqlitePreferenceStore> open(std::unique_ptr<StoreLock> claim, Log& log,
+    static std::unique_ptr<SqlitePreferenceStore> open(std::unique_ptr<StoreLock> claim, platform::Log& log,
                                                        std::string& error,
                                                        Checkpoints checkpoints = Checkpoints::background);
 
@@ -117,9 +117,9 @@ public:
     void flush() override;
 
     /// One key's value, from memory.
-    std::optional<StoredValue> value(std::string_view key) const override;
+    std::optional<platform::StoredValue> value(std::string_view key) const override;
     /// Every stored entry, sorted by key.
-    std::vector<StoredEntry> entries() const override;
+    std::vector<platform::StoredEntry> entries() const override;
 
     /// The file this store writes.
     const std::string& path() const { return path_; }
@@ -129,9 +129,9 @@ public:
     std::uint64_t commits() const { return commits_.load(); }
 
 private:
-    SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log);
+    SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, platform::Log& log);
 
-    void put(std::string_view key, StoredValue value);
+    void put(std::string_view key, platform::StoredValue value);
     // Writes the queue in one transaction; the caller holds writeGate_.
     void writePending();
     void wakeIdleCheckpointer();
@@ -152,10 +152,10 @@ private:
 
     std::unique_ptr<StoreLock> lock_;
     std::string path_;
-    Log& log_;
-    MemoryPreferenceStore cache_;
+    platform::Log& log_;
+    headless::MemoryPreferenceStore cache_;
     // nullopt marks a delete; a std::map keeps the commit order stable and merges repeated writes.
-    std::map<std::string, std::optional<StoredValue>, std::less<>> pending_;
+    std::map<std::string, std::optional<platform::StoredValue>, std::less<>> pending_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -192,4 +192,4 @@ private:
     bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

@@ -27,6 +27,7 @@
 #include "support/TempDir.h"
 
 using namespace deepdeck::platform;
+using namespace deepdeck::sqlite;
 namespace fs = std::filesystem;
 
 namespace {

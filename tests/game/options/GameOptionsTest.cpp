@@ -28,7 +28,7 @@ TEST(GameOptions, ASetterStoresOnlyOneOfTheChoicesAndRefusesTheRestSilently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::MemoryPreferenceStore store;
+        headless::MemoryPreferenceStore store;
         platform::Log log(false);
         GameOptions options(store, log);
         c.set(options);
@@ -38,7 +38,7 @@ TEST(GameOptions, ASetterStoresOnlyOneOfTheChoicesAndRefusesTheRestSilently) {
 }
 
 TEST(GameOptions, EachDamagedOptionIsReportedOnceAndReadAsItsDefault) {
-    platform::MemoryPreferenceStore store;
+    headless::MemoryPreferenceStore store;
     platform::Log log(false);
     store.setInt(GameOptions::kBattleSpeedKey, 3);
     store.setInt(GameOptions::kTextSizeKey, 7);

@@ -436,6 +436,12 @@ void SqlitePreferenceStore::flush() {
     std::lock_guard run(checkpointRun_);
     std::lock_guard gate(writeGate_);
     checkpoint(db_);
+    // With no thread to give free pages back once the game idles, a flush (made at a quiet moment of
+    // the caller's choosing: the web page once it has settled) gives a few back, and the checkpoint
+    // after them cuts the file short. The rest goes at the next flushes, a step each.
+    if (checkpoints_ == Checkpoints::inlined && reclaimStep(db_)) {
+        checkpoint(db_);
+    }
 }
 
 std::optional<platform::StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
@@ -490,17 +496,17 @@ bool SqlitePreferenceStore::emptyLog(std::uint64_t committed) {
     // Everything is copied and synced and no commit can slip in: only the file is cut (ftruncate:
     // a few ms on a busy disk, which is why it waits for the game to idle).
     checkpoint(checkpointDb_);
-    return reclaimStep();
+    return reclaimStep(checkpointDb_);
 }
 
-bool SqlitePreferenceStore::reclaimStep() {
+bool SqlitePreferenceStore::reclaimStep(sqlite3* db) {
     if (!reclaiming_) {
         return false;
     }
     int freePages = 0;
     std::string error;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(checkpointDb_, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
         freePages = sqlite3_column_int(stmt, 0);
     }
@@ -512,8 +518,8 @@ bool SqlitePreferenceStore::reclaimStep() {
     // without a sync, never for the whole file. The next pass copies it, and the database file is cut
     // short when that pass has copied everything.
     const std::string sql = "PRAGMA incremental_vacuum(" + std::to_string(kReclaimStepPages) + ")";
-    if (sqlite3_exec(checkpointDb_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(checkpointDb_) +
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(db) +
                      "); the file keeps it, the saves are not affected");
         reclaiming_ = false;
         return false;

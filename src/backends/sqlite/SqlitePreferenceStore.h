@@ -59,7 +59,8 @@ public:
     /// Where the checkpoints run. `inlined` is for a program with no threads (the web build): no
     /// background thread; a commit that grew the log by 100 pages checkpoints and empties the log at
     /// once, inside that frame, and the caller makes the rest durable with flush() at a moment of its
-    /// choosing. Commits, save() and saveFailure() behave the same in both.
+    /// choosing; each flush() also gives up to 128 free pages back, where the background thread does
+    /// it once the game idles. Commits, save() and saveFailure() behave the same in both.
     enum class Checkpoints { background, inlined };
 
     /// Opens the store at path (claim() first, then the rest), creating it when missing. A file that
@@ -142,8 +143,9 @@ private:
     // Once the game idles with everything copied (no commit since `committed`): empties the log under
     // the gate and gives a few free pages back. True when it gave pages back (their copy is to come).
     bool emptyLog(std::uint64_t committed);
-    // Gives up to kReclaimStepPages free pages back (incremental vacuum); true when it did. Under the gate.
-    bool reclaimStep();
+    // Gives up to kReclaimStepPages free pages back (incremental vacuum) on db's connection; true when
+    // it did. Under the gate.
+    bool reclaimStep(sqlite3* db);
     void runCheckpoints();
     // SQLite's commit hook on the main connection: counts the pages the log has grown by.
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
@@ -184,7 +186,8 @@ private:
     // Why the last write failed, while its changes are still queued; main thread only.
     std::optional<std::string> failure_;
     Checkpoints checkpoints_ = Checkpoints::background;
-    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread.
+    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread
+    // (inlined: the main thread's flush()).
     bool reclaiming_ = true;
     bool opened_ = false;  // open() finished: the destructor has frames to save
 };

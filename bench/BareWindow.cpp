@@ -1,5 +1,5 @@
 // The yardstick for the game's start: a bare SDL program that opens the window the game opens (the
-// same subsystems, size, flags and renderer as platform::SdlWindow) and presents one cleared frame.
+// same subsystems, size, flags and renderer as sdl::SdlWindow) and presents one cleared frame.
 // It says so on standard error ("bare: the first frame is on screen") and waits to be closed. FirstFrameBench
 // runs it beside the game, and DesktopBench beside the idle game.
 //

@@ -227,7 +227,7 @@ bool measureFirstFrame(Clock::time_point start) {
     double servicesMb = 0;
     double iconsMs = 0;
     double sceneMs = 0;
-    platform::SceneRenderer::IconBodies icons;
+    sdl::SceneRenderer::IconBodies icons;
     std::future<std::unique_ptr<GameScene>> building = std::async(std::launch::async, [&]() -> std::unique_ptr<GameScene> {
         runtime = Runtime::create(desktopConfig(store), log, error);
         servicesMs = millisSince(start);
@@ -235,14 +235,14 @@ bool measureFirstFrame(Clock::time_point start) {
         if (!runtime) {
             return nullptr;
         }
-        icons = platform::SceneRenderer::readIcons(kIcons, runtime->log());
+        icons = sdl::SceneRenderer::readIcons(kIcons, runtime->log());
         iconsMs = millisSince(start);
         auto built = std::make_unique<GameScene>(runtime->services(), kAssets.file(platform::assetfile::scene));
         sceneMs = millisSince(start);
         return built;
     });
     std::string windowError;
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
+    auto window = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
     const double windowMs = millisSince(start);
     std::unique_ptr<GameScene> scene;
     try {
@@ -266,7 +266,7 @@ bool measureFirstFrame(Clock::time_point start) {
     scene->start();
     GameLoop loop(*runtime);
     loop.setScene(scene.get());
-    platform::SceneRenderer renderer(window->renderer(), kFont, std::move(icons), runtime->log());
+    sdl::SceneRenderer renderer(window->renderer(), kFont, std::move(icons), runtime->log());
     loop.beginFrame();
     while (window->poll(0)) {
     }
@@ -696,13 +696,13 @@ public:
         }
         SDL_Renderer* sdlRenderer = nullptr;
         if (target == Target::offscreen) {
-            canvas_ = platform::OffscreenCanvas::create(720, 1280, error);
+            canvas_ = sdl::OffscreenCanvas::create(720, 1280, error);
             sdlRenderer = canvas_ ? canvas_->renderer() : nullptr;
         } else if (target == Target::window) {
-            window_ = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+            window_ = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
             sdlRenderer = window_ ? window_->renderer() : nullptr;
             if (window_) {
-                bareWindow_ = platform::SdlWindow::open("Bare", platform::kReferenceLayout, error);
+                bareWindow_ = sdl::SdlWindow::open("Bare", platform::kReferenceLayout, error);
                 if (!bareWindow_) {
                     throw std::runtime_error(error);
                 }
@@ -720,7 +720,7 @@ public:
             throw std::runtime_error(error);
         }
         if (sdlRenderer) {
-            renderer_ = std::make_unique<platform::SceneRenderer>(
+            renderer_ = std::make_unique<sdl::SceneRenderer>(
                 sdlRenderer, kFont, kIcons, runtime_->log());
             renderer_->setRedrawChangesOnly(keep);
             renderer_->setOutputKeepsPicture(keep && window_ && window_->keepsPicture());
@@ -813,7 +813,7 @@ public:
     int screensWrong() const { return screensWrong_; }
     // The share of the picture the last draw redrew.
     double redrawnShare() const {
-        const platform::SceneRenderer::Redrawn& r = renderer_->lastRedrawn();
+        const sdl::SceneRenderer::Redrawn& r = renderer_->lastRedrawn();
         int w = 0;
         int h = 0;
         SDL_GetRendererOutputSize(window_ ? window_->renderer() : canvas_->renderer(), &w, &h);
@@ -892,10 +892,10 @@ private:
     std::ostringstream answers_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<HeadlessDriver> driver_;
-    std::unique_ptr<platform::OffscreenCanvas> canvas_;
-    std::unique_ptr<platform::SdlWindow> window_;
-    std::unique_ptr<platform::SdlWindow> bareWindow_;
-    std::unique_ptr<platform::SceneRenderer> renderer_;
+    std::unique_ptr<sdl::OffscreenCanvas> canvas_;
+    std::unique_ptr<sdl::SdlWindow> window_;
+    std::unique_ptr<sdl::SdlWindow> bareWindow_;
+    std::unique_ptr<sdl::SceneRenderer> renderer_;
     bool keep_ = false;
     bool checkScreen_ = false;
     int screensChecked_ = 0;
@@ -1116,7 +1116,7 @@ double steadyMillis() {
 }
 
 // The window point (SDL's mouse coordinates) of a point of the layout.
-SDL_Point windowPoint(const platform::SdlWindow& window, platform::Vec2 at) {
+SDL_Point windowPoint(const sdl::SdlWindow& window, platform::Vec2 at) {
     int ww = 0;
     int wh = 0;
     int ow = 0;
@@ -1131,7 +1131,7 @@ SDL_Point windowPoint(const platform::SdlWindow& window, platform::Vec2 at) {
             static_cast<int>(py * static_cast<float>(wh) / static_cast<float>(std::max(1, oh)))};
 }
 
-void pushMouse(const platform::SdlWindow& window, Uint32 type, SDL_Point p) {
+void pushMouse(const sdl::SdlWindow& window, Uint32 type, SDL_Point p) {
     SDL_Event e{};
     e.type = type;
     e.button.windowID = SDL_GetWindowID(window.sdlWindow());
@@ -1144,7 +1144,7 @@ void pushMouse(const platform::SdlWindow& window, Uint32 type, SDL_Point p) {
     SDL_PushEvent(&e);
 }
 
-void pushKey(const platform::SdlWindow& window, SDL_Keycode key) {
+void pushKey(const sdl::SdlWindow& window, SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = SDL_GetWindowID(window.sdlWindow());
@@ -1166,7 +1166,7 @@ bool stepUntil(DesktopApp& app, const std::function<bool()>& done, double second
         if (Clock::now() > until) {
             return false;
         }
-        platform::SdlWindow::wake();
+        sdl::SdlWindow::wake();
         if (!app.step()) {
             return false;
         }
@@ -1190,7 +1190,7 @@ PresentSeries playBattleInWindow() {
         series.error = "the window did not open";
         return series;
     }
-    const platform::SdlWindow& window = app->window();
+    const sdl::SdlWindow& window = app->window();
     auto click = [&](const char* name) {
         const platform::Node* n = app->scene().scene().find(name);
         if (!n) {
@@ -1198,7 +1198,7 @@ PresentSeries playBattleInWindow() {
         }
         const SDL_Point p = windowPoint(window, n->screenPosition());
         pushMouse(window, SDL_MOUSEBUTTONDOWN, p);
-        platform::SdlWindow::wake();
+        sdl::SdlWindow::wake();
         app->step();
         pushMouse(window, SDL_MOUSEBUTTONUP, p);
         return true;
@@ -1477,7 +1477,7 @@ int main(int argc, char** argv) {
     }
     userThreadCount = std::getenv("LP_NUM_THREADS") != nullptr;
     // First, as the game does: before anything starts a thread.
-    std::optional<platform::EarlyVideo> video;
+    std::optional<sdl::EarlyVideo> video;
     if (desktop) {
         video.emplace();
     }
@@ -1493,7 +1493,7 @@ int main(int argc, char** argv) {
                 for (const SoundState& state : kSoundStates) {
                     // Muted: past the time the device stays open after the last sound.
                     const double settle =
-                        state.muted ? std::chrono::duration<double>(platform::SdlAudio::kCloseAfterSilence).count() + 2
+                        state.muted ? std::chrono::duration<double>(sdl::SdlAudio::kCloseAfterSilence).count() + 2
                                     : 3;
                     measureIdle(state, settle, 10, pulse);
                 }

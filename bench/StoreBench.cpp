@@ -24,7 +24,7 @@
 #include "platform/Log.h"
 
 using deepdeck::platform::Log;
-using deepdeck::platform::SqlitePreferenceStore;
+using deepdeck::sqlite::SqlitePreferenceStore;
 namespace fs = std::filesystem;
 
 namespace {

@@ -56,7 +56,7 @@ deepdeck_module(ads FOLDERS ads USES game audio)
 # ring: what every front end hands its key events to, so no window's headers reach them.
 deepdeck_module(keyboard FILES app/KeyboardControl.h app/KeyboardControl.cpp USES platform)
 # The command line's ending, shared by deepdeck and deepdeck-sim.
-deepdeck_module(command_line FILES app/CommandLine.h LIBS CLI11::CLI11)
+deepdeck_module(command_line FILES app/CommandLineEnd.h LIBS CLI11::CLI11)
 # The composition root and the desktop front end, as a library so tests can build and throw away
 # whole scenes.
 deepdeck_module(app FOLDERS app

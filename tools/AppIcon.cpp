@@ -16,6 +16,7 @@
 #include "platform/SpriteLibrary.h"
 
 using namespace deepdeck::platform;
+using namespace deepdeck::sdl;
 
 namespace {
 

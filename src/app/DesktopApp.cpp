@@ -40,7 +40,7 @@ struct DesktopApp::Made {
     std::unique_ptr<Runtime> owned;
     Runtime* runtime = nullptr;
     std::unique_ptr<GameScene> scene;
-    platform::SceneRenderer::IconBodies icons;
+    sdl::SceneRenderer::IconBodies icons;
     std::string error;  // why the services did not start
 };
 
@@ -71,7 +71,7 @@ std::unique_ptr<DesktopApp> DesktopApp::open(const std::function<std::unique_ptr
             return made;
         }
         made.runtime->openingScene();
-        made.icons = platform::SceneRenderer::readIcons(made.runtime->assetFile(platform::assetfile::icons),
+        made.icons = sdl::SceneRenderer::readIcons(made.runtime->assetFile(platform::assetfile::icons),
                                                         made.runtime->log());
         made.scene = std::make_unique<GameScene>(made.runtime->services(),
                                                  made.runtime->assetFile(platform::assetfile::scene));
@@ -79,7 +79,7 @@ std::unique_ptr<DesktopApp> DesktopApp::open(const std::function<std::unique_ptr
     });
     std::string windowError;
     // At the reference size until the scene says its own.
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
+    auto window = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, windowError);
     Made made;
     try {
         made = making.get();
@@ -103,7 +103,7 @@ std::unique_ptr<DesktopApp> DesktopApp::open(const std::function<std::unique_ptr
 }
 
 DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
-                       std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons)
+                       std::unique_ptr<sdl::SdlWindow> window, sdl::SceneRenderer::IconBodies icons)
     : owned_(std::move(owned)),
       runtime_(runtime),
       scene_(std::move(scene)),
@@ -116,7 +116,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
       renderer_(window_->renderer(), runtime.assetFile(platform::assetfile::font), std::move(icons), runtime.log()),
       pacer_(window_->refreshRate()) {
     // Work another thread hands over (an ad's events) wakes the loop asleep on its events.
-    runtime_.mainThread().setWaker([] { platform::SdlWindow::wake(); });
+    runtime_.mainThread().setWaker([] { sdl::SdlWindow::wake(); });
     // The window keeps its picture and redraws only what changed; DEEPDECK_FULL_REDRAW=1 redraws the
     // whole picture on every present, for telling a driver's fault from the game's.
     const char* full = std::getenv("DEEPDECK_FULL_REDRAW");
@@ -126,7 +126,7 @@ DesktopApp::DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::un
     loop_.setScene(scene_.get());
     connectLogExport(runtime_);
     connectHaptics(runtime_, *scene_);
-    if (platform::LocalAdService* ads = runtime_.localAds()) {
+    if (localads::LocalAdService* ads = runtime_.localAds()) {
         ad_->close->onPress([ads] { ads->closeEarly(); });
     }
     if (RecordListBtn* records = scene_->recordList()) {
@@ -219,7 +219,7 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::adShowing() const {
-    const platform::LocalAdService* ads = runtime_.localAds();
+    const localads::LocalAdService* ads = runtime_.localAds();
     return ads && ads->showing();
 }
 
@@ -318,7 +318,7 @@ void DesktopApp::deliver(const platform::WindowEvent& event, bool adShowing) {
         case Type::key:
             if (adShowing) {
                 if (event.key == platform::WindowEvent::Key::back) {
-                    platform::LocalAdService* ads = runtime_.localAds();
+                    localads::LocalAdService* ads = runtime_.localAds();
                     loop_.guard("closing the ad", [ads] { ads->closeEarly(); });
                 }
             } else {
@@ -344,7 +344,7 @@ void DesktopApp::draw(bool overlay) {
         runtime_.log().info("desktop: the first frame is on screen (window " +
                             std::to_string(window_->nativeId()) + ")");
         // Only now: opening a device (or failing to) takes tens of milliseconds the window need not wait for.
-        if (platform::SdlAudio* audio = runtime_.audio()) {
+        if (sdl::SdlAudio* audio = runtime_.audio()) {
             audio->start();
         }
     }
@@ -358,7 +358,7 @@ int DesktopApp::close() {
     loop_.setScene(nullptr);
     scene_.reset();
     if (const auto message = runtime_.saveAtExit()) {
-        platform::SdlWindow::showError("Deepdeck", *message);
+        sdl::SdlWindow::showError("Deepdeck", *message);
         return Runtime::kExitNotSaved;
     }
     return 0;

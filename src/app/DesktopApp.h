@@ -62,7 +62,7 @@ public:
     /// The scene and the window, for a tool that plays the real loop from outside (the benchmarks
     /// find a control on the scene and send the window the press a player would make).
     GameScene& scene() { return *scene_; }
-    const platform::SdlWindow& window() const { return *window_; }
+    const sdl::SdlWindow& window() const { return *window_; }
 
     /// Destroys the scene and saves every change. The program's exit status: 0, or
     /// Runtime::kExitNotSaved after telling the player which changes could not be saved.
@@ -76,7 +76,7 @@ private:
     static std::unique_ptr<DesktopApp> open(const std::function<std::unique_ptr<Runtime>(std::string&)>& make,
                                             Runtime* given, platform::Log& log, std::string& error);
     DesktopApp(std::unique_ptr<Runtime> owned, Runtime& runtime, std::unique_ptr<GameScene> scene,
-               std::unique_ptr<platform::SdlWindow> window, platform::SceneRenderer::IconBodies icons);
+               std::unique_ptr<sdl::SdlWindow> window, sdl::SceneRenderer::IconBodies icons);
     // Stretches the scene (and the ad's cover) to the window's shape and maps the pointer to it.
     void fitToWindow();
     /// Delivers one window event; the pointer and keys go to the ad while it covers the screen.
@@ -95,14 +95,14 @@ private:
     std::unique_ptr<Runtime> owned_;  // first: the services outlive everything on them
     Runtime& runtime_;
     std::unique_ptr<GameScene> scene_;
-    std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<sdl::SdlWindow> window_;
     GameLoop loop_;
     platform::PointerRouter pointer_;
     KeyboardControl keys_;
     // The local ad service's full-screen "video", drawn over the scene while it plays.
     std::unique_ptr<AdOverlay> ad_;
     platform::PointerRouter adPointer_;
-    platform::SceneRenderer renderer_;
+    sdl::SceneRenderer renderer_;
     FramePacer pacer_;
 
     std::unique_ptr<ReplayWatch> watch_;

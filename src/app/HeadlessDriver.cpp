@@ -218,11 +218,11 @@ bool HeadlessDriver::enableRendering(std::string& error) {
     const platform::Vec2 layout = platform::kReferenceLayout;
     const float height = screen_ ? screen_->y : layout.y;
     renderer_.reset();  // it draws into the canvas: it goes first
-    canvas_ = platform::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(height), error);
+    canvas_ = sdl::OffscreenCanvas::create(static_cast<int>(layout.x), static_cast<int>(height), error);
     if (!canvas_) {
         return false;
     }
-    renderer_ = std::make_unique<platform::SceneRenderer>(canvas_->renderer(),
+    renderer_ = std::make_unique<sdl::SceneRenderer>(canvas_->renderer(),
                                                           runtime_.assetFile(platform::assetfile::font),
                                                           runtime_.assetFile(platform::assetfile::icons),
                                                           runtime_.log());

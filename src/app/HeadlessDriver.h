@@ -87,8 +87,8 @@ private:
     GameLoop loop_;
     std::unique_ptr<GameScene> scene_;
     std::unique_ptr<KeyboardControl> keys_;  // after the scene: it goes first
-    std::unique_ptr<platform::OffscreenCanvas> canvas_;
-    std::unique_ptr<platform::SceneRenderer> renderer_;
+    std::unique_ptr<sdl::OffscreenCanvas> canvas_;
+    std::unique_ptr<sdl::SceneRenderer> renderer_;
     std::optional<platform::Vec2> screen_;  // the screen's shape, once `screen` named one
     bool failed_ = false;
     bool quit_ = false;

@@ -44,7 +44,7 @@ HeadlessDriver::Answer HeadlessDriver::clipboard(const std::vector<std::string>&
     if (words.size() != 1) {
         return Answer::fail("usage: clipboard");
     }
-    const platform::RecordingClipboard* recorded = runtime_.recordingClipboard();
+    const headless::RecordingClipboard* recorded = runtime_.recordingClipboard();
     if (recorded == nullptr || !recorded->text()) {
         return Answer::value(nullptr);
     }
@@ -162,7 +162,7 @@ HeadlessDriver::Answer HeadlessDriver::store(const std::vector<std::string>& wor
 }
 
 HeadlessDriver::Answer HeadlessDriver::ad(const std::vector<std::string>& words, std::string_view line) {
-    platform::ScriptedAdService& ads = runtime_.scriptedAds();
+    headless::ScriptedAdService& ads = runtime_.scriptedAds();
     if (words.size() < 2) {
         return Answer::fail("usage: ad loaded|failed-to-load MSG|opening|failed-to-show MSG|earned TYPE AMOUNT|closed");
     }

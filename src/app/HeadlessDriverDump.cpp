@@ -21,7 +21,7 @@ json HeadlessDriver::dump() {
             store[entry.key] = storedJson(entry.value);
         }
     }
-    const platform::HeadlessMusicSource& music = runtime_.music();
+    const headless::HeadlessMusicSource& music = runtime_.music();
     const platform::Vec2 layout = scene_->scene().layoutSize();
     json state = {
         {"time", runtime_.clock().seconds()},

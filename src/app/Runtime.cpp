@@ -44,20 +44,20 @@ Runtime::Runtime(const Config& config, platform::Log& log)
       mainThread_(log),
       ads_(mainThread_) {
     if (config.headless) {
-        clipboard_ = std::make_unique<platform::RecordingClipboard>();
+        clipboard_ = std::make_unique<headless::RecordingClipboard>();
         haptics_ = std::make_unique<platform::RecordingHaptics>();
     } else {
-        clipboard_ = std::make_unique<platform::SdlClipboard>(log);
+        clipboard_ = std::make_unique<sdl::SdlClipboard>(log);
         haptics_ = std::make_unique<platform::NoHaptics>();
     }
     if (!config.headless) {
-        platform::LocalAdService::Settings ads;
+        localads::LocalAdService::Settings ads;
         ads.worker = config.threads;
-        localAds_ = std::make_unique<platform::LocalAdService>(mainThread_, ads);
+        localAds_ = std::make_unique<localads::LocalAdService>(mainThread_, ads);
         // Opens no device yet: the front end starts it once the first frame is on screen.
-        audio_ = std::make_unique<platform::SdlAudio>(log, soundClips_,
-                                                      config.threads ? platform::SdlAudio::Rendering::worker
-                                                                     : platform::SdlAudio::Rendering::slices);
+        audio_ = std::make_unique<sdl::SdlAudio>(log, soundClips_,
+                                                      config.threads ? sdl::SdlAudio::Rendering::worker
+                                                                     : sdl::SdlAudio::Rendering::slices);
     }
 }
 
@@ -78,7 +78,7 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     std::optional<std::string> path = config.storePath;
     const std::string tableHash = config.table ? sim::tableHash(*config.table) : std::string();
     if (!path && !config.headless) {
-        if (auto folder = platform::userDataFolder()) {
+        if (auto folder = sdl::userDataFolder()) {
             // A designer's table keeps its records and replays apart from the player's own.
             path = *folder + (config.table ? "store-table-" + tableHash + ".sqlite" : "store.sqlite");
         } else {
@@ -89,8 +89,8 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
     // Claimed before anything else is made: a second game on the same store, or a path that is no
     // store at all, is refused at once and leaves everything as it was. A program with no threads is
     // the web page, whose files no other process reaches: it takes no lock.
-    using Store = platform::SqlitePreferenceStore;
-    std::unique_ptr<platform::StoreLock> claim;
+    using Store = sqlite::SqlitePreferenceStore;
+    std::unique_ptr<sqlite::StoreLock> claim;
     if (path) {
         claim = Store::claim(*path, error, config.threads ? Store::Locking::exclusive : Store::Locking::none);
         if (!claim) {
@@ -113,7 +113,7 @@ std::unique_ptr<Runtime> Runtime::create(const Config& config, platform::Log& lo
         }
         rt->storeLocation_ = *path;
     } else {
-        rt->store_ = std::make_unique<platform::MemoryPreferenceStore>();
+        rt->store_ = std::make_unique<headless::MemoryPreferenceStore>();
         rt->storeLocation_ = "memory";
     }
     if (config.table) {
@@ -211,8 +211,8 @@ std::string Runtime::assetFile(std::string_view name) const {
     return platform::AssetFolder(config_.assetsDir).file(name);
 }
 
-platform::RecordingClipboard* Runtime::recordingClipboard() {
-    return dynamic_cast<platform::RecordingClipboard*>(clipboard_.get());
+headless::RecordingClipboard* Runtime::recordingClipboard() {
+    return dynamic_cast<headless::RecordingClipboard*>(clipboard_.get());
 }
 
 Runtime::Exported Runtime::exportBattleLog(const std::string& text) {

@@ -116,15 +116,15 @@ public:
     platform::RoutineScheduler& routines() { return routines_; }
     platform::ScriptedRandom& scriptedRandom() { return scripted_; }
     platform::MainThreadQueue& mainThread() { return mainThread_; }
-    platform::ScriptedAdService& scriptedAds() { return ads_; }
+    headless::ScriptedAdService& scriptedAds() { return ads_; }
     /// The desktop's ad service (null when headless), whose playing ad the front-end draws.
-    platform::LocalAdService* localAds() { return localAds_.get(); }
+    localads::LocalAdService* localAds() { return localAds_.get(); }
     /// The recording sources of a headless run (a desktop run with no audio device uses them too).
-    platform::HeadlessEffectSource& effects() { return effects_; }
-    platform::HeadlessMusicSource& music() { return music_; }
+    headless::HeadlessEffectSource& effects() { return effects_; }
+    headless::HeadlessMusicSource& music() { return music_; }
     /// The desktop game's sound (null headless). Its device opens when the front end calls start(),
     /// after the first frame; with no device the game runs silent on it.
-    platform::SdlAudio* audio() { return audio_.get(); }
+    sdl::SdlAudio* audio() { return audio_.get(); }
     platform::SpriteLibrary& sprites() { return sprites_; }
     platform::Log& log() { return log_; }
     const Config& config() const { return config_; }
@@ -145,7 +145,7 @@ public:
     /// Replaces the clipboard (the web page hands in the browser's).
     void setClipboard(std::unique_ptr<platform::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
     /// The headless clipboard, or null when another one is in use.
-    platform::RecordingClipboard* recordingClipboard();
+    headless::RecordingClipboard* recordingClipboard();
     /// The vibration motor: none on the desktop, one that records headless, or one the front end set.
     platform::Haptics& haptics() { return *haptics_; }
     /// Replaces it (the web page hands in the browser's).
@@ -173,13 +173,13 @@ private:
     platform::SeededRandom seeded_;
     platform::ScriptedRandom scripted_;
     platform::SpriteLibrary sprites_;
-    platform::HeadlessEffectSource effects_;
-    platform::HeadlessMusicSource music_;
+    headless::HeadlessEffectSource effects_;
+    headless::HeadlessMusicSource music_;
     platform::MainThreadQueue mainThread_;
-    platform::ScriptedAdService ads_;
-    std::unique_ptr<platform::LocalAdService> localAds_;
+    headless::ScriptedAdService ads_;
+    std::unique_ptr<localads::LocalAdService> localAds_;
     SoundBankClips soundClips_;  // before the audio, which plays from it until it closes
-    std::unique_ptr<platform::SdlAudio> audio_;
+    std::unique_ptr<sdl::SdlAudio> audio_;
     platform::SystemDateTime dateTime_;
     std::unique_ptr<platform::Clipboard> clipboard_;
     std::unique_ptr<platform::Haptics> haptics_;

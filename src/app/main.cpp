@@ -9,7 +9,7 @@
 
 #include "app/DesktopApp.h"
 #include "app/HeadlessDriver.h"
-#include "app/Options.h"
+#include "app/CommandLine.h"
 #include "app/Runtime.h"
 #include "app/ScenarioCheck.h"
 #include "app/replay/ReplayPlayer.h"
@@ -26,7 +26,7 @@ namespace {
 
 /// The front end's settings as the command line gives them; the seed drawn from the clock when it
 /// gives none (the runtime logs it, so the run can be replayed).
-Runtime::Config configFrom(const Options& options) {
+Runtime::Config configFrom(const CommandLine& options) {
     Runtime::Config config;
     config.headless = options.headless;
     config.storePath = options.storePath;
@@ -71,7 +71,7 @@ int playInWindow(const Runtime::Config& config, platform::Log& log, const platfo
         if (!error.empty()) {
             std::cerr << "deepdeck: " << error << '\n';
             // Started from a desktop menu, the player never sees standard error.
-            platform::SdlWindow::showError("Deepdeck", error);
+            sdl::SdlWindow::showError("Deepdeck", error);
         }
         return 1;
     }
@@ -83,7 +83,7 @@ int playInWindow(const Runtime::Config& config, platform::Log& log, const platfo
 
 /// The headless driver on the scenario to check (its text read already), the script file, or
 /// standard input.
-int driveHeadless(const Options& options, const Runtime::Config& config, platform::Log& log,
+int driveHeadless(const CommandLine& options, const Runtime::Config& config, platform::Log& log,
                   const platform::AssetFolder& assets, const std::string& scenario) {
     std::string error;
     std::unique_ptr<Runtime> runtime = Runtime::create(config, log, error);
@@ -125,14 +125,14 @@ int driveHeadless(const Options& options, const Runtime::Config& config, platfor
 }  // namespace
 
 int main(int argc, char** argv) {
-    ParsedOptions parsed = parseOptions(argc, argv);
+    ParsedCommandLine parsed = readCommandLine(argc, argv);
     if (parsed.exitCode) {
         (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << '\n';
         return *parsed.exitCode;
     }
-    const Options& options = parsed.options;
+    const CommandLine& options = parsed.commandLine;
     // Before anything starts a thread (see EarlyVideo).
-    std::optional<platform::EarlyVideo> video;
+    std::optional<sdl::EarlyVideo> video;
     if (!options.headless) {
         video.emplace();
     }
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     // DEEPDECK_INSTALLED_ASSETS: the data folder relative to the installed program, so that an
     // installed copy finds its files wherever the prefix is.
     const auto assets = platform::AssetFolder::find(
-        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), platform::programFolder(),
+        platform::AssetFolder::candidates(options.assetsDir, std::getenv("DEEPDECK_ASSETS"), sdl::programFolder(),
                                           DEEPDECK_INSTALLED_ASSETS),
         error);
     if (!assets) {

@@ -39,7 +39,7 @@ protected:
         const auto& ids = Player::instance->playerItemIdList;
         return std::find(ids.begin(), ids.end(), itemId) != ids.end();
     }
-    platform::ScriptedAdService& ads() { return t.ts.ads; }
+    headless::ScriptedAdService& ads() { return t.ts.ads; }
 
     test::TestScene t;
 };
@@ -171,7 +171,7 @@ TEST_F(MobileAdsManagerTest, AnAdClosedBeforeTheRewardGrantsNothing) {
 // The whole offer on the desktop's ad service, whose events come from its own worker thread.
 TEST(MobileAdsManagerOnLocalAds, AnAdWatchedToTheEndGrantsTheOfferedItemAndRestoresTheMusic) {
     test::TestServices ts;
-    platform::LocalAdService local(ts.mainThread, {.loadSeconds = 0.02, .playSeconds = 0.2});
+    localads::LocalAdService local(ts.mainThread, {.loadSeconds = 0.02, .playSeconds = 0.2});
     const platform::Services& base = ts.services;
     const platform::Services services{base.store,    base.clock,   base.routines, base.random,
                                       base.sprites,  base.effects, base.music,    local,

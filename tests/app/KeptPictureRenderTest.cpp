@@ -46,13 +46,13 @@ protected:
         runtime_ = &game_->runtime();
         driver_ = &game_->driver();
         std::string error;
-        keptCanvas_ = platform::OffscreenCanvas::create(kWidth, kHeight, error);
-        wholeCanvas_ = platform::OffscreenCanvas::create(kWidth, kHeight, error);
+        keptCanvas_ = sdl::OffscreenCanvas::create(kWidth, kHeight, error);
+        wholeCanvas_ = sdl::OffscreenCanvas::create(kWidth, kHeight, error);
         ASSERT_TRUE(keptCanvas_ && wholeCanvas_) << error;
         const std::string font = runtime_->assetFile(platform::assetfile::font);
         const std::string icons = runtime_->assetFile(platform::assetfile::icons);
-        kept_ = std::make_unique<platform::SceneRenderer>(keptCanvas_->renderer(), font, icons, runtime_->log());
-        whole_ = std::make_unique<platform::SceneRenderer>(wholeCanvas_->renderer(), font, icons, runtime_->log());
+        kept_ = std::make_unique<sdl::SceneRenderer>(keptCanvas_->renderer(), font, icons, runtime_->log());
+        whole_ = std::make_unique<sdl::SceneRenderer>(wholeCanvas_->renderer(), font, icons, runtime_->log());
         kept_->setRedrawChangesOnly(true);
         kept_->setOutputKeepsPicture(GetParam());
         ASSERT_TRUE(kept_->redrawsChangesOnly()) << "the software renderer draws into textures";
@@ -71,7 +71,7 @@ protected:
         const auto a = readPixels(keptCanvas_->renderer(), kWidth, kHeight);
         const auto b = readPixels(wholeCanvas_->renderer(), kWidth, kHeight);
         ++draws_;
-        const platform::SceneRenderer::Redrawn& r = kept_->lastRedrawn();
+        const sdl::SceneRenderer::Redrawn& r = kept_->lastRedrawn();
         partial_ += r.whole ? 0 : 1;
         partialPixels_ += r.whole ? 0 : r.pixels;
         if (a == b) {
@@ -103,10 +103,10 @@ protected:
     std::unique_ptr<test::DriverSession> game_;
     Runtime* runtime_ = nullptr;
     HeadlessDriver* driver_ = nullptr;
-    std::unique_ptr<platform::OffscreenCanvas> keptCanvas_;
-    std::unique_ptr<platform::OffscreenCanvas> wholeCanvas_;
-    std::unique_ptr<platform::SceneRenderer> kept_;
-    std::unique_ptr<platform::SceneRenderer> whole_;
+    std::unique_ptr<sdl::OffscreenCanvas> keptCanvas_;
+    std::unique_ptr<sdl::OffscreenCanvas> wholeCanvas_;
+    std::unique_ptr<sdl::SceneRenderer> kept_;
+    std::unique_ptr<sdl::SceneRenderer> whole_;
     int draws_ = 0;
     int partial_ = 0;
     long long partialPixels_ = 0;

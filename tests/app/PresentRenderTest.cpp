@@ -53,9 +53,9 @@ TEST(PresentRenderTest, ABattlePresentsEveryChangedFrameAndNoRepeatedOne) {
     // Half the layout's size: a quarter of the pixels to draw and hash, every change still shows.
     const int width = 360;
     const int height = 640;
-    auto canvas = platform::OffscreenCanvas::create(width, height, error);
+    auto canvas = sdl::OffscreenCanvas::create(width, height, error);
     ASSERT_TRUE(canvas) << error;
-    platform::SceneRenderer renderer(canvas->renderer(), runtime->assetFile(platform::assetfile::font),
+    sdl::SceneRenderer renderer(canvas->renderer(), runtime->assetFile(platform::assetfile::font),
                                      runtime->assetFile(platform::assetfile::icons), runtime->log());
     // A Troll the hero beats (as the render test's battle).
     for (const char* command : {"tap NewGameBtn", "advance 0.5", "rolls 4 5 17"}) {

@@ -61,7 +61,7 @@ std::size_t sessionsIn(const std::string& text, std::string* fingerprint = nullp
 }
 
 struct RecorderTest : ::testing::Test {
-    platform::MemoryPreferenceStore store;
+    headless::MemoryPreferenceStore store;
     platform::Log log{false};
 
     void expectChunksWithinTheBooks() {

@@ -59,7 +59,7 @@ std::string uniqueDir(const char* what) {
 void makeGoodStore(const std::string& path) {
     deepdeck::platform::Log log(false);
     std::string error;
-    auto store = deepdeck::platform::SqlitePreferenceStore::open(path, log, error);
+    auto store = deepdeck::sqlite::SqlitePreferenceStore::open(path, log, error);
     ASSERT_TRUE(store) << error;
     store->setString("probe", "kept");
     for (int i = 0; i < 200; ++i) {

@@ -61,13 +61,13 @@ std::string codePoints(const std::vector<char32_t>& missing) {
 }
 
 // The font the game ships: the build's cut of NanumGothic, so a character the cut left out fails here.
-std::unique_ptr<platform::FontMetrics> openFont(std::string& error) {
+std::unique_ptr<sdl::FontMetrics> openFont(std::string& error) {
     const std::string file = test::assetFile(platform::assetfile::font);
     if (!std::filesystem::exists(file)) {
         error = file + " is missing; the build makes it (tools/subset-font.py)";
         return nullptr;
     }
-    return platform::FontMetrics::open(file, error);
+    return sdl::FontMetrics::open(file, error);
 }
 
 // One text the player can see, and where it comes from.

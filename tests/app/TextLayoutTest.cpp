@@ -28,7 +28,7 @@
 namespace deepdeck {
 namespace {
 
-using platform::FontMetrics;
+using sdl::FontMetrics;
 using platform::GridNode;
 using platform::Language;
 using platform::Node;

@@ -5,6 +5,7 @@
 #include <thread>
 
 using namespace deepdeck::platform;
+using namespace deepdeck::headless;
 
 namespace {
 

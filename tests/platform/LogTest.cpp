@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 
 using namespace deepdeck::platform;
+using namespace deepdeck::headless;
 namespace fs = std::filesystem;
 
 namespace {

@@ -36,7 +36,7 @@ public:
     /// Log lines so far that contain the text.
     std::vector<std::string> logLinesWith(const std::string& text) const;
 
-    platform::MemoryPreferenceStore store;
+    headless::MemoryPreferenceStore store;
     platform::VirtualFrameClock clock;
     platform::Log log{false};
     platform::RoutineScheduler routines{clock, log};
@@ -44,10 +44,10 @@ public:
     /// Push values here to script the next draws; the seeded source answers the rest.
     platform::ScriptedRandom random{seeded};
     platform::SpriteLibrary sprites{log};
-    platform::HeadlessEffectSource effects;
-    platform::HeadlessMusicSource music;
+    headless::HeadlessEffectSource effects;
+    headless::HeadlessMusicSource music;
     platform::MainThreadQueue mainThread{log};
-    platform::ScriptedAdService ads{mainThread};
+    headless::ScriptedAdService ads{mainThread};
     platform::FixedDateTime dateTime;
     /// Empty unless the shipped sprites.json could not be loaded (the fixture then fails the test).
     std::string manifestError;

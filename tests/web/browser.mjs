@@ -846,6 +846,54 @@ try {
     // The page goes on from there: a new journal, read back by the next start.
     await until(page, 'IntroPagePanel', { shown: true });
   });
+  // localStorage full, then a frame larger than the journal may keep there (a fifth of the quota):
+  // each time the frame is in the journal's IndexedDB copy, the save is written at once, the page
+  // says so, and a reload at once loses nothing.
+  await step('a full localStorage, or a frame too large for it, is logged and loses nothing on a reload', async () => {
+    const logged = [];
+    const listen = (m) => logged.push(m.text());
+    page.on('console', listen);
+    try {
+      await continueRun();
+      await toFaceDownCard();
+      await saved(page);
+      // All but a few units of the quota taken by another key of the site.
+      await page.evaluate(() => {
+        let lo = 0;
+        let hi = 16 * 1024 * 1024;
+        while (lo < hi) {
+          const mid = Math.ceil((lo + hi) / 2);
+          try { localStorage.setItem('deepdeck.test.filler', 'f'.repeat(mid)); lo = mid; } catch (e) { hi = mid - 1; }
+        }
+        localStorage.setItem('deepdeck.test.filler', 'f'.repeat(lo));
+      });
+      await command(page, 'rolls 1 1');
+      await tap(page, 'BackCard');
+      await until(page, 'MainOpenCard', { visible: true });
+      const before = await captureAndReload();
+      if (!before.gold) throw new Error('no gold before the reload');
+      sameStore(before, await storeNow(), 'the reload with localStorage full');
+      await page.evaluate(() => localStorage.removeItem('deepdeck.test.filler'));
+      // A value longer than the journal may keep in localStorage.
+      await continueRun();
+      const big = 'b'.repeat(1100 * 1024);
+      const answer = await command(page, 'store set deepdeck.test.big string ' + big);
+      if (answer.startsWith('error')) throw new Error('store set: ' + answer);
+      await page.waitForFunction(() => window.Module.deepdeckJournal.largest > 1024 * 1024, { timeout: PATIENCE, polling: 20 });
+      const local = await page.evaluate(() => (localStorage.getItem('deepdeck.journal') || '').length);
+      if (local > 1024 * 1024) throw new Error(`the journal in localStorage is ${local} units`);
+      const again = await captureAndReload();
+      sameStore(again, await storeNow(), 'the reload after a frame too large for localStorage');
+      if ((await storeNow())['deepdeck.test.big'].value !== big) throw new Error('the large value was lost');
+      await command(page, 'store del deepdeck.test.big');
+    } finally {
+      page.off('console', listen);
+      await page.evaluate(() => localStorage.removeItem('deepdeck.test.filler')).catch(() => {});
+    }
+    if (!logged.some((t) => /local storage did not take the journal/.test(t))) {
+      throw new Error('the page did not say so: ' + logged.join(' | '));
+    }
+  });
   await step('a killed browser keeps the last frame before the kill', async () => {
     await continueRun();
     await toFaceDownCard();

@@ -396,7 +396,7 @@ void ReplayPlayer::deliverGesture(const Replay::Item& item) {
 }
 
 void ReplayPlayer::deliverAd(const Replay::Item& item) {
-    platform::ScriptedAdService& ads = runtime_->scriptedAds();
+    headless::ScriptedAdService& ads = runtime_->scriptedAds();
     bool delivered = false;
     switch (item.word) {
         case 'l': delivered = ads.raiseLoaded(); break;

@@ -321,7 +321,7 @@ float ReplayWatch::shownStretch(float screen) {
     return bar_.stretch();
 }
 
-void ReplayWatch::draw(platform::SceneRenderer& renderer) {
+void ReplayWatch::draw(sdl::SceneRenderer& renderer) {
     renderer.setFocus(nullptr);
     if (player_ && player_->scene()) {
         renderer.draw(player_->scene()->scene(), player_->runtime().clock());
@@ -342,16 +342,16 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
     }
     if (!text || !fault.empty()) {
         std::cerr << "deepdeck: " << error << '\n';
-        platform::SdlWindow::showError("Deepdeck", error);
+        sdl::SdlWindow::showError("Deepdeck", error);
         return 1;
     }
-    auto window = platform::SdlWindow::open("Deepdeck replay", platform::kReferenceLayout, error);
+    auto window = sdl::SdlWindow::open("Deepdeck replay", platform::kReferenceLayout, error);
     if (!window) {
         std::cerr << "deepdeck: " << error << " (deepdeck --headless --replay FILE needs no display)\n";
         return 1;
     }
     const platform::AssetFolder assets(assetsDir);
-    platform::SceneRenderer renderer(window->renderer(), assets.file(platform::assetfile::font),
+    sdl::SceneRenderer renderer(window->renderer(), assets.file(platform::assetfile::font),
                                      assets.file(platform::assetfile::icons), log);
     ReplayWatch::Options options;
     options.askAtEnd = true;
@@ -359,7 +359,7 @@ int watchReplayFile(const std::string& path, const std::string& assetsDir, platf
     ReplayWatch watch(*text, assetsDir, {}, std::move(options));
     if (!watch.failure().empty()) {
         std::cerr << "deepdeck: replay: " << path << ": " << watch.failure() << '\n';
-        platform::SdlWindow::showError("Deepdeck", watch.failure());
+        sdl::SdlWindow::showError("Deepdeck", watch.failure());
         return 1;
     }
     auto last = std::chrono::steady_clock::now();

@@ -64,7 +64,7 @@ public:
     void deliver(const platform::WindowEvent& event);
     /// Plays on by the wall time since the last call, at the chosen speed.
     void update(double elapsedSeconds);
-    void draw(platform::SceneRenderer& renderer);
+    void draw(sdl::SceneRenderer& renderer);
     /// The stretch the watch is shown with (platform::Scene::stretch()): the replay's own, as it
     /// was recorded, once it shows; the screen's until then. The bar takes it too; the front end
     /// maps the pointer with it.

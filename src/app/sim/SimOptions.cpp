@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/CommandLine.h"
+#include "app/CommandLineEnd.h"
 
 namespace deepdeck::sim {
 

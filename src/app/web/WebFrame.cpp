@@ -48,7 +48,7 @@ std::string shownName(std::string name) {
 }  // namespace
 
 std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error) {
-    auto window = platform::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
+    auto window = sdl::SdlWindow::open("Deepdeck", platform::kReferenceLayout, error);
     if (!window) {
         error = "web: cannot draw on the page's canvas (" + error + ")";
         return nullptr;
@@ -63,10 +63,10 @@ std::unique_ptr<WebFrame> WebFrame::create(Runtime& runtime, std::string& error)
     frame->pointer_ = std::make_unique<platform::PointerRouter>(scene.scene().root());
     frame->ad_ = std::make_unique<AdOverlay>(scene.scene().layoutSize(), LanguageManager::instance->help);
     frame->adPointer_ = std::make_unique<platform::PointerRouter>(frame->ad_->scene.root());
-    if (platform::LocalAdService* ads = runtime.localAds()) {
+    if (localads::LocalAdService* ads = runtime.localAds()) {
         frame->ad_->close->onPress([ads] { ads->closeEarly(); });
     }
-    frame->renderer_ = std::make_unique<platform::SceneRenderer>(
+    frame->renderer_ = std::make_unique<sdl::SceneRenderer>(
         frame->window_->renderer(), runtime.assetFile(platform::assetfile::font),
         runtime.assetFile(platform::assetfile::icons), runtime.log());
     web::WebHost::mark("renderer");
@@ -255,11 +255,11 @@ std::string WebFrame::watchState() {
     return state.dump();
 }
 
-WebFrame::WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window)
+WebFrame::WebFrame(Runtime& runtime, std::unique_ptr<sdl::SdlWindow> window)
     : runtime_(runtime), window_(std::move(window)), driver_(runtime, ignored_) {}
 
 bool WebFrame::idle() const {
-    platform::LocalAdService* ads = runtime_.localAds();
+    localads::LocalAdService* ads = runtime_.localAds();
     return runtime_.routines().count() == 0 && !pointer_->dragging() && !(ads && ads->showing()) && !adsPlanned_ &&
            runtime_.mainThread().pending() == 0;
 }
@@ -268,7 +268,7 @@ void WebFrame::idleWork(double milliseconds, bool timedOut) {
     if (stopped_) {
         return;  // another tab plays: no sound opens here (resume() asks again)
     }
-    platform::SdlAudio* audio = runtime_.audio();
+    sdl::SdlAudio* audio = runtime_.audio();
     if (!soundsLeft_ || !audio) {
         soundsLeft_ = false;
         return;
@@ -331,7 +331,7 @@ void WebFrame::step() {
         return;
     }
     GameLoop& loop = driver_.loop();
-    platform::LocalAdService* ads = runtime_.localAds();
+    localads::LocalAdService* ads = runtime_.localAds();
     if (run_ == 0) {
         web::WebHost::mark("first-step");
     }

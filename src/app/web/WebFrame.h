@@ -77,7 +77,7 @@ public:
     static constexpr std::size_t kMaxReplayFileBytes = 4 * ReplayRecorder::kMaxBytes;
 
 private:
-    WebFrame(Runtime& runtime, std::unique_ptr<platform::SdlWindow> window);
+    WebFrame(Runtime& runtime, std::unique_ptr<sdl::SdlWindow> window);
     bool idle() const;
     // The scene's Watch and Open buttons; again after the driver's restart made a new scene.
     void bindScene();
@@ -87,13 +87,13 @@ private:
     std::string watchState();
 
     Runtime& runtime_;
-    std::unique_ptr<platform::SdlWindow> window_;
+    std::unique_ptr<sdl::SdlWindow> window_;
     std::ostringstream ignored_;
     HeadlessDriver driver_;
     std::unique_ptr<platform::PointerRouter> pointer_;
     std::unique_ptr<AdOverlay> ad_;
     std::unique_ptr<platform::PointerRouter> adPointer_;
-    std::unique_ptr<platform::SceneRenderer> renderer_;
+    std::unique_ptr<sdl::SceneRenderer> renderer_;
     bool paused_ = false;
     bool stopped_ = false;
     bool adsPlanned_ = false;

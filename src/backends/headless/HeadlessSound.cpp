@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 void HeadlessEffectSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
@@ -13,4 +13,4 @@ void HeadlessMusicSource::stop() {
 
 void HeadlessMusicSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

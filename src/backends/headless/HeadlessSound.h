@@ -7,11 +7,11 @@
 #include "platform/BoundedHistory.h"
 #include "platform/Sound.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 /// Headless effect source: plays nothing, records the one-shots in order (the newest few thousand,
 /// so that a long session does not grow).
-class HeadlessEffectSource : public EffectSource {
+class HeadlessEffectSource : public platform::EffectSource {
 public:
     void playOneShot(std::string_view clip) override { played_.add(clip); }
     void setVolume(float volume) override;
@@ -24,11 +24,11 @@ public:
 
 private:
     float volume_ = 1.0f;
-    BoundedHistory played_{4096};
+    platform::BoundedHistory played_{4096};
 };
 
 /// Headless music source: keeps the state a real source would have; the position does not advance.
-class HeadlessMusicSource : public MusicSource {
+class HeadlessMusicSource : public platform::MusicSource {
 public:
     void setClip(std::string_view clip) override { clip_ = clip; }
     const std::string& clip() const override { return clip_; }
@@ -50,4 +50,4 @@ private:
     float volume_ = 1.0f;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

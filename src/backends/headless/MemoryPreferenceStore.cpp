@@ -1,6 +1,6 @@
 #include "backends/headless/MemoryPreferenceStore.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string MemoryPreferenceStore::getString(std::string_view key, std::string_v
     return v ? *v : std::string(defaultValue);
 }
 
-void MemoryPreferenceStore::set(std::string_view key, StoredValue value) {
+void MemoryPreferenceStore::set(std::string_view key, platform::StoredValue value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
         values_.emplace(std::string(key), std::move(value));
@@ -54,7 +54,7 @@ void MemoryPreferenceStore::deleteKey(std::string_view key) {
     }
 }
 
-std::optional<StoredValue> MemoryPreferenceStore::value(std::string_view key) const {
+std::optional<platform::StoredValue> MemoryPreferenceStore::value(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) {
         return std::nullopt;
@@ -62,8 +62,8 @@ std::optional<StoredValue> MemoryPreferenceStore::value(std::string_view key) co
     return it->second;
 }
 
-std::vector<StoredEntry> MemoryPreferenceStore::entries() const {
-    std::vector<StoredEntry> out;
+std::vector<platform::StoredEntry> MemoryPreferenceStore::entries() const {
+    std::vector<platform::StoredEntry> out;
     out.reserve(values_.size());
     for (const auto& [key, value] : values_) {
         out.push_back({key, value});
@@ -71,4 +71,4 @@ std::vector<StoredEntry> MemoryPreferenceStore::entries() const {
     return out;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

@@ -4,10 +4,10 @@
 
 #include "platform/PreferenceStore.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 /// A store that lives in memory only: the headless backend, and the read cache of the SQLite one.
-class MemoryPreferenceStore : public PreferenceStore {
+class MemoryPreferenceStore : public platform::PreferenceStore {
 public:
     int getInt(std::string_view key, int defaultValue = 0) const override;
     float getFloat(std::string_view key, float defaultValue = 0.0f) const override;
@@ -25,15 +25,15 @@ public:
     std::optional<std::string> saveFailure() const override { return std::nullopt; }
     void flush() override {}
 
-    std::optional<StoredValue> value(std::string_view key) const override;
-    std::vector<StoredEntry> entries() const override;
+    std::optional<platform::StoredValue> value(std::string_view key) const override;
+    std::vector<platform::StoredEntry> entries() const override;
 
     /// Replaces a value of any type (for loaders and the headless driver).
-    void set(std::string_view key, StoredValue value);
+    void set(std::string_view key, platform::StoredValue value);
 
 private:
     // std::less<> lets string_view keys look up without building a std::string.
-    std::map<std::string, StoredValue, std::less<>> values_;
+    std::map<std::string, platform::StoredValue, std::less<>> values_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

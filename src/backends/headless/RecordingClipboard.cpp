@@ -1,6 +1,6 @@
 #include "backends/headless/RecordingClipboard.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 bool RecordingClipboard::setText(const std::string& text) {
     text_ = text;
@@ -8,4 +8,4 @@ bool RecordingClipboard::setText(const std::string& text) {
     return true;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

@@ -5,10 +5,10 @@
 
 #include "platform/Clipboard.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 /// Headless clipboard: keeps the last text put on it, for the driver and tests to read back.
-class RecordingClipboard : public Clipboard {
+class RecordingClipboard : public platform::Clipboard {
 public:
     bool setText(const std::string& text) override;
 
@@ -22,4 +22,4 @@ private:
     int sets_ = 0;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

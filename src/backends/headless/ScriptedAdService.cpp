@@ -1,12 +1,12 @@
 #include "backends/headless/ScriptedAdService.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
-class ScriptedAdService::Ad : public RewardedAd {
+class ScriptedAdService::Ad : public platform::RewardedAd {
 public:
-    Ad(MainThreadQueue& q, BoundedHistory& calls) : RewardedAd(q), calls_(calls) {}
+    Ad(platform::MainThreadQueue& q, platform::BoundedHistory& calls) : platform::RewardedAd(q), calls_(calls) {}
 
-    void load(const AdRequest&) override { calls_.add("load"); }
+    void load(const platform::AdRequest&) override { calls_.add("load"); }
     bool isLoaded() const override {
         calls_.add("isLoaded");
         return loaded_;
@@ -30,11 +30,11 @@ public:
     void closed() { raiseClosed(); }
 
 private:
-    BoundedHistory& calls_;
+    platform::BoundedHistory& calls_;
     bool loaded_ = false;
 };
 
-std::shared_ptr<RewardedAd> ScriptedAdService::createRewardedAd(const std::string& adUnitId) {
+std::shared_ptr<platform::RewardedAd> ScriptedAdService::createRewardedAd(const std::string& adUnitId) {
     calls_.add("create");
     lastAdUnitId_ = adUnitId;
     auto ad = std::make_shared<Ad>(mainThread_, calls_);
@@ -94,4 +94,4 @@ bool ScriptedAdService::raiseClosed() {
 
 std::vector<std::string> ScriptedAdService::takeCalls() { return calls_.takeRecent(); }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

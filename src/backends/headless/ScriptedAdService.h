@@ -6,15 +6,15 @@
 #include "platform/AdService.h"
 #include "platform/BoundedHistory.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::headless {
 
 /// The ad service of tests and the headless driver: it records what the game asks of it ("create",
 /// "load", "isLoaded", "show") and raises an event on the newest ad only when told to.
-class ScriptedAdService : public AdService {
+class ScriptedAdService : public platform::AdService {
 public:
-    explicit ScriptedAdService(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
+    explicit ScriptedAdService(platform::MainThreadQueue& mainThread) : mainThread_(mainThread) {}
 
-    std::shared_ptr<RewardedAd> createRewardedAd(const std::string& adUnitId) override;
+    std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& adUnitId) override;
 
     /// Raise an event on the newest ad the game still holds; false when it holds none. The loaded
     /// event also makes the ad report that it is loaded; showing it makes it unloaded again.
@@ -35,10 +35,10 @@ private:
     class Ad;
     std::shared_ptr<Ad> current() const;
 
-    MainThreadQueue& mainThread_;
+    platform::MainThreadQueue& mainThread_;
     std::weak_ptr<Ad> current_;
-    BoundedHistory calls_{4096};
+    platform::BoundedHistory calls_{4096};
     std::string lastAdUnitId_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::headless

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-namespace deepdeck::platform {
+namespace deepdeck::localads {
 
 namespace {
 
@@ -27,7 +27,7 @@ Clock::duration after(double seconds) {
 // What the service, its worker and its ads share. Ads keep it alive, so an ad that outlives the
 // service still has its books to leave; once the worker has stopped, nothing is raised any more.
 struct LocalAdService::Core {
-    Core(MainThreadQueue& queue, Settings s) : mainThread(queue), settings(std::move(s)) {}
+    Core(platform::MainThreadQueue& queue, Settings s) : mainThread(queue), settings(std::move(s)) {}
 
     Clock::time_point now() const { return settings.clock ? settings.clock() : Clock::now(); }
 
@@ -57,7 +57,7 @@ struct LocalAdService::Core {
     /// lock is held.
     std::optional<Clock::time_point> runNext();
 
-    MainThreadQueue& mainThread;
+    platform::MainThreadQueue& mainThread;
     const Settings settings;
     std::mutex mutex;
     std::condition_variable wake;
@@ -69,11 +69,11 @@ struct LocalAdService::Core {
     Clock::time_point playEnd;
 };
 
-class LocalAdService::Ad : public RewardedAd {
+class LocalAdService::Ad : public platform::RewardedAd {
 public:
-    explicit Ad(std::shared_ptr<Core> core) : RewardedAd(core->mainThread), core_(std::move(core)) {}
+    explicit Ad(std::shared_ptr<Core> core) : platform::RewardedAd(core->mainThread), core_(std::move(core)) {}
 
-    void load(const AdRequest&) override {
+    void load(const platform::AdRequest&) override {
         std::lock_guard lock(core_->mutex);
         if (loading_ || loaded_ || core_->playing == this) {
             return;
@@ -118,11 +118,11 @@ public:
                 raiseOpening();
                 break;
             case Step::failedToShow:
-                raiseFailedToShow(AdError{message});
+                raiseFailedToShow(platform::AdError{message});
                 break;
             case Step::watched:
                 core_->playing = nullptr;
-                raiseUserEarnedReward(AdReward{core_->settings.rewardType, core_->settings.rewardAmount});
+                raiseUserEarnedReward(platform::AdReward{core_->settings.rewardType, core_->settings.rewardAmount});
                 raiseClosed();
                 break;
             case Step::closedEarly:
@@ -167,7 +167,7 @@ void LocalAdService::Core::run() {
     }
 }
 
-LocalAdService::LocalAdService(MainThreadQueue& mainThread, Settings settings)
+LocalAdService::LocalAdService(platform::MainThreadQueue& mainThread, Settings settings)
     : core_(std::make_shared<Core>(mainThread, std::move(settings))) {
     assert(!(core_->settings.worker && core_->settings.clock) && "a worker waits on the steady clock");
     if (core_->settings.worker) {
@@ -199,7 +199,7 @@ bool LocalAdService::pump() {
     }
 }
 
-std::shared_ptr<RewardedAd> LocalAdService::createRewardedAd(const std::string&) {
+std::shared_ptr<platform::RewardedAd> LocalAdService::createRewardedAd(const std::string&) {
     // The ad leaves the books before its destructor starts, under the worker's lock, so the worker
     // either finishes a step on a whole ad or never sees it again.
     auto forgetThenDelete = [core = core_](Ad* ad) {
@@ -240,4 +240,4 @@ void LocalAdService::closeEarly() {
     core_->plan(ad, Step::closedEarly, {});
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::localads

@@ -8,7 +8,7 @@
 
 #include "platform/AdService.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::localads {
 
 /// The ad service of the desktop game: a stand-in for a real ads SDK that serves the same events in
 /// the same order, from a worker thread of its own, so the hand-over to the main thread runs for
@@ -18,7 +18,7 @@ namespace deepdeck::platform {
 ///
 /// Only one ad plays at a time. The worker never touches an ad the game has dropped: an ad leaves
 /// the service's books in its destructor, under the same lock the worker raises its events under.
-class LocalAdService : public AdService {
+class LocalAdService : public platform::AdService {
 public:
     struct Settings {
         /// From load() to the loaded event.
@@ -37,8 +37,8 @@ public:
     };
 
     /// Starts the worker thread.
-    explicit LocalAdService(MainThreadQueue& mainThread) : LocalAdService(mainThread, Settings{}) {}
-    LocalAdService(MainThreadQueue& mainThread, Settings settings);
+    explicit LocalAdService(platform::MainThreadQueue& mainThread) : LocalAdService(mainThread, Settings{}) {}
+    LocalAdService(platform::MainThreadQueue& mainThread, Settings settings);
     /// Stops and joins the worker; events still due are never raised. Ads may outlive the service:
     /// they then stay as they are and raise nothing more.
     ~LocalAdService() override;
@@ -46,7 +46,7 @@ public:
     LocalAdService& operator=(const LocalAdService&) = delete;
 
     /// A new ad for the unit; it starts loading when the game calls load().
-    std::shared_ptr<RewardedAd> createRewardedAd(const std::string& adUnitId) override;
+    std::shared_ptr<platform::RewardedAd> createRewardedAd(const std::string& adUnitId) override;
 
     /// True from the show of an ad until it closes (at the end of play or by closeEarly()).
     bool showing() const;
@@ -67,4 +67,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::localads

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 std::optional<std::string> userDataFolder() {
     char* path = SDL_GetPrefPath("Deepdeck", "deepdeck");
@@ -24,4 +24,4 @@ std::optional<std::string> programFolder() {
     return out;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

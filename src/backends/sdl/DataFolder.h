@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// The user's data folder for the game (on Linux ~/.local/share/Deepdeck/deepdeck/), created if
 /// missing, ending in a separator; nullopt when the system has none.
@@ -13,4 +13,4 @@ std::optional<std::string> userDataFolder();
 /// nullopt when the system cannot tell.
 std::optional<std::string> programFolder();
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

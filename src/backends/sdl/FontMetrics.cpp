@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 namespace {
 
@@ -77,7 +77,7 @@ std::vector<char32_t> FontMetrics::missingGlyphs(std::string_view utf8) {
     return missing;
 }
 
-Vec2 FontMetrics::measure(std::string_view utf8, float fontSize, float wrapWidth) {
+platform::Vec2 FontMetrics::measure(std::string_view utf8, float fontSize, float wrapWidth) {
     if (utf8.empty()) {
         return {0, 0};
     }
@@ -92,9 +92,9 @@ Vec2 FontMetrics::measure(std::string_view utf8, float fontSize, float wrapWidth
     if (!s) {
         return {0, 0};
     }
-    const Vec2 size{static_cast<float>(s->w), static_cast<float>(s->h)};
+    const platform::Vec2 size{static_cast<float>(s->w), static_cast<float>(s->h)};
     SDL_FreeSurface(s);
     return size;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

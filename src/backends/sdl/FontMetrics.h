@@ -10,7 +10,7 @@
 
 struct _TTF_Font;  // SDL_ttf's TTF_Font
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// What a text needs of the font it is drawn in: whether every character has a glyph, and how
 /// much room it takes, measured as the renderer lays it out (a reference unit is one pixel here).
@@ -26,7 +26,7 @@ public:
     std::vector<char32_t> missingGlyphs(std::string_view utf8);
     /// The size of the text at a font size, wrapped at wrapWidth as the renderer wraps it (0: no
     /// wrapping, newlines still break lines).
-    Vec2 measure(std::string_view utf8, float fontSize, float wrapWidth);
+    platform::Vec2 measure(std::string_view utf8, float fontSize, float wrapWidth);
 
 private:
     FontMetrics() = default;
@@ -36,4 +36,4 @@ private:
     std::map<int, _TTF_Font*> fonts_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

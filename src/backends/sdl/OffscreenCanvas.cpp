@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 const std::uint32_t OffscreenCanvas::kPixelFormat = SDL_PIXELFORMAT_RGBA32;
 
@@ -42,4 +42,4 @@ bool OffscreenCanvas::savePng(const std::string& file, std::string& error) const
     return true;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

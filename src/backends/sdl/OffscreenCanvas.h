@@ -9,7 +9,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// A picture in memory with a software renderer, for screenshots without a window or display.
 class OffscreenCanvas {
@@ -34,4 +34,4 @@ private:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// A rectangle of output pixels, x0 <= x < x1 and y0 <= y < y1 (y down); empty when a side is 0 or
 /// less. What the renderer redrew, and what a window presents of it.
@@ -33,4 +33,4 @@ struct PixelBox {
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -19,14 +19,14 @@
 #include "platform/TextFit.h"
 #include "platform/TextNode.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 using namespace renderparts;
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, platform::Log& log)
     : SceneRenderer(renderer, fontFile, readIcons(iconsFile, log), log) {}
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, Log& log)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, platform::Log& log)
     : renderer_(renderer), log_(log), fontFile_(fontFile), iconBodies_(std::move(icons)) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer_, &mode);
@@ -36,9 +36,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile
     }
 }
 
-SceneRenderer::IconBodies SceneRenderer::readIcons(const std::string& iconsFile, Log& log) {
+SceneRenderer::IconBodies SceneRenderer::readIcons(const std::string& iconsFile, platform::Log& log) {
     std::string why = "not JSON with an \"icons\" object";
-    const std::optional<std::string> text = readFile(iconsFile, why);
+    const std::optional<std::string> text = platform::readFile(iconsFile, why);
     nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     IconBodies bodies;
     if (!doc.is_object() || !doc.contains("icons") || !doc["icons"].is_object()) {
@@ -76,14 +76,14 @@ TTF_Font* SceneRenderer::font(int pixels) {
     // reads the file for every glyph it loads.
     std::string why;
     if (!fontBytes_) {
-        fontBytes_ = readFile(fontFile_, why).value_or(std::string());
+        fontBytes_ = platform::readFile(fontFile_, why).value_or(std::string());
     }
     TTF_Font* f = fontBytes_->empty()
                       ? nullptr
                       : TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_->data(), static_cast<int>(fontBytes_->size())),
                                        /*freesrc=*/1, pixels);
     if (!f) {
-        log_.once("font:" + fontFile_, Log::Level::error,
+        log_.once("font:" + fontFile_, platform::Log::Level::error,
                   "cannot open the font " + fontFile_ + " (" + (why.empty() ? TTF_GetError() : why) +
                       "); texts are not drawn. The build makes it beside the program (make play)");
     }
@@ -101,7 +101,7 @@ SceneRenderer::Texture* SceneRenderer::icon(const std::string& name, int pixels)
     auto& slot = icons_[key];
     auto body = iconBodies_.find(name);
     if (body == iconBodies_.end()) {
-        log_.once("icon:" + name, Log::Level::warning, "no icon \"" + name + "\" in the icon set");
+        log_.once("icon:" + name, platform::Log::Level::warning, "no icon \"" + name + "\" in the icon set");
         return nullptr;
     }
     // White glyphs, so the sprite's tint colours them.
@@ -115,7 +115,7 @@ SceneRenderer::Texture* SceneRenderer::icon(const std::string& name, int pixels)
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, pixels, pixels);
     SDL_RWclose(rw);
     if (!surface) {
-        log_.once("icon:" + name, Log::Level::warning, "cannot draw the icon \"" + name + "\": " + IMG_GetError());
+        log_.once("icon:" + name, platform::Log::Level::warning, "cannot draw the icon \"" + name + "\": " + IMG_GetError());
         return nullptr;
     }
     slot = std::make_unique<Texture>();
@@ -153,7 +153,7 @@ SceneRenderer::Texture* SceneRenderer::text(const std::string& s, int pixels, in
     return slot.get();
 }
 
-SceneRenderer::Frame SceneRenderer::fit(Vec2 layout, float stretch) const {
+SceneRenderer::Frame SceneRenderer::fit(platform::Vec2 layout, float stretch) const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -168,7 +168,7 @@ SceneRenderer::Frame SceneRenderer::fit(Vec2 layout, float stretch) const {
     return base;
 }
 
-void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
+void SceneRenderer::drawNode(const platform::Node& node, const Frame& parent) {
     if (!node.shown() || node.isTemplate() || node.drawnAlpha() <= 0) {
         return;
     }
@@ -182,32 +182,32 @@ void SceneRenderer::drawNode(const Node& node, const Frame& parent) {
     box_ = outer.unite(box_);
 }
 
-void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
+void SceneRenderer::drawContent(const platform::Node& node, const Frame& parent) {
     Frame f = parent;
-    const Vec2 centre = node.screenPosition();
+    const platform::Vec2 centre = node.screenPosition();
     if (node.rotation() != 0 || node.scaleX() != 1) {
         f = parent.around(centre, node.rotation(), node.scaleX());
     }
     if (const float alpha = node.drawnAlpha(); alpha != 1) {
         f.alpha *= alpha;
     }
-    if (const Node* cover = node.cover()) {
+    if (const platform::Node* cover = node.cover()) {
         // Drawn in the node's place, centred on it, with its turn and scale.
         drawNode(*cover, f.shifted(centre - cover->screenPosition()));
         return;
     }
     drawStyle(node, f);
     switch (node.kind()) {
-        case NodeKind::text:
+        case platform::NodeKind::text:
             drawText(node, f);
             break;
-        case NodeKind::image:
+        case platform::NodeKind::image:
             drawImage(node, f);
             break;
-        case NodeKind::button:
+        case platform::NodeKind::button:
             drawButton(node, f);
             break;
-        case NodeKind::slider:
+        case platform::NodeKind::slider:
             drawSlider(node, f);
             break;
         default:
@@ -216,9 +216,9 @@ void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
     // A clipping node keeps its children inside its rectangle (a log scrolled to its newest rows).
     const int outerClip = clip_;
     if (node.style().clip) {
-        const Vec2 size = node.size();
-        const Vec2 a = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
-        const Vec2 b = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
+        const platform::Vec2 size = node.size();
+        const platform::Vec2 a = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
+        const platform::Vec2 b = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
         const int x = static_cast<int>(std::floor(held(std::min(a.x, b.x))));
         const int y = static_cast<int>(std::floor(held(std::min(a.y, b.y))));
         const Box mine{x, y, x + static_cast<int>(std::ceil(held(std::abs(b.x - a.x)))),
@@ -226,7 +226,7 @@ void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
         clips_.push_back(outerClip >= 0 ? clips_[static_cast<std::size_t>(outerClip)].meet(mine) : mine);
         clip_ = static_cast<int>(clips_.size()) - 1;
     }
-    for (const Node* child : node.children()) {
+    for (const platform::Node* child : node.children()) {
         drawNode(*child, f);
     }
     clip_ = outerClip;
@@ -236,10 +236,10 @@ void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
         // hide a slider's knob or a button's caption, nor tint them.
         constexpr float kMargin = 9;
         constexpr float kLine = 4;
-        constexpr Color kFocus{255, 220, 120, 255};
-        const Vec2 size = node.size();
+        constexpr platform::Color kFocus{255, 220, 120, 255};
+        const platform::Vec2 size = node.size();
         // A slider's knob reaches half its height past either end of the track.
-        const float w = size.x + 2 * (node.kind() == NodeKind::slider ? size.y / 2 + kLine : kMargin);
+        const float w = size.x + 2 * (node.kind() == platform::NodeKind::slider ? size.y / 2 + kLine : kMargin);
         const float h = size.y + 2 * kMargin;
         roundedRect(f, {centre.x, centre.y + h / 2}, {w + kLine, kLine}, kLine / 2, kFocus);
         roundedRect(f, {centre.x, centre.y - h / 2}, {w + kLine, kLine}, kLine / 2, kFocus);
@@ -248,7 +248,7 @@ void SceneRenderer::drawContent(const Node& node, const Frame& parent) {
     }
 }
 
-void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color) {
+void SceneRenderer::roundedRect(const Frame& f, platform::Vec2 centre, platform::Vec2 size, float radius, platform::Color color) {
     color = withAlpha(color, f.alpha);
     if (color.a == 0 || size.x <= 0 || size.y <= 0) {
         return;
@@ -257,8 +257,8 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     // A square, unrotated rectangle (the backgrounds) is one fill: far cheaper than triangles on
     // the software renderer.
     if (radius <= 0 && f.b == 0 && f.c == 0) {
-        const Vec2 p = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
-        const Vec2 q = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
+        const platform::Vec2 p = f.apply({centre.x - size.x / 2, centre.y + size.y / 2});
+        const platform::Vec2 q = f.apply({centre.x + size.x / 2, centre.y - size.y / 2});
         Command c;
         c.kind = Command::Kind::fill;
         c.color = color;
@@ -273,9 +273,9 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     // rectangle between the arcs' centres, a strip along each side and a fan in each corner: large
     // triangles, which a software GL fills a block at a time, where a fan from the middle gives thin
     // ones it fills pixel by pixel.
-    std::vector<Vec2> ring;
+    std::vector<platform::Vec2> ring;
     const int arcSteps = radius > 0 ? 6 : 0;
-    const Vec2 corners[4] = {{centre.x + size.x / 2 - radius, centre.y + size.y / 2 - radius},
+    const platform::Vec2 corners[4] = {{centre.x + size.x / 2 - radius, centre.y + size.y / 2 - radius},
                              {centre.x - size.x / 2 + radius, centre.y + size.y / 2 - radius},
                              {centre.x - size.x / 2 + radius, centre.y - size.y / 2 + radius},
                              {centre.x + size.x / 2 - radius, centre.y - size.y / 2 + radius}};
@@ -291,11 +291,11 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     c.firstVertex = static_cast<int>(vertices_.size());
     c.firstIndex = static_cast<int>(indices_.size());
     const SDL_Color sc{color.r, color.g, color.b, color.a};
-    const Vec2 mid = f.apply(centre);
+    const platform::Vec2 mid = f.apply(centre);
     float x0 = mid.x, y0 = mid.y, x1 = mid.x, y1 = mid.y;
     vertices_.push_back({{mid.x, mid.y}, sc, {0, 0}});
-    for (const Vec2& p : ring) {
-        const Vec2 q = f.apply(p);
+    for (const platform::Vec2& p : ring) {
+        const platform::Vec2 q = f.apply(p);
         vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
         x0 = std::min(x0, q.x);
         y0 = std::min(y0, q.y);
@@ -307,8 +307,8 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
         indices_.insert(indices_.end(), {1, 2, 3, 1, 3, 4});  // a turned rectangle
     } else {
         float cx0 = x1, cy0 = y1, cx1 = x0, cy1 = y0;  // the arcs' centres, in pixels
-        for (const Vec2& k : corners) {
-            const Vec2 q = f.apply(k);
+        for (const platform::Vec2& k : corners) {
+            const platform::Vec2 q = f.apply(k);
             vertices_.push_back({{q.x, q.y}, sc, {0, 0}});
             cx0 = std::min(cx0, q.x);
             cy0 = std::min(cy0, q.y);
@@ -338,7 +338,7 @@ void SceneRenderer::roundedRect(const Frame& f, Vec2 centre, Vec2 size, float ra
     add(c, pixelsAround(x0, y0, x1, y1, 2));
 }
 
-void SceneRenderer::copy(Texture* t, Color color, float x, float y, float w, float h, float angle) {
+void SceneRenderer::copy(Texture* t, platform::Color color, float x, float y, float w, float h, float angle) {
     Command c;
     c.kind = Command::Kind::copy;
     c.texture = t->texture;
@@ -359,17 +359,17 @@ void SceneRenderer::copy(Texture* t, Color color, float x, float y, float w, flo
     add(c, pixelsAround(cx - halfW, cy - halfH, cx + halfW, cy + halfH, 3));
 }
 
-void SceneRenderer::drawStyle(const Node& node, const Frame& f) {
-    const NodeStyle& st = node.style();
-    const Vec2 centre = node.screenPosition();
-    const Vec2 size = node.size();
+void SceneRenderer::drawStyle(const platform::Node& node, const Frame& f) {
+    const platform::NodeStyle& st = node.style();
+    const platform::Vec2 centre = node.screenPosition();
+    const platform::Vec2 size = node.size();
     if (st.shadow) {
         roundedRect(f, {centre.x + 8, centre.y - 12}, size, st.radius, {0, 0, 0, 110});
     }
     if (st.border) {
         roundedRect(f, centre, size, st.radius, *st.border);
         if (st.fill) {
-            const Vec2 inner{size.x - 2 * st.borderWidth, size.y - 2 * st.borderWidth};
+            const platform::Vec2 inner{size.x - 2 * st.borderWidth, size.y - 2 * st.borderWidth};
             roundedRect(f, centre, inner, std::max(0.0f, st.radius - st.borderWidth), *st.fill);
         }
     } else if (st.fill) {
@@ -377,19 +377,19 @@ void SceneRenderer::drawStyle(const Node& node, const Frame& f) {
     }
 }
 
-void SceneRenderer::drawText(const Node& node, const Frame& f) {
-    const auto& label = static_cast<const TextNode&>(node);
+void SceneRenderer::drawText(const platform::Node& node, const Frame& f) {
+    const auto& label = static_cast<const platform::TextNode&>(node);
     if (label.text().empty()) {
         return;
     }
     const int px = std::max(6, static_cast<int>(std::lround(fittedSize(label) * f.scale)));
     const int wrap = label.wrap() ? std::max(1, static_cast<int>(node.size().x * f.scale)) : 0;
-    const int align = label.align() == TextAlign::left ? 0 : label.align() == TextAlign::right ? 2 : 1;
+    const int align = label.align() == platform::TextAlign::left ? 0 : label.align() == platform::TextAlign::right ? 2 : 1;
     Texture* t = text(label.text(), px, wrap, align);
     if (!t) {
         return;
     }
-    const Color c = withAlpha(label.color(), f.alpha);
+    const platform::Color c = withAlpha(label.color(), f.alpha);
     // Lines sit in the box as aligned: horizontally by the alignment, vertically centred.
     const float boxW = node.size().x * f.scale;
     const float w = static_cast<float>(t->width) * f.squeeze;
@@ -402,13 +402,13 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     }
     // The offset runs along the rotated x axis.
     const float r = -f.angle * kPi / 180;
-    const Vec2 mid = f.apply(node.screenPosition());
+    const platform::Vec2 mid = f.apply(node.screenPosition());
     const float x = mid.x + dx * std::cos(r) - w / 2;
     const float y = mid.y + dx * std::sin(r) - h / 2;
-    if (const std::optional<Color> outline = label.outline()) {
+    if (const std::optional<platform::Color> outline = label.outline()) {
         // The glyphs in the outline's colour, a little off in eight directions, under the text.
         const float d = std::max(1.0f, 2.5f * f.scale);
-        const Color o = withAlpha(*outline, f.alpha);
+        const platform::Color o = withAlpha(*outline, f.alpha);
         for (const auto& [ox, oy] : {std::pair{-d, 0.0f}, {d, 0.0f}, {0.0f, -d}, {0.0f, d}, {-d, -d}, {d, -d}, {-d, d}, {d, d}}) {
             copy(t, o, x + ox, y + oy, w, h, -f.angle);
         }
@@ -416,7 +416,7 @@ void SceneRenderer::drawText(const Node& node, const Frame& f) {
     copy(t, c, x, y, w, h, -f.angle);
 }
 
-float SceneRenderer::fittedSize(const TextNode& label) {
+float SceneRenderer::fittedSize(const platform::TextNode& label) {
     if (textScale_ <= 1) {
         return label.fontSize();
     }
@@ -427,7 +427,7 @@ float SceneRenderer::fittedSize(const TextNode& label) {
             return label.fontSize();  // the font is missing: nothing is drawn anyway
         }
     }
-    const Vec2 box = label.size();
+    const platform::Vec2 box = label.size();
     auto key = std::make_tuple(label.text(), label.fontSize(), textScale_, box.x, box.y, label.wrap());
     if (auto it = fitted_.find(key); it != fitted_.end()) {
         return it->second;
@@ -436,16 +436,16 @@ float SceneRenderer::fittedSize(const TextNode& label) {
     if (fitted_.size() > 4096) {
         fitted_.clear();
     }
-    const float size = fittedFontSize(label.fontSize(), textScale_, box, label.wrap(), [this, &label](float s, float w) {
+    const float size = platform::fittedFontSize(label.fontSize(), textScale_, box, label.wrap(), [this, &label](float s, float w) {
         return metrics_->measure(label.text(), s, w);
     });
     fitted_.emplace(std::move(key), size);
     return size;
 }
 
-void SceneRenderer::drawImage(const Node& node, const Frame& f) {
-    const auto& image = static_cast<const ImageNode&>(node);
-    const SpriteArt* art = image.sprite().art();
+void SceneRenderer::drawImage(const platform::Node& node, const Frame& f) {
+    const auto& image = static_cast<const platform::ImageNode&>(node);
+    const platform::SpriteArt* art = image.sprite().art();
     if (!art) {
         return;
     }
@@ -454,25 +454,25 @@ void SceneRenderer::drawImage(const Node& node, const Frame& f) {
     if (!t) {
         return;
     }
-    const Color c = withAlpha(multiply(art->tint, image.color()), f.alpha);
-    const Vec2 mid = f.apply(node.screenPosition());
+    const platform::Color c = withAlpha(multiply(art->tint, image.color()), f.alpha);
+    const platform::Vec2 mid = f.apply(node.screenPosition());
     copy(t, c, mid.x - side * f.squeeze / 2, mid.y - side / 2, side * f.squeeze, side, -f.angle);
 }
 
-void SceneRenderer::drawButton(const Node& node, const Frame& f) {
+void SceneRenderer::drawButton(const platform::Node& node, const Frame& f) {
     if (node.style().fill || node.style().border) {
         return;  // the scene styled it
     }
-    const Vec2 centre = node.screenPosition();
+    const platform::Vec2 centre = node.screenPosition();
     roundedRect(f, {centre.x, centre.y - 6}, node.size(), 22, {40, 24, 14, 255});
     roundedRect(f, centre, node.size(), 22, {150, 92, 46, 255});
     roundedRect(f, centre, {node.size().x - 10, node.size().y - 10}, 18, {196, 128, 62, 255});
 }
 
-void SceneRenderer::drawSlider(const Node& node, const Frame& f) {
-    const auto& slider = static_cast<const SliderNode&>(node);
-    const Vec2 c = node.screenPosition();
-    const Vec2 size = node.size();
+void SceneRenderer::drawSlider(const platform::Node& node, const Frame& f) {
+    const auto& slider = static_cast<const platform::SliderNode&>(node);
+    const platform::Vec2 c = node.screenPosition();
+    const platform::Vec2 size = node.size();
     const float range = slider.max() - slider.min();
     const float t = range > 0 ? (slider.value() - slider.min()) / range : 0;
     const float left = c.x - size.x / 2;
@@ -485,4 +485,4 @@ void SceneRenderer::drawSlider(const Node& node, const Frame& f) {
     }
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

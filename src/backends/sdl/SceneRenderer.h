@@ -24,7 +24,7 @@ struct SDL_Texture;
 struct SDL_Vertex;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// Draws a scene with an SDL renderer: styled rectangles, icons of the art set rasterised at the size
 /// drawn and tinted, text in the game's font, buttons and sliders. It draws each node as its state
@@ -45,26 +45,26 @@ public:
     /// renderer: the window's or the canvas's; it must outlive this. fontFile: a TrueType font with Hangul (the asset folder's
     /// font.ttf). iconsFile: the icons in the art set's JSON form (the asset folder's icons.json).
     /// A missing font or icon set is logged; text or icons are then not drawn, and the game goes on.
-    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, Log& log);
+    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, const std::string& iconsFile, platform::Log& log);
     /// The icons of an icon set by name (their SVG bodies), read from its file; none, after logging
     /// why, when it cannot be read. Touches no SDL, so a front end may read them on another thread
     /// while its window opens.
     using IconBodies = std::map<std::string, std::string, std::less<>>;
-    static IconBodies readIcons(const std::string& iconsFile, Log& log);
+    static IconBodies readIcons(const std::string& iconsFile, platform::Log& log);
     /// As above, with the icon set already read.
-    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, Log& log);
+    SceneRenderer(SDL_Renderer* renderer, const std::string& fontFile, IconBodies icons, platform::Log& log);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Draws every visible node of the scene at the frame clock's time. Redrawing changes only, it
     /// takes the scene's changes (Scene::takeChanges): one such renderer per scene.
-    void draw(Scene& scene, const FrameClock& clock);
+    void draw(platform::Scene& scene, const platform::FrameClock& clock);
     /// Draws a second scene over the last one drawn (an overlay), without clearing. The overlay is
     /// drawn whole on the output, never into a texture's kept picture.
-    void drawOver(const Scene& scene, const FrameClock& clock);
+    void drawOver(const platform::Scene& scene, const platform::FrameClock& clock);
     /// Highlights one node (the keyboard focus) with a frame.
-    void setFocus(const Node* node) { focus_ = node; }
+    void setFocus(const platform::Node* node) { focus_ = node; }
 
     /// On: keep the picture between draws and redraw only what changed; the picture is the one a
     /// whole redraw gives. The whole picture is still redrawn on the first draw, after a resize or
@@ -100,23 +100,23 @@ private:
     struct Command;  // one entry of the list a draw replays
 
     // The layout and the stretch above and below it (Scene::stretch()), fitted to the output.
-    Frame fit(Vec2 layout, float stretch) const;
+    Frame fit(platform::Vec2 layout, float stretch) const;
     // Lists what the scene draws; recording, it also notes where each node drew (drawn_).
-    void list(const Scene& scene, bool background, bool recording);
+    void list(const platform::Scene& scene, bool background, bool recording);
     void replay(const Command& c, const Box* damage);
     void setClip(const Box* clip);
     // The rectangles the changes touched, ready to redraw; false when the whole picture is to be.
-    bool damage(const Scene::Changes& changes, std::vector<Box>& rects) const;
+    bool damage(const platform::Scene::Changes& changes, std::vector<Box>& rects) const;
     bool ensureTarget(int width, int height);
-    void drawNode(const Node& node, const Frame& parent);
-    void drawContent(const Node& node, const Frame& f);
-    void drawStyle(const Node& node, const Frame& f);
-    void drawText(const Node& node, const Frame& f);
-    void drawImage(const Node& node, const Frame& f);
-    void drawButton(const Node& node, const Frame& f);
-    void drawSlider(const Node& node, const Frame& f);
-    void roundedRect(const Frame& f, Vec2 centre, Vec2 size, float radius, Color color);
-    void copy(Texture* t, Color c, float x, float y, float w, float h, float angle);
+    void drawNode(const platform::Node& node, const Frame& parent);
+    void drawContent(const platform::Node& node, const Frame& f);
+    void drawStyle(const platform::Node& node, const Frame& f);
+    void drawText(const platform::Node& node, const Frame& f);
+    void drawImage(const platform::Node& node, const Frame& f);
+    void drawButton(const platform::Node& node, const Frame& f);
+    void drawSlider(const platform::Node& node, const Frame& f);
+    void roundedRect(const Frame& f, platform::Vec2 centre, platform::Vec2 size, float radius, platform::Color color);
+    void copy(Texture* t, platform::Color c, float x, float y, float w, float h, float angle);
     // Appends a command that touches the pixels of `box` (before the clip), and notes them.
     void add(Command c, Box box);
     // Where a rectangle's redraw starts: the last command that paints all of it in an opaque colour.
@@ -125,18 +125,18 @@ private:
     Texture* text(const std::string& text, int pixels, int wrapPixels, int align);
     _TTF_Font* font(int pixels);
     /// The label's font size under the scene's text size, in reference units.
-    float fittedSize(const TextNode& label);
+    float fittedSize(const platform::TextNode& label);
 
     SDL_Renderer* renderer_;
     int blendMode_ = 0;  // the renderer's SDL_BlendMode as given, put back after an unblended fill
-    Log& log_;
+    platform::Log& log_;
     std::string fontFile_;
     std::optional<std::string> fontBytes_;  // the font file, read at the first text; the fonts read from it
     IconBodies iconBodies_;
     std::map<int, _TTF_Font*> fonts_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Texture>> icons_;
     std::map<std::tuple<std::string, int, int, int>, std::unique_ptr<Texture>> texts_;
-    const Node* focus_ = nullptr;
+    const platform::Node* focus_ = nullptr;
 
     // The list being drawn: its commands, the shapes' vertices and indices, the clipping nodes'
     // rectangles (each within its parent's), and the clip and node box being filled.
@@ -163,7 +163,7 @@ private:
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0;
     int targetH_ = 0;
-    const Scene* keptScene_ = nullptr;
+    const platform::Scene* keptScene_ = nullptr;
     std::uint64_t keptTake_ = 0;
     std::uint64_t keptFocus_ = 0;
     float keptTextScale_ = 1;
@@ -174,4 +174,4 @@ private:
     std::map<std::tuple<std::string, float, float, float, float, bool>, float> fitted_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -10,7 +10,7 @@
 
 // The kept picture: what a scene draws is listed first, then replayed whole, or only in the
 // rectangles its changed nodes touched.
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 using namespace renderparts;
 
@@ -69,7 +69,7 @@ bool SceneRenderer::ensureTarget(int width, int height) {
     return true;
 }
 
-void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
+void SceneRenderer::list(const platform::Scene& scene, bool background, bool recording) {
     // Texts change every frame (the stat texts): the cache is bounded, emptied only between two
     // lists, which point into it.
     if (texts_.size() > 800) {
@@ -90,7 +90,7 @@ void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     output_ = {0, 0, w, h};
-    const Vec2 layout = scene.layoutSize();
+    const platform::Vec2 layout = scene.layoutSize();
     const float stretch = scene.stretch();
     const Frame base = fit(layout, stretch);
     textScale_ = scene.textScale();
@@ -106,8 +106,8 @@ void SceneRenderer::list(const Scene& scene, bool background, bool recording) {
     }
     // Panels that run past the edges shown (the header band, a card flying off) are cut there: a
     // window or a phone of another shape shows the letterbox, not the ends of boxes the layout hides.
-    const Vec2 a = base.apply({0, layout.y + stretch});
-    const Vec2 b = base.apply({layout.x, -stretch});
+    const platform::Vec2 a = base.apply({0, layout.y + stretch});
+    const platform::Vec2 b = base.apply({layout.x, -stretch});
     clips_.push_back(Box{static_cast<int>(std::lround(a.x)), static_cast<int>(std::lround(a.y)),
                          static_cast<int>(std::lround(b.x)), static_cast<int>(std::lround(b.y))});
     clip_ = static_cast<int>(clips_.size()) - 1;
@@ -207,7 +207,7 @@ std::size_t SceneRenderer::firstShown(const Box& d) const {
     return 0;
 }
 
-bool SceneRenderer::damage(const Scene::Changes& changes, std::vector<Box>& rects) const {
+bool SceneRenderer::damage(const platform::Scene::Changes& changes, std::vector<Box>& rects) const {
     // A changed node's subtree is redrawn where it was and where it is.
     for (const std::uint64_t id : changes.nodes) {
         if (auto it = previous_.find(id); it != previous_.end()) {
@@ -240,7 +240,7 @@ bool SceneRenderer::damage(const Scene::Changes& changes, std::vector<Box>& rect
     return pixels * 10 <= output_.area() * 6;
 }
 
-void SceneRenderer::draw(Scene& scene, const FrameClock&) {
+void SceneRenderer::draw(platform::Scene& scene, const platform::FrameClock&) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -255,7 +255,7 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
         redrawn_ = {true, 1, output_.area(), {output_}};
         return;
     }
-    Scene::Changes changes = scene.takeChanges();
+    platform::Scene::Changes changes = scene.takeChanges();
     if (focusId_ != keptFocus_) {
         changes.nodes.push_back(keptFocus_);
         changes.nodes.push_back(focusId_);
@@ -296,7 +296,7 @@ void SceneRenderer::draw(Scene& scene, const FrameClock&) {
     std::swap(previous_, drawn_);
 }
 
-void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
+void SceneRenderer::drawOver(const platform::Scene& scene, const platform::FrameClock&) {
     list(scene, /*background=*/false, /*recording=*/false);
     clipState_ = -2;
     for (const Command& c : commands_) {
@@ -310,4 +310,4 @@ void SceneRenderer::drawOver(const Scene& scene, const FrameClock&) {
     redrawn_ = {true, 1, output_.area(), {output_}};
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

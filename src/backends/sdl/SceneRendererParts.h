@@ -13,18 +13,18 @@
 #include "backends/sdl/OffscreenCanvas.h"
 #include "backends/sdl/SceneRenderer.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 namespace renderparts {
 
 inline constexpr float kPi = 3.14159265358979f;
 
-inline Color multiply(Color a, Color b) {
+inline platform::Color multiply(platform::Color a, platform::Color b) {
     return {static_cast<std::uint8_t>(a.r * b.r / 255), static_cast<std::uint8_t>(a.g * b.g / 255),
             static_cast<std::uint8_t>(a.b * b.b / 255), static_cast<std::uint8_t>(a.a * b.a / 255)};
 }
 
-inline Color withAlpha(Color c, float alpha) {
+inline platform::Color withAlpha(platform::Color c, float alpha) {
     c.a = static_cast<std::uint8_t>(std::clamp(static_cast<float>(c.a) * alpha, 0.0f, 255.0f));
     return c;
 }
@@ -114,7 +114,7 @@ struct SceneRenderer::Command {
     // within its clip: a rectangle inside one of them shows nothing drawn before.
     Box cover;
     Box cover2;
-    Color color;    // fill and shape colour; a copy's colour and alpha mods
+    platform::Color color;    // fill and shape colour; a copy's colour and alpha mods
     SDL_FRect rect{};  // fill: the rectangle; copy: where
     float angle = 0;   // copy: degrees clockwise
     SDL_Texture* texture = nullptr;
@@ -145,10 +145,10 @@ struct SceneRenderer::Frame {
     float squeeze = 1;
     float alpha = 1;
 
-    Vec2 apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    platform::Vec2 apply(platform::Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
 
     // This frame, moved by an offset in reference units.
-    Frame shifted(Vec2 by) const {
+    Frame shifted(platform::Vec2 by) const {
         Frame f = *this;
         f.tx = a * by.x + b * by.y + tx;
         f.ty = c * by.x + d * by.y + ty;
@@ -156,7 +156,7 @@ struct SceneRenderer::Frame {
     }
 
     // This frame, then a rotation by degrees and a horizontal squeeze about a pivot.
-    Frame around(Vec2 pivot, float degrees, float sx) const {
+    Frame around(platform::Vec2 pivot, float degrees, float sx) const {
         const float r = degrees * renderparts::kPi / 180;
         const float cs = std::cos(r);
         const float sn = std::sin(r);
@@ -177,4 +177,4 @@ struct SceneRenderer::Frame {
     }
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -19,7 +19,7 @@
 #define DEEPDECK_QUIET_ALSA 1
 #endif
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kDeviceFrames = 1024;  // about 23 ms: short enough that a one-sho
 // itself ("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default", eight lines at every
 // start on a machine without a sound card). They go to the log at debug level instead, and the
 // warning that the game runs silent says so once.
-std::atomic<Log*> alsaLog{nullptr};
+std::atomic<platform::Log*> alsaLog{nullptr};
 std::atomic<int> alsaComplaints{0};
 
 #ifdef DEEPDECK_QUIET_ALSA
@@ -40,7 +40,7 @@ void alsaComplaint(const char* file, int line, const char* function, int err, co
     std::vsnprintf(text, sizeof text, format ? format : "", args);
     va_end(args);
     alsaComplaints.fetch_add(1, std::memory_order_relaxed);
-    if (Log* log = alsaLog.load()) {
+    if (platform::Log* log = alsaLog.load()) {
         std::string message = std::string("sound: ALSA: ") + (file ? file : "?") + ":" + std::to_string(line) +
                               " (" + (function ? function : "?") + ") " + text;
         if (err != 0) {
@@ -51,7 +51,7 @@ void alsaComplaint(const char* file, int line, const char* function, int err, co
 }
 #endif
 
-void quietAlsa(Log& log) {
+void quietAlsa(platform::Log& log) {
     alsaLog.store(&log);
 #ifdef DEEPDECK_QUIET_ALSA
     // Loaded for the rest of the process, so the library SDL loads is this one, handler and all.
@@ -99,7 +99,7 @@ std::string silentRemedy() {
 // silence before it lets go of `mutex_`, so the keeper never closes a device being resumed.
 class SdlAudio::Device : public AudioOutput {
 public:
-    Device(Log& log, const SDL_AudioSpec& spec, SDL_AudioDeviceID id, std::optional<std::chrono::milliseconds> closeAfter)
+    Device(platform::Log& log, const SDL_AudioSpec& spec, SDL_AudioDeviceID id, std::optional<std::chrono::milliseconds> closeAfter)
         : log_(log), spec_(spec), id_(id), silentSince_(std::chrono::steady_clock::now()), closeAfter_(closeAfter) {
         // Opened paused: silent from now until the mixer resumes it.
         if (closeAfter_) {
@@ -209,7 +209,7 @@ private:
         }
     }
 
-    Log& log_;
+    platform::Log& log_;
     const SDL_AudioSpec spec_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -224,7 +224,7 @@ private:
     std::thread keeper_;  // last: it starts after everything it touches exists
 };
 
-SdlAudio::SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering, std::chrono::milliseconds closeAfterSilence)
+SdlAudio::SdlAudio(platform::Log& log, const platform::SoundClips& sounds, Rendering rendering, std::chrono::milliseconds closeAfterSilence)
     : log_(log), sounds_(sounds), rendering_(rendering), closeAfterSilence_(closeAfterSilence), mixer_(log, sounds) {
     mixer_.effects().setVolume(1.0f);
 }
@@ -243,7 +243,7 @@ SdlAudio::~SdlAudio() {
     if (audioSystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    Log* ours = &log_;
+    platform::Log* ours = &log_;
     alsaLog.compare_exchange_strong(ours, nullptr);
 }
 
@@ -337,4 +337,4 @@ bool SdlAudio::renderSlice() {
     return true;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

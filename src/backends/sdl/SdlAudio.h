@@ -11,7 +11,7 @@
 #include "platform/Sound.h"
 #include "platform/SoundClips.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// The desktop sound: the game's own mixer (SoundMixer) on SDL's default audio device, 16-bit stereo
 /// at the clips' rate. The sources exist from construction, so the scene can be built and its first
@@ -37,7 +37,7 @@ public:
 
     /// Opens nothing and synthesizes nothing. The log and the clips must outlive the audio, and only
     /// one may exist at a time. With `slices` (no threads) the device is never closed.
-    SdlAudio(Log& log, const SoundClips& sounds, Rendering rendering,
+    SdlAudio(platform::Log& log, const platform::SoundClips& sounds, Rendering rendering,
              std::chrono::milliseconds closeAfterSilence = kCloseAfterSilence);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
@@ -53,10 +53,10 @@ public:
 
     /// The effect source. An unknown slot is logged once and plays nothing; when every voice is
     /// busy the new one-shot is dropped.
-    EffectSource& effects() { return mixer_.effects(); }
+    platform::EffectSource& effects() { return mixer_.effects(); }
     /// The music source. At the end of a piece that does not loop it stops and rewinds; an unknown
     /// piece is logged once and plays as silence.
-    MusicSource& music() { return mixer_.music(); }
+    platform::MusicSource& music() { return mixer_.music(); }
     /// How many effects are sounding now.
     int effectsSounding() const { return mixer_.effectsSounding(); }
     /// Whether every piece of music is prepared.
@@ -72,8 +72,8 @@ private:
     class Device;
     void prepare(std::size_t index);
 
-    Log& log_;
-    const SoundClips& sounds_;
+    platform::Log& log_;
+    const platform::SoundClips& sounds_;
     const Rendering rendering_;
     const std::chrono::milliseconds closeAfterSilence_;
     SoundMixer mixer_;
@@ -87,4 +87,4 @@ private:
     std::thread worker_;   // last: it starts after everything it touches exists
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

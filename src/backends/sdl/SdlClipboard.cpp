@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 bool SdlClipboard::setText(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) != 0) {
@@ -13,4 +13,4 @@ bool SdlClipboard::setText(const std::string& text) {
     return true;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -3,16 +3,16 @@
 #include "platform/Clipboard.h"
 #include "platform/Log.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// The desktop's clipboard through SDL. Needs SDL's video subsystem, which the window starts.
-class SdlClipboard : public Clipboard {
+class SdlClipboard : public platform::Clipboard {
 public:
-    explicit SdlClipboard(Log& log) : log_(log) {}
+    explicit SdlClipboard(platform::Log& log) : log_(log) {}
     bool setText(const std::string& text) override;
 
 private:
-    Log& log_;
+    platform::Log& log_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

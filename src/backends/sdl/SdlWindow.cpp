@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 namespace {
 
@@ -49,14 +49,14 @@ constexpr std::array<KeyBinding, 21> kKeyBindings{{
 
 // Every name the window binds is a key the game knows, and every key the game names is bound.
 constexpr bool everyKeyBound() {
-    for (const NamedKey& k : kNamedKeys) {
+    for (const platform::NamedKey& k : platform::kNamedKeys) {
         if (std::none_of(kKeyBindings.begin(), kKeyBindings.end(),
                          [&k](const KeyBinding& b) { return b.name == k.name; })) {
             return false;
         }
     }
     return std::all_of(kKeyBindings.begin(), kKeyBindings.end(),
-                       [](const KeyBinding& b) { return keyNamed(b.name).has_value(); });
+                       [](const KeyBinding& b) { return platform::keyNamed(b.name).has_value(); });
 }
 static_assert(everyKeyBound(), "the window binds exactly the keys of kNamedKeys (platform/WindowEvent.h)");
 
@@ -76,11 +76,11 @@ void copyPart(void (*copy)(), void* display, unsigned long drawable, int x, int 
 // The event type wake() pushes, registered once the first window opens (0 before: nothing to wake).
 std::atomic<Uint32> wakeEventType{0};
 
-std::optional<WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = false) {
+std::optional<platform::WindowEvent::Key> boundKey(bool gamepad, int code, bool shift = false) {
     for (const bool held : {shift, false}) {
         for (const KeyBinding& b : kKeyBindings) {
             if (b.gamepad == gamepad && b.code == code && b.shift == held) {
-                return keyNamed(b.name);
+                return platform::keyNamed(b.name);
             }
         }
     }
@@ -105,7 +105,7 @@ EarlyVideo::~EarlyVideo() {
     }
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout, std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, platform::Vec2 layout, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
@@ -158,7 +158,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Vec2 layout
     return w;
 }
 
-void SdlWindow::setLayout(Vec2 layout) {
+void SdlWindow::setLayout(platform::Vec2 layout) {
     if (layout.x == layout_.x && layout.y == layout_.y) {
         return;
     }
@@ -230,7 +230,7 @@ float SdlWindow::scale() const {
     return std::min(static_cast<float>(w) / layout_.x, static_cast<float>(h) / (layout_.y + 2 * stretch_));
 }
 
-Vec2 SdlWindow::offset() const {
+platform::Vec2 SdlWindow::offset() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -238,14 +238,14 @@ Vec2 SdlWindow::offset() const {
     return {(static_cast<float>(w) - layout_.x * s) / 2, (static_cast<float>(h) - (layout_.y + 2 * stretch_) * s) / 2};
 }
 
-Vec2 SdlWindow::outputSize() const {
+platform::Vec2 SdlWindow::outputSize() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Vec2 SdlWindow::toReference(int x, int y) const {
+platform::Vec2 SdlWindow::toReference(int x, int y) const {
     // Window points to output pixels (they differ on high-DPI screens), then to reference units.
     int ww = 0;
     int wh = 0;
@@ -256,7 +256,7 @@ Vec2 SdlWindow::toReference(int x, int y) const {
     const float px = ww > 0 ? static_cast<float>(x) * static_cast<float>(ow) / static_cast<float>(ww) : 0;
     const float py = wh > 0 ? static_cast<float>(y) * static_cast<float>(oh) / static_cast<float>(wh) : 0;
     const float s = scale();
-    const Vec2 o = offset();
+    const platform::Vec2 o = offset();
     return {(px - o.x) / s, layout_.y + stretch_ - (py - o.y) / s};
 }
 
@@ -294,7 +294,7 @@ int SdlWindow::refreshRate() const {
     return 60;
 }
 
-std::optional<WindowEvent> SdlWindow::poll(int timeoutMs) {
+std::optional<platform::WindowEvent> SdlWindow::poll(int timeoutMs) {
     if (held_) {
         return std::exchange(held_, std::nullopt);
     }
@@ -324,31 +324,31 @@ bool fingerDown(SDL_TouchID device, long long finger) {
 
 }  // namespace
 
-std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
-    WindowEvent out;
+std::optional<platform::WindowEvent> SdlWindow::translate(const SDL_Event& e) {
+    platform::WindowEvent out;
     switch (e.type) {
         case SDL_QUIT:
-            out.type = WindowEvent::Type::quit;
+            out.type = platform::WindowEvent::Type::quit;
             return out;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
                 break;
             }
-            out.type = WindowEvent::Type::pointerDown;
+            out.type = platform::WindowEvent::Type::pointerDown;
             out.position = toReference(e.button.x, e.button.y);
             return out;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) {
                 break;
             }
-            out.type = WindowEvent::Type::pointerMove;
+            out.type = platform::WindowEvent::Type::pointerMove;
             out.position = toReference(e.motion.x, e.motion.y);
             return out;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) {
                 break;
             }
-            out.type = WindowEvent::Type::pointerUp;
+            out.type = platform::WindowEvent::Type::pointerUp;
             out.position = toReference(e.button.x, e.button.y);
             return out;
         case SDL_MOUSEWHEEL: {
@@ -358,7 +358,7 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
             int x = 0;
             int y = 0;
             SDL_GetMouseState(&x, &y);
-            out.type = WindowEvent::Type::wheel;
+            out.type = platform::WindowEvent::Type::wheel;
             out.position = toReference(x, y);
             // SDL's y is positive away from the player (towards the start of a list); flipped
             // direction reverses it.
@@ -384,9 +384,9 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
             int ww = 0;
             int wh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
-            out.type = e.type == SDL_FINGERDOWN   ? WindowEvent::Type::pointerDown
-                       : e.type == SDL_FINGERUP ? WindowEvent::Type::pointerUp
-                                                : WindowEvent::Type::pointerMove;
+            out.type = e.type == SDL_FINGERDOWN   ? platform::WindowEvent::Type::pointerDown
+                       : e.type == SDL_FINGERUP ? platform::WindowEvent::Type::pointerUp
+                                                : platform::WindowEvent::Type::pointerMove;
             out.position = toReference(static_cast<int>(e.tfinger.x * static_cast<float>(ww)),
                                        static_cast<int>(e.tfinger.y * static_cast<float>(wh)));
             return out;
@@ -398,7 +398,7 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
             if (!key) {
                 return std::nullopt;
             }
-            out.type = WindowEvent::Type::key;
+            out.type = platform::WindowEvent::Type::key;
             out.key = *key;
             return out;
         }
@@ -406,13 +406,13 @@ std::optional<WindowEvent> SdlWindow::translate(const SDL_Event& e) {
             // The picture must be drawn again when the window shows, uncovers or resizes.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                out.type = WindowEvent::Type::redraw;
+                out.type = platform::WindowEvent::Type::redraw;
                 return out;
             }
             return std::nullopt;
         case SDL_RENDER_TARGETS_RESET:
             // The textures drawn into (the kept picture) lost their pixels: drawn again, whole.
-            out.type = WindowEvent::Type::redraw;
+            out.type = platform::WindowEvent::Type::redraw;
             return out;
         case SDL_CONTROLLERDEVICEADDED:
             // Opened controllers report their buttons; the handle lives until the program ends.
@@ -469,4 +469,4 @@ unsigned long SdlWindow::nativeId() const {
     return 0;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

@@ -14,7 +14,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// SDL's video and events started ahead of the window, kept started while this lives. Made first
 /// thing in a windowed program, while it still has one thread: X11's input method reads its compose
@@ -38,7 +38,7 @@ private:
 class SdlWindow {
 public:
     /// Opens the window; null with a one-line error when no display is available.
-    static std::unique_ptr<SdlWindow> open(const std::string& title, Vec2 layout, std::string& error);
+    static std::unique_ptr<SdlWindow> open(const std::string& title, platform::Vec2 layout, std::string& error);
     /// Shows an error in a box of its own and waits for the player to close it, window or no window
     /// (at start-up, at exit); returns at once, showing nothing, where no display is available.
     static void showError(const std::string& title, const std::string& message);
@@ -47,7 +47,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     /// The next pending event, waiting at most timeoutMs for one (0: do not wait).
-    std::optional<WindowEvent> poll(int timeoutMs);
+    std::optional<platform::WindowEvent> poll(int timeoutMs);
     /// Sleeps until any event arrives (input, the window, a wake()) or timeoutMs passes; nullopt
     /// sleeps for as long as it takes. The event stays for the next poll(). 0 returns at once.
     /// True when an event ended the wait (or one was already held), false when the time ran out.
@@ -74,16 +74,16 @@ public:
     /// Window pixels per reference unit, and the offset of what is shown (the layout and its
     /// stretch) in window pixels.
     float scale() const;
-    Vec2 offset() const;
-    Vec2 layout() const { return layout_; }
+    platform::Vec2 offset() const;
+    platform::Vec2 layout() const { return layout_; }
     /// The drawing buffer's size in pixels: what the scene's stretch is worked out from.
-    Vec2 outputSize() const;
+    platform::Vec2 outputSize() const;
     /// Maps the pointer to a scene shown with this stretch above and below the layout
     /// (platform::Scene::stretch()); 0 by default.
     void setStretch(float stretch) { stretch_ = stretch; }
     float stretch() const { return stretch_; }
     /// Shows another layout size from now on, resizing the window to half of it as open() does.
-    void setLayout(Vec2 layout);
+    void setLayout(platform::Vec2 layout);
     /// The window system's id of the window (an X11 window), or 0 where there is none: what a
     /// driving process (the window tests) acts on, instead of searching windows by title.
     unsigned long nativeId() const;
@@ -92,16 +92,16 @@ public:
 
 private:
     SdlWindow() = default;
-    Vec2 toReference(int x, int y) const;
-    std::optional<WindowEvent> translate(const SDL_Event& event);
+    platform::Vec2 toReference(int x, int y) const;
+    std::optional<platform::WindowEvent> translate(const SDL_Event& event);
 
-    std::optional<WindowEvent> held_;  // what wait() woke on, for the next poll()
+    std::optional<platform::WindowEvent> held_;  // what wait() woke on, for the next poll()
     // The finger the pointer follows: the first down, until it lifts. The others are not reported,
     // so a second finger neither moves nor drops a card the first is dragging.
     std::optional<long long> finger_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    Vec2 layout_;
+    platform::Vec2 layout_;
     float stretch_ = 0;
     // Where the window keeps its picture: GLX's copy of a part of the drawing buffer to the screen
     // (glXCopySubBufferMESA), its display and drawable, and the renderer's GL context.
@@ -112,4 +112,4 @@ private:
     void findPartialPresent();
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

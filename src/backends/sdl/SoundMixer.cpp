@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
-class SoundMixer::Effects : public EffectSource {
+class SoundMixer::Effects : public platform::EffectSource {
 public:
     explicit Effects(SoundMixer& mixer) : m_(mixer) {}
 
     void playOneShot(std::string_view name) override {
         const auto found = m_.slots_.find(name);
         if (found == m_.slots_.end()) {
-            m_.log_.once("sound.effect." + std::string(name), Log::Level::warning,
+            m_.log_.once("sound.effect." + std::string(name), platform::Log::Level::warning,
                          "sound: no effect named \"" + std::string(name) + "\"; nothing plays for it");
             return;
         }
@@ -23,7 +23,7 @@ public:
                 return;  // no device (yet): nothing to play into
             }
             if (m_.voices_.size() >= kVoices) {
-                m_.log_.once("sound.busy", Log::Level::info,
+                m_.log_.once("sound.busy", platform::Log::Level::info,
                              "sound: all " + std::to_string(kVoices) +
                                  " effect voices busy; a one-shot was dropped");
                 return;
@@ -58,7 +58,7 @@ private:
     SoundMixer& m_;
 };
 
-class SoundMixer::Music : public MusicSource {
+class SoundMixer::Music : public platform::MusicSource {
 public:
     explicit Music(SoundMixer& mixer) : m_(mixer) {}
 
@@ -71,7 +71,7 @@ public:
             m_.current_ = found == m_.pieces_.end() ? nullptr : found->second.get();
             if (!clip.empty() &&
                 std::find(m_.pieceNames_.begin(), m_.pieceNames_.end(), clip) == m_.pieceNames_.end()) {
-                m_.log_.once("sound.music." + m_.clip_, Log::Level::warning,
+                m_.log_.once("sound.music." + m_.clip_, platform::Log::Level::warning,
                              "sound: no music named \"" + m_.clip_ + "\"; it plays as silence");
             }
             m_.trackSilenceLocked();
@@ -138,7 +138,7 @@ private:
     SoundMixer& m_;
 };
 
-SoundMixer::SoundMixer(Log& log, const SoundClips& sounds)
+SoundMixer::SoundMixer(platform::Log& log, const platform::SoundClips& sounds)
     : log_(log),
       sounds_(sounds),
       rate_(sounds.sampleRate()),
@@ -163,11 +163,11 @@ void SoundMixer::connect(AudioOutput* output) {
     wake();
 }
 
-EffectSource& SoundMixer::effects() {
+platform::EffectSource& SoundMixer::effects() {
     return *effects_;
 }
 
-MusicSource& SoundMixer::music() {
+platform::MusicSource& SoundMixer::music() {
     return *music_;
 }
 
@@ -181,10 +181,10 @@ bool SoundMixer::paused() const {
     return paused_;
 }
 
-void SoundMixer::addPiece(const std::string& name, std::unique_ptr<PieceSamples> piece) {
+void SoundMixer::addPiece(const std::string& name, std::unique_ptr<platform::PieceSamples> piece) {
     {
         std::lock_guard lock(mutex_);
-        PieceSamples* added = piece.get();
+        platform::PieceSamples* added = piece.get();
         pieces_[name] = std::move(piece);
         if (name == clip_) {
             current_ = added;
@@ -309,4 +309,4 @@ void SoundMixer::mix(std::int16_t* out, std::size_t frames) {
     }
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

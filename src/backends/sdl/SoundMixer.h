@@ -15,7 +15,7 @@
 #include "platform/Sound.h"
 #include "platform/SoundClips.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sdl {
 
 /// What the mixer plays into: a device that can stop asking for samples while nothing sounds.
 class AudioOutput {
@@ -41,7 +41,7 @@ public:
     /// Effect voices sounding at once; a one-shot beyond them is dropped.
     static constexpr std::size_t kVoices = 32;
 
-    SoundMixer(Log& log, const SoundClips& sounds);
+    SoundMixer(platform::Log& log, const platform::SoundClips& sounds);
     ~SoundMixer();
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;
@@ -49,15 +49,15 @@ public:
     /// Where the sound goes from now on; null (the start) plays nothing and drops one-shots. An output
     /// is taken as paused, and resumed at once if something sounds.
     void connect(AudioOutput* output);
-    EffectSource& effects();
-    MusicSource& music();
+    platform::EffectSource& effects();
+    platform::MusicSource& music();
 
     /// The device's callback: fills `frames` interleaved stereo frames, the music first and each
     /// effect added over it with clipping. Pauses the output when nothing sounds any more.
     void mix(std::int16_t* out, std::size_t frames);
     /// Makes a piece playable (the music's worker calls it as each stream is ready); a piece waiting
     /// to play starts.
-    void addPiece(const std::string& name, std::unique_ptr<PieceSamples> piece);
+    void addPiece(const std::string& name, std::unique_ptr<platform::PieceSamples> piece);
 
     /// Effects under way now.
     int effectsSounding() const;
@@ -84,8 +84,8 @@ private:
     /// Resumes the output if something sounds and it is paused. Call without the lock.
     void wake();
 
-    Log& log_;
-    const SoundClips& sounds_;
+    platform::Log& log_;
+    const platform::SoundClips& sounds_;
     const int rate_;
     mutable std::mutex mutex_;
     AudioOutput* output_ = nullptr;
@@ -103,10 +103,10 @@ private:
     int effectGain_ = 128;  // of 128, as a mixer channel's volume
 
     // Music.
-    std::map<std::string, std::unique_ptr<PieceSamples>, std::less<>> pieces_;
+    std::map<std::string, std::unique_ptr<platform::PieceSamples>, std::less<>> pieces_;
     const std::vector<std::string> pieceNames_;
     std::string clip_;
-    PieceSamples* current_ = nullptr;  // found when the piece is there
+    platform::PieceSamples* current_ = nullptr;  // found when the piece is there
     std::size_t frame_ = 0;
     bool playing_ = false;
     bool loop_ = false;
@@ -120,4 +120,4 @@ private:
     std::unique_ptr<Music> music_;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sdl

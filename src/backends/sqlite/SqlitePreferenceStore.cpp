@@ -13,7 +13,7 @@
 #include "backends/sqlite/StoreFiles.h"
 #include "backends/sqlite/StoreSql.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 namespace {
 
@@ -69,7 +69,7 @@ int waitBriefly(void*, int count) {
 
 // claim() is in StoreFiles.cpp, with the other checks on the files at the path.
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, Log& log,
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path, platform::Log& log,
                                                                    std::string& error,
                                                                    Checkpoints checkpoints) {
     auto lock = claim(path, error);
@@ -79,7 +79,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::st
     return open(std::move(lock), log, error, checkpoints);
 }
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_ptr<StoreLock> claim, Log& log,
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_ptr<StoreLock> claim, platform::Log& log,
                                                                    std::string& error,
                                                                    Checkpoints checkpoints) {
     const std::string path = claim->storePath();
@@ -154,7 +154,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
         }
         log.warning("store: " + path + " is not a valid preference store (" + reason + "); " + *moved +
                     " and started empty");
-        store->cache_ = MemoryPreferenceStore();
+        store->cache_ = headless::MemoryPreferenceStore();
         skipped.clear();
         db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, reason);
         if (!db) {
@@ -228,7 +228,7 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(std::unique_p
     return store;
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log)
+SqlitePreferenceStore::SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, platform::Log& log)
     : lock_(std::move(lock)), path_(lock_->storePath()), log_(log) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
@@ -285,7 +285,7 @@ std::string SqlitePreferenceStore::getString(std::string_view key, std::string_v
     return cache_.getString(key, defaultValue);
 }
 
-void SqlitePreferenceStore::put(std::string_view key, StoredValue value) {
+void SqlitePreferenceStore::put(std::string_view key, platform::StoredValue value) {
     cache_.set(key, value);
     auto it = pending_.find(key);
     if (it == pending_.end()) {
@@ -436,13 +436,19 @@ void SqlitePreferenceStore::flush() {
     std::lock_guard run(checkpointRun_);
     std::lock_guard gate(writeGate_);
     checkpoint(db_);
+    // With no thread to give free pages back once the game idles, a flush (made at a quiet moment of
+    // the caller's choosing: the web page once it has settled) gives a few back, and the checkpoint
+    // after them cuts the file short. The rest goes at the next flushes, a step each.
+    if (checkpoints_ == Checkpoints::inlined && reclaimStep(db_)) {
+        checkpoint(db_);
+    }
 }
 
-std::optional<StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
+std::optional<platform::StoredValue> SqlitePreferenceStore::value(std::string_view key) const {
     return cache_.value(key);
 }
 
-std::vector<StoredEntry> SqlitePreferenceStore::entries() const {
+std::vector<platform::StoredEntry> SqlitePreferenceStore::entries() const {
     return cache_.entries();
 }
 
@@ -453,7 +459,7 @@ void SqlitePreferenceStore::checkpoint(sqlite3* db) {
     // frames the database already has (a damaged tail would otherwise be replayed over newer pages).
     const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        log_.once("store.checkpoint", Log::Level::warning,
+        log_.once("store.checkpoint", platform::Log::Level::warning,
                   "store: cannot checkpoint " + path_ + ": " + describe(db) +
                       "; saved frames survive a crash but not yet a power loss");
     }
@@ -471,7 +477,7 @@ bool SqlitePreferenceStore::copyPass() {
         return false;  // another checkpoint held SQLite's checkpoint lock: the next pass
     }
     if (rc != SQLITE_OK) {
-        log_.once("store.checkpoint", Log::Level::warning,
+        log_.once("store.checkpoint", platform::Log::Level::warning,
                   "store: cannot checkpoint " + path_ + ": " + describe(checkpointDb_) +
                       "; saved frames survive a crash but not yet a power loss");
         return false;
@@ -490,17 +496,17 @@ bool SqlitePreferenceStore::emptyLog(std::uint64_t committed) {
     // Everything is copied and synced and no commit can slip in: only the file is cut (ftruncate:
     // a few ms on a busy disk, which is why it waits for the game to idle).
     checkpoint(checkpointDb_);
-    return reclaimStep();
+    return reclaimStep(checkpointDb_);
 }
 
-bool SqlitePreferenceStore::reclaimStep() {
+bool SqlitePreferenceStore::reclaimStep(sqlite3* db) {
     if (!reclaiming_) {
         return false;
     }
     int freePages = 0;
     std::string error;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(checkpointDb_, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
         freePages = sqlite3_column_int(stmt, 0);
     }
@@ -512,8 +518,8 @@ bool SqlitePreferenceStore::reclaimStep() {
     // without a sync, never for the whole file. The next pass copies it, and the database file is cut
     // short when that pass has copied everything.
     const std::string sql = "PRAGMA incremental_vacuum(" + std::to_string(kReclaimStepPages) + ")";
-    if (sqlite3_exec(checkpointDb_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(checkpointDb_) +
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log_.warning("store: cannot give the free space in " + path_ + " back (" + describe(db) +
                      "); the file keeps it, the saves are not affected");
         reclaiming_ = false;
         return false;
@@ -581,4 +587,4 @@ void SqlitePreferenceStore::runCheckpoints() {
     }
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

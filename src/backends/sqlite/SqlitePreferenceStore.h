@@ -18,7 +18,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 /// The store on the device: one SQLite file in WAL mode, written as one transaction per frame.
 ///
@@ -38,7 +38,7 @@ namespace deepdeck::platform {
 /// One game per store: the store holds a StoreLock on its file for its whole life (one that locks
 /// nothing under Locking::none).
 /// Used from one thread only, the main loop's.
-class SqlitePreferenceStore : public PreferenceStore {
+class SqlitePreferenceStore : public platform::PreferenceStore {
 public:
     /// Claims path for this process, checking first what needs no SQLite and changes nothing: what is
     /// at the path (nothing, a regular file, or a symbolic link to one, followed), that its companions
@@ -59,7 +59,8 @@ public:
     /// Where the checkpoints run. `inlined` is for a program with no threads (the web build): no
     /// background thread; a commit that grew the log by 100 pages checkpoints and empties the log at
     /// once, inside that frame, and the caller makes the rest durable with flush() at a moment of its
-    /// choosing. Commits, save() and saveFailure() behave the same in both.
+    /// choosing; each flush() also gives up to 128 free pages back, where the background thread does
+    /// it once the game idles. Commits, save() and saveFailure() behave the same in both.
     enum class Checkpoints { background, inlined };
 
     /// Opens the store at path (claim() first, then the rest), creating it when missing. A file that
@@ -74,11 +75,11 @@ public:
     /// read as the default. A path that cannot be opened at all gives null and a one-line reason in
     /// error, and nothing on disk is touched. log must outlive the store (the background thread writes
     /// to it). The path is claimed with the lock.
-    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, Log& log, std::string& error,
+    static std::unique_ptr<SqlitePreferenceStore> open(const std::string& path, platform::Log& log, std::string& error,
                                                        Checkpoints checkpoints = Checkpoints::background);
     /// The same on a path already claimed, so that the caller can do its own work (open the log file
     /// beside the store) between the claim and the opening.
-    static std::unique_ptr<SqlitePreferenceStore> open(std::unique_ptr<StoreLock> claim, Log& log,
+    static std::unique_ptr<SqlitePreferenceStore> open(std::unique_ptr<StoreLock> claim, platform::Log& log,
                                                        std::string& error,
                                                        Checkpoints checkpoints = Checkpoints::background);
 
@@ -116,9 +117,9 @@ public:
     void flush() override;
 
     /// One key's value, from memory.
-    std::optional<StoredValue> value(std::string_view key) const override;
+    std::optional<platform::StoredValue> value(std::string_view key) const override;
     /// Every stored entry, sorted by key.
-    std::vector<StoredEntry> entries() const override;
+    std::vector<platform::StoredEntry> entries() const override;
 
     /// The file this store writes.
     const std::string& path() const { return path_; }
@@ -128,9 +129,9 @@ public:
     std::uint64_t commits() const { return commits_.load(); }
 
 private:
-    SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, Log& log);
+    SqlitePreferenceStore(std::unique_ptr<StoreLock> lock, platform::Log& log);
 
-    void put(std::string_view key, StoredValue value);
+    void put(std::string_view key, platform::StoredValue value);
     // Writes the queue in one transaction; the caller holds writeGate_.
     void writePending();
     void wakeIdleCheckpointer();
@@ -142,18 +143,19 @@ private:
     // Once the game idles with everything copied (no commit since `committed`): empties the log under
     // the gate and gives a few free pages back. True when it gave pages back (their copy is to come).
     bool emptyLog(std::uint64_t committed);
-    // Gives up to kReclaimStepPages free pages back (incremental vacuum); true when it did. Under the gate.
-    bool reclaimStep();
+    // Gives up to kReclaimStepPages free pages back (incremental vacuum) on db's connection; true when
+    // it did. Under the gate.
+    bool reclaimStep(sqlite3* db);
     void runCheckpoints();
     // SQLite's commit hook on the main connection: counts the pages the log has grown by.
     static int onCommit(void* self, sqlite3* db, const char* name, int pages);
 
     std::unique_ptr<StoreLock> lock_;
     std::string path_;
-    Log& log_;
-    MemoryPreferenceStore cache_;
+    platform::Log& log_;
+    headless::MemoryPreferenceStore cache_;
     // nullopt marks a delete; a std::map keeps the commit order stable and merges repeated writes.
-    std::map<std::string, std::optional<StoredValue>, std::less<>> pending_;
+    std::map<std::string, std::optional<platform::StoredValue>, std::less<>> pending_;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -184,9 +186,10 @@ private:
     // Why the last write failed, while its changes are still queued; main thread only.
     std::optional<std::string> failure_;
     Checkpoints checkpoints_ = Checkpoints::background;
-    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread.
+    // The file gives free pages back (incremental auto-vacuum); off after a failure. Background thread
+    // (inlined: the main thread's flush()).
     bool reclaiming_ = true;
     bool opened_ = false;  // open() finished: the destructor has frames to save
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

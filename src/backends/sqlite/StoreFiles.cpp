@@ -13,7 +13,7 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Device.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 namespace storefiles {
 
@@ -30,7 +30,7 @@ std::string corruptSuffix(const std::string& path, const std::vector<std::string
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string stamp = ".corrupt-" + formatDateTime(local, "yyyyMMddTHHmmss");
+    const std::string stamp = ".corrupt-" + platform::formatDateTime(local, "yyyyMMddTHHmmss");
     auto taken = [&](const std::string& suffix) {
         return std::any_of(names.begin(), names.end(),
                            [&](const std::string& name) { return pathTaken(path + name + suffix); });
@@ -393,4 +393,4 @@ std::unique_ptr<StoreLock> SqlitePreferenceStore::claim(const std::string& path,
     return lock;
 }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

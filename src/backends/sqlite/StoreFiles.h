@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 /// The files at a store's path, as the filesystem sees them, for SqlitePreferenceStore only: what
 /// sits at the path and beside it (-wal, -shm, -journal), the write-ahead log's own checks, and moving
@@ -70,4 +70,4 @@ std::string describeDamage(const std::string& path, const LogCheck& check);
 
 }  // namespace storefiles
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

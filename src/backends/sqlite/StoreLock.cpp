@@ -15,7 +15,7 @@
 #include <sstream>
 #include <utility>
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 namespace {
 
@@ -162,4 +162,4 @@ void StoreLock::release() {
 
 StoreLock::~StoreLock() { release(); }
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 /// One game per store: an exclusive OS advisory lock (flock) on the store file itself, held until the
 /// object is destroyed. The lock belongs to the file (its inode), not to its name, so a hard link, a
@@ -48,4 +48,4 @@ private:
     unsigned long long inode_ = 0;
 };
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace deepdeck::platform::storesql {
+namespace deepdeck::sqlite::storesql {
 
 using storefiles::Verdict;
 
@@ -74,14 +74,14 @@ std::string columnText(sqlite3_stmt* stmt, int column) {
 }
 
 // Turns one stored row into a value; nullopt for a value no build of ours writes.
-std::optional<StoredValue> readValue(sqlite3_stmt* stmt, int column) {
+std::optional<platform::StoredValue> readValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_INTEGER: {
             const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
                 return std::nullopt;
             }
-            return StoredValue(static_cast<int>(v));
+            return platform::StoredValue(static_cast<int>(v));
         }
         case SQLITE_FLOAT: {
             const double v = sqlite3_column_double(stmt, column);
@@ -89,10 +89,10 @@ std::optional<StoredValue> readValue(sqlite3_stmt* stmt, int column) {
             if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
                 return std::nullopt;
             }
-            return StoredValue(static_cast<float>(v));
+            return platform::StoredValue(static_cast<float>(v));
         }
         case SQLITE_TEXT:
-            return StoredValue(columnText(stmt, column));
+            return platform::StoredValue(columnText(stmt, column));
         default:
             return std::nullopt;
     }
@@ -157,7 +157,7 @@ int exec(sqlite3* db, const char* sql, std::string& message) {
     return query(db, sql, message, [](sqlite3_stmt*) {});
 }
 
-Verdict examine(sqlite3* db, std::string& reason, MemoryPreferenceStore& into,
+Verdict examine(sqlite3* db, std::string& reason, headless::MemoryPreferenceStore& into,
                 std::vector<std::string>& skipped) {
     int appId = 0;
     int version = 0;
@@ -293,4 +293,4 @@ int bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
     return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-}  // namespace deepdeck::platform::storesql
+}  // namespace deepdeck::sqlite::storesql

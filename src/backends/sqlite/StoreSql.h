@@ -9,7 +9,7 @@
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/sqlite/StoreFiles.h"
 
-namespace deepdeck::platform {
+namespace deepdeck::sqlite {
 
 /// The store's SQL, for SqlitePreferenceStore only: the schema and its stamp, what a file at the
 /// path holds, the connection's settings, and SQLite's messages made readable. What is done to the
@@ -26,7 +26,7 @@ int exec(sqlite3* db, const char* sql, std::string& message);
 /// Decides whether db holds one of our stores (the header's application id and schema version,
 /// a quick check) and, when it does, loads its values into into. Only reads. skipped: the keys of
 /// values no build of ours writes.
-storefiles::Verdict examine(sqlite3* db, std::string& reason, MemoryPreferenceStore& into,
+storefiles::Verdict examine(sqlite3* db, std::string& reason, headless::MemoryPreferenceStore& into,
                             std::vector<std::string>& skipped);
 /// Opens a connection that will not checkpoint when closed: closing after examining another
 /// program's WAL database must not rewrite that file or delete its log before we move them aside.
@@ -47,4 +47,4 @@ int bindText(sqlite3_stmt* stmt, int index, std::string_view text);
 
 }  // namespace storesql
 
-}  // namespace deepdeck::platform
+}  // namespace deepdeck::sqlite

@@ -21,6 +21,11 @@ namespace {
 // A journal holds the keys of a second or two of play; one far larger was not written by this page,
 // and reading it would only cost the start.
 constexpr int kMaxJournalBytes = 4 * 1024 * 1024;
+// The most of localStorage's quota (5 Mi UTF-16 units an origin in Chromium) the journal takes: a
+// fifth. It holds a few KB in play; the frame that keeps a run's replay adds the whole recording,
+// which the recorder lets grow to 1 MiB, and its escapes make that more units. A journal beyond this
+// stays in the IndexedDB copy alone until the save write it asks for has it.
+constexpr int kMaxLocalJournalUnits = 1024 * 1024;
 
 // clang-format off
 // The journal lives in Module.deepdeckJournal: `entries` maps a key to [stamp, type, value, ...],
@@ -66,15 +71,20 @@ EM_JS(int, journalSetAside, (int idb), {
     } catch (e) { return 0; }
 });
 
-// Starts this page's journal with stamps above every one seen so far.
-EM_JS(void, journalStart, (double seen), {
-    Module.deepdeckJournal = {generation: seen, entries: {}};
+// Starts this page's journal with stamps above every one seen so far. Its writer puts the journal in
+// both copies and returns 1, or 0 when localStorage did not take it (full, refused, or longer than
+// localUnits): that copy then keeps the journal of an earlier frame, and IndexedDB's has this one.
+EM_JS(void, journalStart, (double seen, int localUnits), {
+    Module.deepdeckJournal = {generation: seen, entries: {}, largest: 0};
     Module.deepdeckJournalWrite = function(j) {
         var empty = Object.keys(j.entries).length === 0;
         var text = JSON.stringify({version: 1, entries: j.entries});
+        j.largest = Math.max(j.largest, text.length);
         var ok = 1;
         try {
-            if (empty) { localStorage.removeItem("deepdeck.journal"); } else { localStorage.setItem("deepdeck.journal", text); }
+            if (empty) { localStorage.removeItem("deepdeck.journal"); }
+            else if (text.length > localUnits) { ok = 0; }
+            else { localStorage.setItem("deepdeck.journal", text); }
         } catch (e) { ok = 0; }
         try {
             var db = Module.deepdeckJournalDb;
@@ -89,13 +99,12 @@ EM_JS(void, journalStart, (double seen), {
 });
 
 // Merges one frame's changes into the journal and writes it, before the frame ends. Returns 1 when
-// localStorage took it, 0 when it refused (full, or no storage at all).
-EM_JS(int, journalFrame, (const char* changes, int maxBytes), {
+// localStorage took it, 0 when only IndexedDB did.
+EM_JS(int, journalFrame, (const char* changes), {
     var j = Module.deepdeckJournal;
     j.generation = Math.max(Date.now(), j.generation + 1);
     var frame = JSON.parse(UTF8ToString(changes));
     for (var key in frame) { j.entries[key] = [j.generation].concat(frame[key]); }
-    if (JSON.stringify(j.entries).length > maxBytes) { return 0; }
     return Module.deepdeckJournalWrite(j);
 });
 // clang-format on
@@ -282,7 +291,7 @@ void JournaledStore::replay() {
     // What the save already holds is not replayed: a copy that missed its last clean-up (a killed
     // browser) must not bring back values the save has since replaced.
     const double covered = savedUpTo(log_);
-    journalStart(std::max(merged.newest, covered));
+    journalStart(std::max(merged.newest, covered), kMaxLocalJournalUnits);
     started_ = true;
     std::size_t restored = 0;
     for (auto& [key, entry] : merged.entries) {
@@ -337,11 +346,14 @@ void JournaledStore::journal() {
         changes[key] = change(value);
     }
     frame_.clear();
-    if (changes.is_null() || journalFrame(changes.dump().c_str(), kMaxJournalBytes) == 0) {
+    if (changes.is_null() || journalFrame(changes.dump().c_str()) == 0) {
+        // The journal's IndexedDB copy has the frame (a key that is not UTF-8 aside); the save is
+        // written at once too, so the frame does not wait on localStorage's copy.
         log_.once("web:journal", platform::Log::Level::warning,
-                  "web: the browser's local storage did not take the journal of the last frame (full, or "
-                  "refused); writing to IndexedDB at once instead, so a reload in the next second may lose "
-                  "that frame");
+                  "web: the browser's local storage did not take the journal of the last frame (full, "
+                  "refused, or more than the " + std::to_string(kMaxLocalJournalUnits / 1024) +
+                      " Ki units it may hold); it is in the journal's IndexedDB copy and the save is "
+                      "written at once; free some of this site's storage if this goes on");
         WebHost::persist(true);
         return;
     }

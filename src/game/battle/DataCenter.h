@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/battle/BattleSide.h"
+#include "game/rules/BattleSide.h"
 #include "game/rules/Tables.h"
 #include "platform/ButtonNode.h"
 #include "platform/Event.h"
@@ -131,9 +131,9 @@ public:
 
     /// The hero's effects on this battle. Its element bonuses start from the persisted ones
     /// (`IceBurf` ... `NatureBurf` of the store); the rest start at 0.
-    BattleSide hero;
+    rules::BattleSide hero;
     /// The monster's effects on this battle; all start at 0.
-    BattleSide monster;
+    rules::BattleSide monster;
     /// The skill level from which a hero's skill adds its special effect; from it on the skill box
     /// and the level-up card show "Max", and reaching it is announced.
     static constexpr int skillLevelUpLevel = rules::kEnhancedSkillLevel;

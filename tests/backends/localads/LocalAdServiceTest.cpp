@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace deepdeck::platform;
+using namespace deepdeck::localads;
 using namespace std::chrono_literals;
 
 namespace {

@@ -25,6 +25,7 @@
 #include "support/TestAssets.h"
 
 namespace deepdeck::platform {
+using namespace deepdeck::sdl;
 namespace {
 
 constexpr int kWidth = 360;

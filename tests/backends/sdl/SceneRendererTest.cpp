@@ -18,6 +18,7 @@
 #include "support/TestAssets.h"
 
 using namespace deepdeck::platform;
+using namespace deepdeck::sdl;
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 using namespace deepdeck;
 using namespace deepdeck::platform;
+using namespace deepdeck::sdl;
 
 namespace {
 

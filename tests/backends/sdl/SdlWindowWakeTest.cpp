@@ -13,6 +13,7 @@
 #include "platform/MainThreadQueue.h"
 
 namespace deepdeck::platform {
+using namespace deepdeck::sdl;
 namespace {
 
 // Sets SDL_VIDEODRIVER for the test's lifetime and puts back what was there.

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace deepdeck::platform;
+using namespace deepdeck::sdl;
 
 namespace {
 

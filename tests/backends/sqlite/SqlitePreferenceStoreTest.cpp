@@ -21,11 +21,13 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 using namespace deepdeck::platform;
+using namespace deepdeck::sqlite;
 namespace fs = std::filesystem;
 
 namespace {
@@ -333,6 +335,57 @@ TEST_F(SqliteStoreTest, FreePagesGoBackWhileTheGameIdlesAndAnOlderStoreIsRebuilt
         EXPECT_TRUE(waitUntil([&] { return sizeOf(path_) < 64 * 1024 && sizeOf(path_ + "-wal") == 0; }))
             << "the rebuilt store stayed at " << sizeOf(path_) << " bytes";
     }
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+// Without a thread (the web build) the free pages go back at each flush(), a bounded step each (at
+// most 128 pages, so no flush pauses for the whole file), until the file is small again; every value
+// kept survives, and a store with nothing to give back is left as it is.
+TEST_F(SqliteStoreTest, WithoutAThreadEachFlushGivesFreePagesBackAStepAtATime) {
+    std::string error;
+    auto claim = SqlitePreferenceStore::claim(path_, error, SqlitePreferenceStore::Locking::none);
+    ASSERT_TRUE(claim) << error;
+    auto store =
+        SqlitePreferenceStore::open(std::move(claim), log_, error, SqlitePreferenceStore::Checkpoints::inlined);
+    ASSERT_TRUE(store) << error;
+    const std::string big(50'000, 'x');
+    constexpr int kValues = 40;
+    for (int i = 0; i < kValues; ++i) {
+        store->setString("chunk." + std::to_string(i), big);
+        store->commitFrame();
+    }
+    store->flush();
+    const std::uintmax_t full = sizeOf(path_);
+    ASSERT_GT(full, 1024u * 1024u);
+    for (int i = 0; i < kValues; ++i) {
+        store->deleteKey("chunk." + std::to_string(i));
+    }
+    store->setInt("kept", 8);
+    store->commitFrame();
+    std::vector<std::uintmax_t> sizes{full};
+    std::chrono::duration<double, std::milli> slowest{0};
+    for (int flush = 0; flush < 40 && sizes.back() >= 64 * 1024; ++flush) {
+        const auto start = std::chrono::steady_clock::now();
+        store->flush();
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start));
+        EXPECT_EQ(sizeOf(path_ + "-wal"), 0u) << "flush() leaves the log empty";
+        const std::uintmax_t now = sizeOf(path_);
+        EXPECT_LE(now, sizes.back()) << "a flush grew the file";
+        EXPECT_GE(now + 129u * 4096u, sizes.back()) << "a flush gave back more than a step";
+        sizes.push_back(now);
+    }
+    EXPECT_LT(sizes.back(), 64u * 1024u) << "the file stayed at " << sizes.back() << " bytes";
+    std::printf("[          ] %d values of 50 KB deleted: the file went from %ju KB to %ju KB in %zu flushes, the "
+                "slowest %.1f ms\n",
+                kValues, full / 1024, sizes.back() / 1024, sizes.size() - 1, slowest.count());
+    const std::uintmax_t small = sizes.back();
+    store->flush();
+    EXPECT_EQ(sizeOf(path_), small) << "nothing more to give back";
+    store.reset();
+    auto reopened = open();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->getInt("kept"), 8);
+    EXPECT_FALSE(reopened->hasKey("chunk.0"));
     EXPECT_TRUE(log_.lines().empty());
 }
 

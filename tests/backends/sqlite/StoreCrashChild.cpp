@@ -21,7 +21,7 @@
 #include "platform/Log.h"
 
 using deepdeck::platform::Log;
-using deepdeck::platform::SqlitePreferenceStore;
+using deepdeck::sqlite::SqlitePreferenceStore;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/battle/BattleSide.h"
+#include "game/rules/BattleSide.h"
 #include "game/catalog/Skill.h"
 #include "support/TestServices.h"
 
@@ -8,6 +8,7 @@ namespace deepdeck {
 namespace {
 
 using P = Skill::SkillProperty;
+using rules::BattleSide;
 
 // The bonus of each element is the field named after it, on either side: a skill of one element
 // gains that bonus and no other.

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/battle/BattleSide.h"
+#include "game/rules/BattleSide.h"
 #include "game/battle/DataCenter.h"
 #include "game/battle/Monster.h"
 #include "game/catalog/Skill.h"
@@ -15,6 +15,7 @@
 namespace deepdeck {
 namespace {
 
+using rules::BattleSide;
 using test::BattleScene;
 using S = Skill::SkillSpecial;
 

@@ -28,7 +28,7 @@ TEST(GameOptions, ASetterStoresOnlyOneOfTheChoicesAndRefusesTheRestSilently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::MemoryPreferenceStore store;
+        headless::MemoryPreferenceStore store;
         platform::Log log(false);
         GameOptions options(store, log);
         c.set(options);
@@ -38,7 +38,7 @@ TEST(GameOptions, ASetterStoresOnlyOneOfTheChoicesAndRefusesTheRestSilently) {
 }
 
 TEST(GameOptions, EachDamagedOptionIsReportedOnceAndReadAsItsDefault) {
-    platform::MemoryPreferenceStore store;
+    headless::MemoryPreferenceStore store;
     platform::Log log(false);
     store.setInt(GameOptions::kBattleSpeedKey, 3);
     store.setInt(GameOptions::kTextSizeKey, 7);
@@ -58,7 +58,7 @@ TEST(GameOptions, EachDamagedOptionIsReportedOnceAndReadAsItsDefault) {
 // reads. A damaged value, whatever its type, reads as on (the default) with one warning.
 TEST(GameOptions, HapticsAreOnUnlessTurnedOffAndADamagedValueReadsAsOn) {
     {
-        platform::MemoryPreferenceStore store;
+        headless::MemoryPreferenceStore store;
         platform::Log log(false);
         GameOptions options(store, log);
         EXPECT_TRUE(options.haptics()) << "nothing stored";
@@ -82,7 +82,7 @@ TEST(GameOptions, HapticsAreOnUnlessTurnedOffAndADamagedValueReadsAsOn) {
     };
     for (const Damaged& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::MemoryPreferenceStore store;
+        headless::MemoryPreferenceStore store;
         platform::Log log(false);
         c.store(store);
         const auto kept = store.value(GameOptions::kHapticsKey);

@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +9,26 @@ using namespace deepdeck;
 
 namespace {
 
-ParsedOptions parse(std::vector<const char*> args) {
+ParsedCommandLine parse(std::vector<const char*> args) {
     args.insert(args.begin(), "deepdeck");
-    return parseOptions(static_cast<int>(args.size()), args.data());
+    return readCommandLine(static_cast<int>(args.size()), args.data());
 }
 
 }  // namespace
 
-TEST(Options, ParsesTheHeadlessFlags) {
-    ParsedOptions p =
+TEST(CommandLine, ParsesTheHeadlessFlags) {
+    ParsedCommandLine p =
         parse({"--headless", "--store", "/tmp/x.sqlite", "--lang", "ko", "--seed", "12", "--assets", "/opt/dd"});
     ASSERT_FALSE(p.exitCode) << p.message;
-    EXPECT_TRUE(p.options.headless);
-    EXPECT_EQ(p.options.storePath, "/tmp/x.sqlite");
-    EXPECT_EQ(p.options.language, "ko");
-    EXPECT_EQ(p.options.seed, 12u);
-    EXPECT_EQ(p.options.assetsDir, "/opt/dd");
-    EXPECT_FALSE(p.options.scriptPath);
+    EXPECT_TRUE(p.commandLine.headless);
+    EXPECT_EQ(p.commandLine.storePath, "/tmp/x.sqlite");
+    EXPECT_EQ(p.commandLine.language, "ko");
+    EXPECT_EQ(p.commandLine.seed, 12u);
+    EXPECT_EQ(p.commandLine.assetsDir, "/opt/dd");
+    EXPECT_FALSE(p.commandLine.scriptPath);
 }
 
-TEST(Options, BadFlagsEndWithStatusTwoAndAClearMessage) {
+TEST(CommandLine, BadFlagsEndWithStatusTwoAndAClearMessage) {
     struct Case {
         std::vector<const char*> args;
         const char* mentions;
@@ -39,7 +39,7 @@ TEST(Options, BadFlagsEndWithStatusTwoAndAClearMessage) {
                           Case{{"--render"}, "--render needs --headless"},
                           Case{{"--check", "/dev/null"}, "--check needs --headless"},
                           Case{{"--headless", "--check", "/dev/null", "--script", "/dev/null"}, "cannot go together"}}) {
-        ParsedOptions p = parse(c.args);
+        ParsedCommandLine p = parse(c.args);
         SCOPED_TRACE(c.mentions);
         ASSERT_TRUE(p.exitCode);
         EXPECT_EQ(*p.exitCode, 2);
@@ -47,8 +47,8 @@ TEST(Options, BadFlagsEndWithStatusTwoAndAClearMessage) {
     }
 }
 
-TEST(Options, HelpEndsWithStatusZeroAndListsTheFlags) {
-    ParsedOptions p = parse({"--help"});
+TEST(CommandLine, HelpEndsWithStatusZeroAndListsTheFlags) {
+    ParsedCommandLine p = parse({"--help"});
     ASSERT_TRUE(p.exitCode);
     EXPECT_EQ(*p.exitCode, 0);
     for (const char* flag : {"--headless", "--store", "--lang", "--seed", "--script", "--version"}) {
@@ -61,8 +61,8 @@ TEST(Options, HelpEndsWithStatusZeroAndListsTheFlags) {
     EXPECT_EQ(p.message.find(":{"), std::string::npos) << p.message;
 }
 
-TEST(Options, VersionEndsWithStatusZeroAndNamesTheRulesFingerprint) {
-    ParsedOptions p = parse({"--version"});
+TEST(CommandLine, VersionEndsWithStatusZeroAndNamesTheRulesFingerprint) {
+    ParsedCommandLine p = parse({"--version"});
     ASSERT_TRUE(p.exitCode);
     EXPECT_EQ(*p.exitCode, 0);
     EXPECT_TRUE(std::regex_match(p.message, std::regex(R"(deepdeck \d+\.\d+\.\d+ \(rules r\d+-[0-9a-f]{16}\))")))

@@ -1,17 +1,17 @@
-#include "app/Options.h"
+#include "app/CommandLine.h"
 
 #include <string>
 #include <utility>
 
 #include <CLI/CLI.hpp>
 
-#include "app/CommandLine.h"
+#include "app/CommandLineEnd.h"
 
 namespace deepdeck {
 
-ParsedOptions parseOptions(int argc, const char* const* argv) {
-    ParsedOptions parsed;
-    Options& o = parsed.options;
+ParsedCommandLine readCommandLine(int argc, const char* const* argv) {
+    ParsedCommandLine parsed;
+    CommandLine& o = parsed.commandLine;
 
     CLI::App cli{"Deepdeck: a dungeon told as a stream of cards.", "deepdeck"};
     cli.add_flag("--headless", o.headless, "Run without a window or audio device, on the virtual frame clock");

@@ -46,16 +46,9 @@ POINT
 }
 [ "$(hint_pixels)" -lt 5 ] || fail "the hint shows before New Game"
 
-read -r px py <<POINT
-$(to_pixels "$new_game")
-POINT
-xdotool mousemove --window "$window" "$px" "$py" click 1
-i=0
-until grep -q 'desktop: press at .* on IntroPagePanel/NewGameBtn' "$tmp/game.err"; do
-  i=$((i + 1))
-  [ $i -le $press_bound ] || fail "the game did not report the press on New Game"
-  sleep 0.1
-done
+pixels "$new_game"
+press "New Game" mousemove --window "$window" "$px" "$py" click 1
+[ "$reached" = IntroPagePanel/NewGameBtn ] || fail "the click on New Game reached $reached"
 # From here on, no input at all: the window must draw the deal and the hint by itself.
 i=0
 until [ "$(hint_pixels)" -ge 5 ]; do

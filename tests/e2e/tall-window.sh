@@ -20,9 +20,6 @@ command -v python3 >/dev/null 2>&1 || { echo "tall-window: python3 is not instal
 # Where New Game and the Items button are on the tall screen, from the headless driver's layout.
 reference=$(printf '%s\n' 'screen 390 844' 'get NewGameBtn' 'tap NewGameBtn' 'advance 0.5' 'get MenuBar/ItemBtn' |
   "$deepdeck" --headless --lang en --seed $seed 2>/dev/null) || fail "the headless reference session failed"
-screen_of() {
-  echo "$reference" | sed -n "${1}p" | sed -n 's/.*"screen":\[\([-0-9.e]*\),\([-0-9.e]*\)\].*/\1 \2/p'
-}
 stretch=$(echo "$reference" | sed -n 1p | sed -n 's/.*"stretch":\([-0-9.e]*\).*/\1/p')
 new_game=$(screen_of 2)
 items=$(screen_of 5)
@@ -60,13 +57,8 @@ done
 read -r px py <<POINT
 $(tall_pixels "$new_game")
 POINT
-xdotool mousemove --window "$window" "$px" "$py" click 1
-i=0
-until grep -q 'desktop: press at .* on IntroPagePanel/NewGameBtn' "$tmp/game.err"; do
-  i=$((i + 1))
-  [ $i -le $bound ] || fail "the click on New Game at $px,$py did not reach it"
-  sleep 0.1
-done
+press "New Game" mousemove --window "$window" "$px" "$py" click 1
+[ "$reached" = IntroPagePanel/NewGameBtn ] || fail "the click on New Game at $px,$py reached $reached"
 # The menu bar's band (its fill, 24 20 30) along the window's bottom rows, and still no letterbox.
 i=0
 until [ "$(python3 "$count" "$tmp/Xvfb_screen0" "$X" $((Y + HEIGHT - 3)) "$WIDTH" 3 24 20 30 3)" -ge $((WIDTH * 2)) ] &&
@@ -78,11 +70,6 @@ done
 read -r px py <<POINT
 $(tall_pixels "$items")
 POINT
-xdotool mousemove --window "$window" "$px" "$py" click 1
-i=0
-until grep -q 'desktop: press at .* on MenuBar/ItemBtn' "$tmp/game.err"; do
-  i=$((i + 1))
-  [ $i -le $bound ] || fail "the click on Items at $px,$py did not reach it"
-  sleep 0.1
-done
+press "Items" mousemove --window "$window" "$px" "$py" click 1
+[ "$reached" = MenuBar/ItemBtn ] || fail "the click on Items at $px,$py reached $reached"
 echo "tall-window: a 390 x 844 window shows no band, the menu bar at its bottom, and a click on Items lands"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@
 
 #include "support/FileBytes.h"
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 using deepdeck::test::GameProcess;
 using nlohmann::json;
@@ -56,13 +58,12 @@ int killsWanted() {
     return n > 0 ? n : 100;
 }
 
-// SQLite's own verdict on the file a killed game left, read-only ("ok" when sound).
-std::string integrityOf(const std::string& path) {
-    if (!fs::exists(path)) {
-        return "ok";  // killed before it created anything
-    }
+// PRAGMA integrity_check on the store at path, opened with flags; a verdict of "ok" when sound. Sets
+// readOnlyRefused when SQLite would have had to write to read it (SQLITE_READONLY_*).
+std::string integrityCheck(const std::string& path, int flags, bool& readOnlyRefused) {
+    readOnlyRefused = false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db);
         sqlite3_close(db);
         return "cannot open: " + why;
@@ -74,11 +75,34 @@ std::string integrityOf(const std::string& path) {
         verdict += (verdict.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     }
     if (rc != SQLITE_OK || verdict.empty()) {
+        readOnlyRefused = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY;
         verdict = std::string("integrity_check failed: ") + sqlite3_errmsg(db);
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return verdict;
+}
+
+// SQLite's own verdict on the file a killed game left ("ok" when sound), read-only so that the
+// restart after it finds exactly what the kill left. A kill while the store was being made can leave
+// a hot rollback journal, which only a writer may roll back (as the game's next start does): that
+// verdict is taken on a copy of the files.
+std::string integrityOf(const std::string& path) {
+    if (!fs::exists(path)) {
+        return "ok";  // killed before it created anything
+    }
+    bool readOnlyRefused = false;
+    const std::string verdict = integrityCheck(path, SQLITE_OPEN_READONLY, readOnlyRefused);
+    if (!readOnlyRefused) {
+        return verdict;
+    }
+    deepdeck::test::TempDir copy("storm-check");
+    const fs::path copied = copy.path / fs::path(path).filename();
+    for (const char* suffix : {"", "-journal", "-wal"}) {
+        std::error_code missing;
+        fs::copy_file(path + suffix, copied.string() + suffix, missing);
+    }
+    return integrityCheck(copied.string(), SQLITE_OPEN_READWRITE, readOnlyRefused);
 }
 
 // The invariants of a stored state that the game keeps; empty when they hold.
@@ -374,6 +398,36 @@ StormResult storm(const fs::path& dir, int kills, unsigned seed) {
 // right after the answer or once the game has gone idle (its checkpointer asleep, the log emptied):
 // no frame waits in memory for a next one that never comes. Each round writes the probe flat out, one
 // frame each, every answer read, so that the last frames land while a checkpoint runs.
+// A kill while the store is being made can leave a hot rollback journal: a read-only open cannot
+// roll it back ("attempt to write a readonly database"), the game's next start does. The storm's
+// check must give SQLite's verdict on it and leave every byte for that start.
+TEST(KillStorm, TheCheckReadsAStoreLeftWithAHotJournalAndChangesNothing) {
+    deepdeck::test::TempDir dir("storm-hot-journal");
+    const std::string store = (dir.path / "store.sqlite").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Pages spill to the file mid-transaction with a one-page cache; the process dies before
+        // the commit, as a kill would leave it.
+        sqlite3* db = nullptr;
+        sqlite3_open(store.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA cache_size=1; CREATE TABLE t(v BLOB); BEGIN;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            sqlite3_exec(db, "INSERT INTO t VALUES (zeroblob(2000))", nullptr, nullptr, nullptr);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_GT(fs::file_size(store + "-journal"), 0U) << "the fixture left no hot journal";
+    const auto before = readBytes(store);
+    const auto journal = readBytes(store + "-journal");
+
+    EXPECT_EQ(integrityOf(store), "ok");
+    EXPECT_EQ(readBytes(store), before);
+    EXPECT_EQ(readBytes(store + "-journal"), journal);
+}
+
 TEST(KillStorm, AGameKilledAfterItsLastAnswerKeepsTheLastAnsweredFrame) {
     constexpr int kWrites = 2000;
     constexpr int kRounds = 3;

@@ -30,13 +30,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
+using test::joined;
 
 json shipped() {
     std::ifstream in(test::assetFile("scene-setup.json"));

@@ -54,4 +54,13 @@ public:
     platform::Services services;
 };
 
+/// Log lines as one text, a line each, for a failure message or a substring match.
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace deepdeck::test

@@ -26,13 +26,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) {
-        out += line + "\n";
-    }
-    return out;
-}
+using test::joined;
 
 // A damaged file never stops the game: each case says what a text then reads as, in each
 // language, and what the log says about it.
